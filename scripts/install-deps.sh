@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing need on Debian (run as root).
+set -euo pipefail
+packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-scxml-dev libgl-dev libgtest-dev mafft
+          xvfb xauth imagemagick)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,88 @@
+#include "stelvane/common/errors.h"
+
+#include <functional>
+#include <map>
+
+namespace stelvane {
+
+namespace {
+QString msg(const QVariantMap& d) { return d.value(QStringLiteral("message")).toString(); }
+}  // namespace
+
+Error::Error(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
+
+QVariantMap Error::toVariant() const {
+    return {{QStringLiteral("kind"), kind()}, {QStringLiteral("message"), message_}};
+}
+
+KeyError::KeyError(const QString& key) : Error(quoted(key)), key_(key) {}
+KeyError::KeyError(const QString& key, const QString& message) : Error(message), key_(key) {}
+
+QVariantMap KeyError::toVariant() const {
+    auto data = Error::toVariant();
+    data.insert(QStringLiteral("key"), key_);
+    return data;
+}
+
+FailedError::FailedError(int code)
+    : Error(QStringLiteral("Thread failed with code: %1").arg(code)), code_(code) {}
+
+QVariantMap FailedError::toVariant() const {
+    auto data = Error::toVariant();
+    data.insert(QStringLiteral("code"), code_);
+    return data;
+}
+
+CancelledError::CancelledError(int code)
+    : Error(QStringLiteral("Thread cancelled with code: %1").arg(code)), code_(code) {}
+
+QVariantMap CancelledError::toVariant() const {
+    auto data = Error::toVariant();
+    data.insert(QStringLiteral("code"), code_);
+    return data;
+}
+
+TerminatedError::TerminatedError() : Error(QStringLiteral("Thread was forcibly terminated")) {}
+
+std::unique_ptr<Error> Error::fromVariant(const QVariantMap& data) {
+    using Make = std::function<std::unique_ptr<Error>(const QVariantMap&)>;
+    static const std::map<QString, Make> makers = {
+        {"Error", [](auto& d) { return std::make_unique<Error>(msg(d)); }},
+        {"TypeError", [](auto& d) { return std::make_unique<TypeError>(msg(d)); }},
+        {"ValueError", [](auto& d) { return std::make_unique<ValueError>(msg(d)); }},
+        {"AttributeError", [](auto& d) { return std::make_unique<AttributeError>(msg(d)); }},
+        {"UnsupportedOperation", [](auto& d) { return std::make_unique<UnsupportedOperation>(msg(d)); }},
+        {"EOFError", [](auto& d) { return std::make_unique<EOFError>(msg(d)); }},
+        {"RuntimeError", [](auto& d) { return std::make_unique<RuntimeError>(msg(d)); }},
+        {"FileError", [](auto& d) { return std::make_unique<FileError>(msg(d)); }},
+        {"EngineError", [](auto& d) { return std::make_unique<EngineError>(msg(d)); }},
+        {"KeyError",
+         [](auto& d) { return std::make_unique<KeyError>(d.value("key").toString(), msg(d)); }},
+        {"FailedError", [](auto& d) { return std::make_unique<FailedError>(d.value("code").toInt()); }},
+        {"CancelledError",
+         [](auto& d) { return std::make_unique<CancelledError>(d.value("code").toInt()); }},
+        {"TerminatedError", [](auto&) { return std::make_unique<TerminatedError>(); }},
+    };
+    const auto it = makers.find(data.value(QStringLiteral("kind")).toString());
+    return it == makers.end() ? std::make_unique<Error>(msg(data)) : it->second(data);
+}
+
+std::unique_ptr<Error> Error::fromCurrentException() {
+    try {
+        throw;
+    } catch (const Error& e) {
+        return e.clone();
+    } catch (const std::exception& e) {
+        return std::make_unique<RuntimeError>(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        return std::make_unique<RuntimeError>(QStringLiteral("unknown error"));
+    }
+}
+
+QString quoted(const QString& text) {
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+}  // namespace stelvane

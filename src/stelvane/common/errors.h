@@ -1,0 +1,108 @@
+#pragma once
+// The one error hierarchy of the toolkit and the program. Every kind carries a
+// message; kinds travel between processes (see toVariant/fromVariant), so a
+// child's error arrives in the parent with its kind and text intact.
+//
+//   try { group.add(child); } catch (const stelvane::ValueError& e) { show(e.message()); }
+
+#include <QString>
+#include <QVariantMap>
+#include <exception>
+#include <memory>
+
+namespace stelvane {
+
+class Error : public std::exception {
+public:
+    explicit Error(QString message);
+    const QString& message() const noexcept { return message_; }
+    const char* what() const noexcept override { return utf8_.constData(); }
+
+    virtual QString kind() const { return QStringLiteral("Error"); }
+    virtual std::unique_ptr<Error> clone() const { return std::make_unique<Error>(*this); }
+    [[noreturn]] virtual void raise() const { throw *this; }
+
+    // A serialised form {kind, message, ...} and its inverse; an unknown kind
+    // comes back as a plain Error with the same message.
+    virtual QVariantMap toVariant() const;
+    static std::unique_ptr<Error> fromVariant(const QVariantMap& data);
+    // The current exception as an Error: ours unchanged, any other as RuntimeError.
+    static std::unique_ptr<Error> fromCurrentException();
+
+private:
+    QString message_;
+    QByteArray utf8_;
+};
+
+#define STELVANE_ERROR_KIND(Name, Base)                                                    \
+    class Name : public Base {                                                             \
+    public:                                                                                \
+        using Base::Base;                                                                  \
+        QString kind() const override { return QStringLiteral(#Name); }                    \
+        std::unique_ptr<Error> clone() const override { return std::make_unique<Name>(*this); } \
+        [[noreturn]] void raise() const override { throw *this; }                          \
+    };
+
+STELVANE_ERROR_KIND(TypeError, Error)
+STELVANE_ERROR_KIND(ValueError, Error)
+STELVANE_ERROR_KIND(AttributeError, Error)
+STELVANE_ERROR_KIND(UnsupportedOperation, Error)
+STELVANE_ERROR_KIND(EOFError, Error)
+STELVANE_ERROR_KIND(RuntimeError, Error)
+STELVANE_ERROR_KIND(FileError, Error)
+// A MAFFT program that failed, could not start, or was given input it cannot read safely.
+STELVANE_ERROR_KIND(EngineError, RuntimeError)
+
+// Missing key; the message is the key's display form, as the key itself is what callers want.
+class KeyError : public Error {
+public:
+    explicit KeyError(const QString& key);
+    KeyError(const QString& key, const QString& message);
+    const QString& key() const noexcept { return key_; }
+    QString kind() const override { return QStringLiteral("KeyError"); }
+    std::unique_ptr<Error> clone() const override { return std::make_unique<KeyError>(*this); }
+    [[noreturn]] void raise() const override { throw *this; }
+    QVariantMap toVariant() const override;
+
+private:
+    QString key_;
+};
+
+class FailedError : public Error {
+public:
+    explicit FailedError(int code = 1);
+    int code() const noexcept { return code_; }
+    QString kind() const override { return QStringLiteral("FailedError"); }
+    std::unique_ptr<Error> clone() const override { return std::make_unique<FailedError>(*this); }
+    [[noreturn]] void raise() const override { throw *this; }
+    QVariantMap toVariant() const override;
+
+private:
+    int code_;
+};
+
+class CancelledError : public Error {
+public:
+    explicit CancelledError(int code = -1);
+    int code() const noexcept { return code_; }
+    QString kind() const override { return QStringLiteral("CancelledError"); }
+    std::unique_ptr<Error> clone() const override { return std::make_unique<CancelledError>(*this); }
+    [[noreturn]] void raise() const override { throw *this; }
+    QVariantMap toVariant() const override;
+
+private:
+    int code_;
+};
+
+class TerminatedError : public Error {
+public:
+    TerminatedError();
+    QString kind() const override { return QStringLiteral("TerminatedError"); }
+    std::unique_ptr<Error> clone() const override { return std::make_unique<TerminatedError>(*this); }
+    [[noreturn]] void raise() const override { throw *this; }
+};
+
+// Display form of a text: between single quotes, as messages show texts.
+QString quoted(const QString& text);
+
+}  // namespace stelvane

@@ -1,0 +1,59 @@
+#pragma once
+// A file opened for text: "w" empties it, "a" appends, "r" reads. Writes go
+// straight to the descriptor (never buffered), so a child program that is
+// handed fileno() and this object never overtake each other.
+//
+//   auto out = FileIO::open(dir + "/pre", "w");
+//   engine.disttbfast(options);   // with out in the engine's "stdout" slot
+//
+// FileIO::null() is the null device opened for writing.
+
+#include "stelvane/common/io/textstream.h"
+
+#include <QByteArray>
+#include <QFile>
+
+namespace stelvane {
+
+class FileIO : public TextStream {
+public:
+    static std::shared_ptr<FileIO> open(const QString& path, const QString& mode = QStringLiteral("w"));
+    static std::shared_ptr<FileIO> null();
+    ~FileIO() override;
+    FileIO(const FileIO&) = delete;
+    FileIO& operator=(const FileIO&) = delete;
+
+    void write(const QString& text) override;
+    void writeBytes(const QByteArray& bytes);
+    QByteArray readAll();
+    void close() override;
+    bool readable() const override { return mode_ == QLatin1String("r"); }
+    bool writable() const override { return mode_ != QLatin1String("r"); }
+    int fileno() const override { return fd_; }
+    bool closed() const { return fd_ < 0; }
+    const QString& path() const { return path_; }
+
+private:
+    FileIO(int fd, QString path, QString mode);
+    int fd_;
+    QString path_;
+    QString mode_;
+};
+
+// A standard descriptor of this process (0, 1 or 2) as a stream; never closed.
+class StdIO : public TextStream {
+public:
+    explicit StdIO(int fd) : fd_(fd) {}
+    void write(const QString& text) override;
+    bool readable() const override { return fd_ == 0; }
+    bool writable() const override { return fd_ != 0; }
+    int fileno() const override { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Writes all of bytes to fd, resuming after signals and partial writes; FileError on failure.
+void writeAll(int fd, const char* data, qsizetype size, const QString& what);
+
+}  // namespace stelvane

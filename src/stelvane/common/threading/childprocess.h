@@ -1,0 +1,69 @@
+#pragma once
+// One started program, owned: the destructor ends it (and its process group)
+// if it still runs and reaps it, so no child outlives its owner or stays a
+// zombie. Started without a shell; descriptors are handed down explicitly.
+//
+//   ChildSpec spec{program, {"-i", "infile"}};
+//   spec.stdoutFd = preFile->fileno();
+//   auto child = ChildProcess::start(spec);
+//   int code = child->wait();   // exit status, or minus the signal that ended it
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <sys/types.h>
+#include <vector>
+
+namespace stelvane {
+
+struct ChildSpec {
+    static constexpr int kInherit = -1;
+    static constexpr int kNull = -2;
+
+    ChildSpec() = default;
+    ChildSpec(QString program, QStringList arguments = {})
+        : program(std::move(program)), arguments(std::move(arguments)) {}
+
+    QString program;
+    QStringList arguments;
+    int stdinFd = kNull;
+    int stdoutFd = kInherit;
+    int stderrFd = kInherit;
+    std::vector<int> inheritFds;  // kept open, at the same numbers
+    QString workingDirectory;     // empty: the caller's
+    // A group of its own lets terminate() reach everything the child starts.
+    bool ownProcessGroup = false;
+};
+
+class ChildProcess {
+public:
+    // FileError when the program cannot be started.
+    static std::unique_ptr<ChildProcess> start(const ChildSpec& spec);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Readable once the child has ended, and from then on.
+    int exitHandle() const { return pidfd_; }
+    bool running();
+    // Blocks until the child has ended; its exit status, or -signal.
+    int wait();
+    std::optional<int> exitCode() const { return exitCode_; }
+    // SIGKILL to the child, and to its process group when it has one.
+    void terminate();
+
+    // For signal handlers: SIGKILL to every live child that leads its own group.
+    static void killAllGroupsFromSignalHandler();
+
+private:
+    ChildProcess(pid_t pid, int pidfd, bool ownGroup);
+    bool collect(bool block);
+    pid_t pid_;
+    int pidfd_;
+    bool ownGroup_;
+    std::optional<int> exitCode_;
+};
+
+}  // namespace stelvane

@@ -1,0 +1,42 @@
+#include "stelvane/common/errors.h"
+
+#include <gtest/gtest.h>
+
+using namespace stelvane;
+
+TEST(Errors, EveryKindSurvivesSerialisationWithItsKindAndMessage) {
+    const std::vector<std::shared_ptr<Error>> errors = {
+        std::make_shared<TypeError>("t"),        std::make_shared<ValueError>("v"),
+        std::make_shared<AttributeError>("a"),   std::make_shared<UnsupportedOperation>("not readable"),
+        std::make_shared<EOFError>("e"),         std::make_shared<RuntimeError>("r"),
+        std::make_shared<FileError>("f"),        std::make_shared<EngineError>("tbfast was killed"),
+        std::make_shared<KeyError>("strategy"),  std::make_shared<FailedError>(3),
+        std::make_shared<CancelledError>(),      std::make_shared<TerminatedError>(),
+    };
+    for (const auto& error : errors) {
+        const auto back = Error::fromVariant(error->toVariant());
+        EXPECT_EQ(back->kind(), error->kind());
+        EXPECT_EQ(back->message(), error->message());
+        EXPECT_THROW(back->raise(), Error);
+    }
+}
+
+TEST(Errors, ThreadErrorMessagesAndKeyErrorCarryTheirValues) {
+    EXPECT_EQ(FailedError().message(), "Thread failed with code: 1");
+    EXPECT_EQ(CancelledError().message(), "Thread cancelled with code: -1");
+    EXPECT_EQ(TerminatedError().message(), "Thread was forcibly terminated");
+    EXPECT_EQ(KeyError("general").key(), "general");
+    const auto back = Error::fromVariant(KeyError("general").toVariant());
+    EXPECT_EQ(static_cast<KeyError&>(*back).key(), "general");
+    EXPECT_FALSE(dynamic_cast<CancelledError*>(std::make_unique<TerminatedError>().get()));
+}
+
+TEST(Errors, ForeignExceptionsBecomeRuntimeErrors) {
+    try {
+        throw std::out_of_range("index 9");
+    } catch (...) {
+        const auto error = Error::fromCurrentException();
+        EXPECT_EQ(error->kind(), "RuntimeError");
+        EXPECT_EQ(error->message(), "index 9");
+    }
+}

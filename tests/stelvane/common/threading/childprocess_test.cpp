@@ -1,0 +1,107 @@
+#include "stelvane/common/errors.h"
+#include "stelvane/common/io/fileio.h"
+#include "stelvane/common/io/streamholder.h"
+#include "stelvane/common/threading/childprocess.h"
+#include "stelvane/common/threading/childrole.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+using namespace stelvane;
+
+namespace {
+JobRegistration exitWith("test.exit_with", [](const QVariantMap& p) { return p["code"].toInt(); });
+JobRegistration raiser("test.raise", [](const QVariantMap&) -> int { throw ValueError("bad value"); });
+JobRegistration writer("test.write", [](const QVariantMap& p) {
+    printOut(p["text"].toString());
+    return 0;
+});
+JobRegistration sleeper("test.sleep_with_grandchild", [](const QVariantMap&) {
+    ChildSpec spec{"/bin/sleep", {"300"}};
+    auto grandchild = ChildProcess::start(spec);
+    printOut(QString::number(grandchild->pid()) + "\n");
+    ::pause();
+    return 0;
+});
+
+bool alive(pid_t pid) { return ::kill(pid, 0) == 0; }
+}  // namespace
+
+TEST(ChildProcess, ReportsExitStatusesSignalsAndStartFailures) {
+    EXPECT_EQ(ChildProcess::start({"/bin/true"})->wait(), 0);
+    EXPECT_EQ(ChildProcess::start({"/bin/sh", {"-c", "exit 7"}})->wait(), 7);
+    EXPECT_EQ(ChildProcess::start({"/bin/sh", {"-c", "kill -SEGV $$"}})->wait(), -SIGSEGV);
+    EXPECT_THROW(ChildProcess::start({"/no/such/program"}), FileError);
+}
+
+TEST(ChildProcess, ExitHandleBecomesReadyAndTheDestructorEndsARunningChild) {
+    pid_t pid;
+    {
+        auto child = ChildProcess::start({"/bin/sleep", {"300"}});
+        pid = child->pid();
+        pollfd item{child->exitHandle(), POLLIN, 0};
+        EXPECT_EQ(::poll(&item, 1, 0), 0);
+        EXPECT_TRUE(child->running());
+    }
+    EXPECT_FALSE(alive(pid));  // ended and reaped: not even a zombie
+}
+
+TEST(ChildProcess, StandardStreamsAreHandedDownAndStdinIsTheNullDevice) {
+    QTemporaryDir dir;
+    auto out = FileIO::open(dir.filePath("out"), "w");
+    ChildSpec spec{"/bin/sh", {"-c", "cat; echo done; pwd"}};
+    spec.stdoutFd = out->fileno();
+    spec.workingDirectory = dir.path();
+    EXPECT_EQ(ChildProcess::start(spec)->wait(), 0);
+    out->close();
+    auto in = FileIO::open(dir.filePath("out"), "r");
+    EXPECT_EQ(in->readAll(), "done\n" + QDir(dir.path()).canonicalPath().toUtf8() + "\n");
+}
+
+TEST(ChildRole, RunsRegisteredJobsAndReportsByExitStatus) {
+    EXPECT_EQ(startChildRole("test.exit_with", {{"code", 5}})->wait(), 5);
+    QTemporaryDir dir;
+    auto err = FileIO::open(dir.filePath("err"), "w");
+    ChildSpec spec;
+    spec.stderrFd = err->fileno();
+    EXPECT_EQ(startChildRole("test.raise", {}, spec)->wait(), 1);
+    EXPECT_EQ(FileIO::open(dir.filePath("err"), "r")->readAll(), "ValueError: bad value\n");
+    EXPECT_THROW(startChildRole("test.unknown", {}), KeyError);
+
+    auto out = FileIO::open(dir.filePath("out"), "w");
+    spec.stdoutFd = out->fileno();
+    const QString big(300000, 'x');  // more than a pipe buffer holds
+    EXPECT_EQ(startChildRole("test.write", {{"text", big}}, spec)->wait(), 0);
+    EXPECT_EQ(FileIO::open(dir.filePath("out"), "r")->readAll().size(), big.size());
+}
+
+TEST(ChildRole, TerminatingAGroupLeaderEndsWhatItStarted) {
+    QTemporaryDir dir;
+    auto out = FileIO::open(dir.filePath("out"), "w");
+    ChildSpec spec;
+    spec.stdoutFd = out->fileno();
+    spec.ownProcessGroup = true;
+    auto child = startChildRole("test.sleep_with_grandchild", {}, spec);
+    QByteArray pidText;
+    for (int i = 0; i < 500 && !pidText.endsWith('\n'); ++i) {
+        ::usleep(10000);  // waits for the child's first output, not for time to pass
+        pidText = FileIO::open(dir.filePath("out"), "r")->readAll();
+    }
+    const pid_t grandchild = pidText.trimmed().toInt();
+    ASSERT_GT(grandchild, 0);
+    EXPECT_TRUE(alive(grandchild));
+    child->terminate();
+    EXPECT_EQ(child->wait(), -SIGKILL);
+    // The grandchild is not ours to reap; it must be gone or a zombie awaiting init.
+    for (int i = 0; i < 500 && alive(grandchild); ++i) {
+        QFile stat(QString("/proc/%1/stat").arg(grandchild));
+        if (stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ")) break;
+        ::usleep(10000);
+    }
+    QFile stat(QString("/proc/%1/stat").arg(grandchild));
+    EXPECT_TRUE(!stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z "));
+}

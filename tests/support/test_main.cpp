@@ -1,0 +1,11 @@
+// Test runners can start children of themselves, so the child role comes first.
+#include "stelvane/common/threading/childrole.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    if (auto code = stelvane::takeOver(argc, argv)) return *code;
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
