@@ -1,8 +1,8 @@
 // Test runners can start children of themselves, so the child role comes first.
 #include "stelvane/common/threading/childrole.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 int main(int argc, char** argv) {
     if (auto code = stelvane::takeOver(argc, argv)) return *code;

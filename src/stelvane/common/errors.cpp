@@ -6,7 +6,9 @@
 namespace stelvane {
 
 namespace {
-QString msg(const QVariantMap& d) { return d.value(QStringLiteral("message")).toString(); }
+QString msg(const QVariantMap& d) {
+    return d.value(QStringLiteral("message")).toString();
+}
 }  // namespace
 
 Error::Error(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
@@ -51,14 +53,16 @@ std::unique_ptr<Error> Error::fromVariant(const QVariantMap& data) {
         {"TypeError", [](auto& d) { return std::make_unique<TypeError>(msg(d)); }},
         {"ValueError", [](auto& d) { return std::make_unique<ValueError>(msg(d)); }},
         {"AttributeError", [](auto& d) { return std::make_unique<AttributeError>(msg(d)); }},
-        {"UnsupportedOperation", [](auto& d) { return std::make_unique<UnsupportedOperation>(msg(d)); }},
+        {"UnsupportedOperation",
+         [](auto& d) { return std::make_unique<UnsupportedOperation>(msg(d)); }},
         {"EOFError", [](auto& d) { return std::make_unique<EOFError>(msg(d)); }},
         {"RuntimeError", [](auto& d) { return std::make_unique<RuntimeError>(msg(d)); }},
         {"FileError", [](auto& d) { return std::make_unique<FileError>(msg(d)); }},
         {"EngineError", [](auto& d) { return std::make_unique<EngineError>(msg(d)); }},
         {"KeyError",
          [](auto& d) { return std::make_unique<KeyError>(d.value("key").toString(), msg(d)); }},
-        {"FailedError", [](auto& d) { return std::make_unique<FailedError>(d.value("code").toInt()); }},
+        {"FailedError",
+         [](auto& d) { return std::make_unique<FailedError>(d.value("code").toInt()); }},
         {"CancelledError",
          [](auto& d) { return std::make_unique<CancelledError>(d.value("code").toInt()); }},
         {"TerminatedError", [](auto&) { return std::make_unique<TerminatedError>(); }},
@@ -81,7 +85,8 @@ std::unique_ptr<Error> Error::fromCurrentException() {
 
 QString quoted(const QString& text) {
     QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\''), QStringLiteral("\\'"));
     return QLatin1Char('\'') + escaped + QLatin1Char('\'');
 }
 

@@ -34,13 +34,13 @@ private:
     QByteArray utf8_;
 };
 
-#define STELVANE_ERROR_KIND(Name, Base)                                                    \
-    class Name : public Base {                                                             \
-    public:                                                                                \
-        using Base::Base;                                                                  \
-        QString kind() const override { return QStringLiteral(#Name); }                    \
+#define STELVANE_ERROR_KIND(Name, Base)                                                         \
+    class Name : public Base {                                                                  \
+    public:                                                                                     \
+        using Base::Base;                                                                       \
+        QString kind() const override { return QStringLiteral(#Name); }                         \
         std::unique_ptr<Error> clone() const override { return std::make_unique<Name>(*this); } \
-        [[noreturn]] void raise() const override { throw *this; }                          \
+        [[noreturn]] void raise() const override { throw *this; }                               \
     };
 
 STELVANE_ERROR_KIND(TypeError, Error)
@@ -86,7 +86,9 @@ public:
     explicit CancelledError(int code = -1);
     int code() const noexcept { return code_; }
     QString kind() const override { return QStringLiteral("CancelledError"); }
-    std::unique_ptr<Error> clone() const override { return std::make_unique<CancelledError>(*this); }
+    std::unique_ptr<Error> clone() const override {
+        return std::make_unique<CancelledError>(*this);
+    }
     [[noreturn]] void raise() const override { throw *this; }
     QVariantMap toVariant() const override;
 
@@ -98,7 +100,9 @@ class TerminatedError : public Error {
 public:
     TerminatedError();
     QString kind() const override { return QStringLiteral("TerminatedError"); }
-    std::unique_ptr<Error> clone() const override { return std::make_unique<TerminatedError>(*this); }
+    std::unique_ptr<Error> clone() const override {
+        return std::make_unique<TerminatedError>(*this);
+    }
     [[noreturn]] void raise() const override { throw *this; }
 };
 

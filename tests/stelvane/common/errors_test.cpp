@@ -6,12 +6,18 @@ using namespace stelvane;
 
 TEST(Errors, EveryKindSurvivesSerialisationWithItsKindAndMessage) {
     const std::vector<std::shared_ptr<Error>> errors = {
-        std::make_shared<TypeError>("t"),        std::make_shared<ValueError>("v"),
-        std::make_shared<AttributeError>("a"),   std::make_shared<UnsupportedOperation>("not readable"),
-        std::make_shared<EOFError>("e"),         std::make_shared<RuntimeError>("r"),
-        std::make_shared<FileError>("f"),        std::make_shared<EngineError>("tbfast was killed"),
-        std::make_shared<KeyError>("strategy"),  std::make_shared<FailedError>(3),
-        std::make_shared<CancelledError>(),      std::make_shared<TerminatedError>(),
+        std::make_shared<TypeError>("t"),
+        std::make_shared<ValueError>("v"),
+        std::make_shared<AttributeError>("a"),
+        std::make_shared<UnsupportedOperation>("not readable"),
+        std::make_shared<EOFError>("e"),
+        std::make_shared<RuntimeError>("r"),
+        std::make_shared<FileError>("f"),
+        std::make_shared<EngineError>("tbfast was killed"),
+        std::make_shared<KeyError>("strategy"),
+        std::make_shared<FailedError>(3),
+        std::make_shared<CancelledError>(),
+        std::make_shared<TerminatedError>(),
     };
     for (const auto& error : errors) {
         const auto back = Error::fromVariant(error->toVariant());

@@ -17,7 +17,8 @@ namespace stelvane {
 
 class FileIO : public TextStream {
 public:
-    static std::shared_ptr<FileIO> open(const QString& path, const QString& mode = QStringLiteral("w"));
+    static std::shared_ptr<FileIO> open(const QString& path,
+                                        const QString& mode = QStringLiteral("w"));
     static std::shared_ptr<FileIO> null();
     ~FileIO() override;
     FileIO(const FileIO&) = delete;

@@ -2,12 +2,12 @@
 
 #include "stelvane/common/errors.h"
 
-#include <cerrno>
-#include <cstdint>
-#include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 namespace stelvane {
 
@@ -18,7 +18,8 @@ namespace {
 // into an error instead of a SIGPIPE that would end the process.
 
 [[noreturn]] void fail(const char* what) {
-    throw FileError(QStringLiteral("Message pipe %1 failed: %2").arg(QLatin1String(what), QString::fromLocal8Bit(strerror(errno))));
+    throw FileError(QStringLiteral("Message pipe %1 failed: %2")
+                        .arg(QLatin1String(what), QString::fromLocal8Bit(strerror(errno))));
 }
 
 void sendAll(int fd, const char* data, size_t size) {
@@ -111,9 +112,15 @@ void PipeEnd::close() {
     fd_ = -1;
 }
 
-int PipeEnd::release() { return std::exchange(fd_, -1); }
+int PipeEnd::release() {
+    return std::exchange(fd_, -1);
+}
 
-std::pair<PipeEnd, PipeEnd> duplexPipe() { return makePair(true); }
-std::pair<PipeEnd, PipeEnd> simplexPipe() { return makePair(false); }
+std::pair<PipeEnd, PipeEnd> duplexPipe() {
+    return makePair(true);
+}
+std::pair<PipeEnd, PipeEnd> simplexPipe() {
+    return makePair(false);
+}
 
 }  // namespace stelvane

@@ -16,7 +16,8 @@ namespace stelvane {
 class PipeEnd {
 public:
     PipeEnd() = default;
-    PipeEnd(int fd, bool canSend, bool canReceive) : fd_(fd), canSend_(canSend), canReceive_(canReceive) {}
+    PipeEnd(int fd, bool canSend, bool canReceive)
+        : fd_(fd), canSend_(canSend), canReceive_(canReceive) {}
     PipeEnd(PipeEnd&& other) noexcept { *this = std::move(other); }
     PipeEnd& operator=(PipeEnd&& other) noexcept;
     PipeEnd(const PipeEnd&) = delete;

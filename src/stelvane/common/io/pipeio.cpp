@@ -27,8 +27,12 @@ QString& PipeIO::ownedCache() {
     return cache_;
 }
 
-QString PipeIO::cache() { return ownedCache(); }
-void PipeIO::setCache(const QString& text) { ownedCache() = text; }
+QString PipeIO::cache() {
+    return ownedCache();
+}
+void PipeIO::setCache(const QString& text) {
+    ownedCache() = text;
+}
 
 QString PipeIO::read(qsizetype size) {
     if (!readable()) throw UnsupportedOperation(QStringLiteral("not readable"));

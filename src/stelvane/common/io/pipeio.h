@@ -8,8 +8,8 @@
 #include "stelvane/common/io/messagepipe.h"
 #include "stelvane/common/io/textstream.h"
 
-#include <QStringList>
 #include <sys/types.h>
+#include <QStringList>
 
 namespace stelvane {
 

@@ -22,7 +22,8 @@ namespace stelvane {
 using RedirectTarget = std::variant<std::monostate, QString, TextStreamPtr>;
 
 template <class Body>
-decltype(auto) _redirect(StreamHolder& module, const QString& stream, TextStreamPtr dest, Body&& body) {
+decltype(auto) _redirect(StreamHolder& module, const QString& stream, TextStreamPtr dest,
+                         Body&& body) {
     const TextStreamPtr old = module.stream(stream);
     old->flush();
     module.setStream(stream, dest);
@@ -69,7 +70,8 @@ decltype(auto) redirect(StreamHolder& module, const QString& stream, const Redir
 }
 
 template <class Body>
-decltype(auto) redirect(StreamHolder& module, const QString& stream, const RedirectTarget& dest, Body&& body) {
+decltype(auto) redirect(StreamHolder& module, const QString& stream, const RedirectTarget& dest,
+                        Body&& body) {
     return redirect(module, stream, dest, QStringLiteral("w"), std::forward<Body>(body));
 }
 

@@ -13,7 +13,8 @@ TextStreamPtr StreamHolder::stream(const QString& slot) const {
 
 void StreamHolder::setStream(const QString& slot, TextStreamPtr stream) {
     if (!slots_.contains(slot)) throw KeyError(slot);
-    if (!stream) throw TypeError(QStringLiteral("stream slot %1 needs a text stream").arg(quoted(slot)));
+    if (!stream)
+        throw TypeError(QStringLiteral("stream slot %1 needs a text stream").arg(quoted(slot)));
     slots_[slot] = std::move(stream);
 }
 
@@ -24,7 +25,11 @@ StreamHolder& standardStreams() {
     return holder;
 }
 
-void printOut(const QString& text) { standardStreams().stream(QStringLiteral("stdout"))->write(text); }
-void printErr(const QString& text) { standardStreams().stream(QStringLiteral("stderr"))->write(text); }
+void printOut(const QString& text) {
+    standardStreams().stream(QStringLiteral("stdout"))->write(text);
+}
+void printErr(const QString& text) {
+    standardStreams().stream(QStringLiteral("stderr"))->write(text);
+}
 
 }  // namespace stelvane

@@ -2,16 +2,16 @@
 
 #include "stelvane/common/errors.h"
 
-#include <QFile>
-#include <atomic>
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <QFile>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 extern char** environ;
 
@@ -44,8 +44,8 @@ struct Fd {
 };
 
 // Runs in the forked child before exec: only async-signal-safe calls.
-[[noreturn]] void execChild(const ChildSpec& spec, char* const* argv, const char* dir, int nullFd, pid_t parent,
-                            int errorFd) {
+[[noreturn]] void execChild(const ChildSpec& spec, char* const* argv, const char* dir, int nullFd,
+                            pid_t parent, int errorFd) {
     if (spec.ownProcessGroup) ::setpgid(0, 0);
     // The child must not outlive its starter, even if the starter is killed.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -60,8 +60,10 @@ struct Fd {
     for (int target = 0; target < 3; ++target) {
         const int source = wanted[target];
         if (source == ChildSpec::kInherit) continue;
-        if (source == target) ::fcntl(target, F_SETFD, 0);
-        else if (::dup2(source, target) < 0) goto failed;
+        if (source == target)
+            ::fcntl(target, F_SETFD, 0);
+        else if (::dup2(source, target) < 0)
+            goto failed;
     }
     for (int fd : spec.inheritFds)
         if (fd > 2) ::fcntl(fd, F_SETFD, 0);
@@ -88,16 +90,18 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const ChildSpec& spec) {
     Fd nullFd{::open("/dev/null", O_RDWR | O_CLOEXEC)};
     int errorPipe[2];
     if (nullFd.fd < 0 || ::pipe2(errorPipe, O_CLOEXEC) != 0)
-        throw FileError(QStringLiteral("Cannot start %1: %2").arg(spec.program, QString::fromLocal8Bit(strerror(errno))));
+        throw FileError(QStringLiteral("Cannot start %1: %2")
+                            .arg(spec.program, QString::fromLocal8Bit(strerror(errno))));
     Fd readError{errorPipe[0]}, writeError{errorPipe[1]};
 
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0)
-        throw FileError(QStringLiteral("Cannot start %1: %2").arg(spec.program, QString::fromLocal8Bit(strerror(errno))));
+        throw FileError(QStringLiteral("Cannot start %1: %2")
+                            .arg(spec.program, QString::fromLocal8Bit(strerror(errno))));
     if (pid == 0)
-        execChild(spec, argv.data(), spec.workingDirectory.isEmpty() ? nullptr : dir.constData(), nullFd.fd, parent,
-                  writeError.fd);
+        execChild(spec, argv.data(), spec.workingDirectory.isEmpty() ? nullptr : dir.constData(),
+                  nullFd.fd, parent, writeError.fd);
     if (spec.ownProcessGroup) {
         ::setpgid(pid, pid);  // also here, so that terminate() finds the group at once
         rememberGroup(pid);
@@ -111,17 +115,20 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const ChildSpec& spec) {
     std::unique_ptr<ChildProcess> child(new ChildProcess(pid, pidfd, spec.ownProcessGroup));
     if (n == sizeof childErrno) {
         child->wait();
-        throw FileError(QStringLiteral("Cannot start %1: %2").arg(spec.program, QString::fromLocal8Bit(strerror(childErrno))));
+        throw FileError(QStringLiteral("Cannot start %1: %2")
+                            .arg(spec.program, QString::fromLocal8Bit(strerror(childErrno))));
     }
     if (pidfd < 0) {
         const int error = errno;
         child->terminate();
-        throw FileError(QStringLiteral("Cannot watch %1: %2").arg(spec.program, QString::fromLocal8Bit(strerror(error))));
+        throw FileError(QStringLiteral("Cannot watch %1: %2")
+                            .arg(spec.program, QString::fromLocal8Bit(strerror(error))));
     }
     return child;
 }
 
-ChildProcess::ChildProcess(pid_t pid, int pidfd, bool ownGroup) : pid_(pid), pidfd_(pidfd), ownGroup_(ownGroup) {}
+ChildProcess::ChildProcess(pid_t pid, int pidfd, bool ownGroup)
+    : pid_(pid), pidfd_(pidfd), ownGroup_(ownGroup) {}
 
 ChildProcess::~ChildProcess() {
     if (!exitCode_) {
@@ -152,7 +159,9 @@ bool ChildProcess::collect(bool block) {
     return true;
 }
 
-bool ChildProcess::running() { return !collect(false); }
+bool ChildProcess::running() {
+    return !collect(false);
+}
 
 int ChildProcess::wait() {
     collect(true);

@@ -8,11 +8,11 @@
 //   auto child = ChildProcess::start(spec);
 //   int code = child->wait();   // exit status, or minus the signal that ended it
 
+#include <sys/types.h>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <optional>
-#include <sys/types.h>
 #include <vector>
 
 namespace stelvane {

@@ -4,13 +4,13 @@
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/streamholder.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <QDataStream>
 #include <QFile>
 #include <QHash>
 #include <cerrno>
 #include <cstring>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace stelvane {
 
@@ -37,17 +37,23 @@ QByteArray readFd(int fd) {
 
 }  // namespace
 
-JobRegistration::JobRegistration(const QString& id, ChildJob job) { registry().insert(id, std::move(job)); }
+JobRegistration::JobRegistration(const QString& id, ChildJob job) {
+    registry().insert(id, std::move(job));
+}
 
 QString executablePath() {
     char buffer[4096];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) throw FileError(QStringLiteral("Cannot find the running executable: %1").arg(QString::fromLocal8Bit(strerror(errno))));
+    if (n <= 0)
+        throw FileError(QStringLiteral("Cannot find the running executable: %1")
+                            .arg(QString::fromLocal8Bit(strerror(errno))));
     return QFile::decodeName(QByteArray(buffer, n));
 }
 
-std::unique_ptr<ChildProcess> startChildRole(const QString& id, const QVariantMap& payload, ChildSpec spec) {
-    if (!registry().contains(id)) throw KeyError(id, QStringLiteral("No child job is registered as %1").arg(quoted(id)));
+std::unique_ptr<ChildProcess> startChildRole(const QString& id, const QVariantMap& payload,
+                                             ChildSpec spec) {
+    if (!registry().contains(id))
+        throw KeyError(id, QStringLiteral("No child job is registered as %1").arg(quoted(id)));
     QByteArray data;
     {
         QDataStream out(&data, QIODevice::WriteOnly);
@@ -56,7 +62,9 @@ std::unique_ptr<ChildProcess> startChildRole(const QString& id, const QVariantMa
     // A memory file rather than a pipe: the payload may exceed a pipe's buffer
     // and the child reads it only after exec.
     const int fd = ::memfd_create("stelvane-child-payload", MFD_CLOEXEC);
-    if (fd < 0) throw FileError(QStringLiteral("Cannot hand a job to a child: %1").arg(QString::fromLocal8Bit(strerror(errno))));
+    if (fd < 0)
+        throw FileError(QStringLiteral("Cannot hand a job to a child: %1")
+                            .arg(QString::fromLocal8Bit(strerror(errno))));
     struct Close {
         int fd;
         ~Close() { ::close(fd); }

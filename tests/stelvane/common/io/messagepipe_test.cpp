@@ -1,5 +1,5 @@
-#include "stelvane/common/errors.h"
 #include "stelvane/common/io/messagepipe.h"
+#include "stelvane/common/errors.h"
 
 #include <gtest/gtest.h>
 #include <thread>

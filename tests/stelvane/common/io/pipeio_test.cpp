@@ -1,5 +1,5 @@
-#include "stelvane/common/errors.h"
 #include "stelvane/common/io/pipeio.h"
+#include "stelvane/common/errors.h"
 #include "stelvane/common/io/texteditloggerio.h"
 
 #include <gtest/gtest.h>

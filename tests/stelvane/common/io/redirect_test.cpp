@@ -1,9 +1,9 @@
-#include "stelvane/common/errors.h"
 #include "stelvane/common/io/redirect.h"
+#include "stelvane/common/errors.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace stelvane;
 
@@ -24,7 +24,8 @@ struct JournalStream : TextStream {
 };
 
 struct Holder : StreamHolder {
-    Holder(TextStreamPtr out, TextStreamPtr err) : StreamHolder({{"stdout", out}, {"stderr", err}}) {}
+    Holder(TextStreamPtr out, TextStreamPtr err)
+        : StreamHolder({{"stdout", out}, {"stderr", err}}) {}
 };
 
 QByteArray readFile(const QString& path) {
@@ -57,8 +58,8 @@ TEST(Redirect, NestedSwapsFollowTheFlushSwapRestoreOrder) {
             holder.stream("stderr")->write("e");
         });
     });
-    EXPECT_EQ(journal, QStringList({"oldOut:flush", "oldErr:flush", "newOut:write:o", "newErr:write:e",
-                                    "newErr:flush", "newOut:flush"}));
+    EXPECT_EQ(journal, QStringList({"oldOut:flush", "oldErr:flush", "newOut:write:o",
+                                    "newErr:write:e", "newErr:flush", "newOut:flush"}));
     EXPECT_EQ(holder.stream("stdout"), oldOut);
     EXPECT_EQ(holder.stream("stderr"), oldErr);
 }
@@ -71,12 +72,12 @@ TEST(Redirect, FailingBodyOrFlushRestoresEverySlotAndPassesTheError) {
     QTemporaryDir dir;
     const QString path = dir.filePath("pre");
     std::shared_ptr<TextStream> opened;
-    EXPECT_THROW(redirect(holder, "stdout", path, [&](TextStreamPtr file) {
-                     opened = file;
-                     redirect(holder, "stderr", TextStreamPtr(oldOut), [&](TextStreamPtr) {
-                         throw ValueError("engine failed");
-                     });
-                 }),
+    EXPECT_THROW(redirect(holder, "stdout", path,
+                          [&](TextStreamPtr file) {
+                              opened = file;
+                              redirect(holder, "stderr", TextStreamPtr(oldOut),
+                                       [&](TextStreamPtr) { throw ValueError("engine failed"); });
+                          }),
                  ValueError);
     EXPECT_EQ(holder.stream("stdout"), oldOut);
     EXPECT_EQ(holder.stream("stderr"), oldErr);
@@ -84,7 +85,8 @@ TEST(Redirect, FailingBodyOrFlushRestoresEverySlotAndPassesTheError) {
 
     auto failing = std::make_shared<JournalStream>("failing", &journal);
     failing->failFlush = true;
-    EXPECT_THROW(redirect(holder, "stdout", TextStreamPtr(failing), [](TextStreamPtr) {}), FileError);
+    EXPECT_THROW(redirect(holder, "stdout", TextStreamPtr(failing), [](TextStreamPtr) {}),
+                 FileError);
     EXPECT_EQ(holder.stream("stdout"), oldOut);
 }
 
@@ -95,12 +97,14 @@ TEST(Redirect, PathModesAppendOrTruncateAndAnUnopenablePathLeavesTheSlot) {
     QTemporaryDir dir;
     const QString path = dir.filePath("log");
     for (const char* mode : {"w", "a"})
-        redirect(holder, "stderr", path, mode, [&](TextStreamPtr) { holder.stream("stderr")->write("x\n"); });
+        redirect(holder, "stderr", path, mode,
+                 [&](TextStreamPtr) { holder.stream("stderr")->write("x\n"); });
     EXPECT_EQ(readFile(path), "x\nx\n");
     redirect(holder, "stderr", path, "w", [&](TextStreamPtr s) { s->write("y"); });
     EXPECT_EQ(readFile(path), "y");
     journal.clear();
-    EXPECT_THROW(redirect(holder, "stderr", dir.filePath("no/such/dir/f"), [](TextStreamPtr) {}), FileError);
+    EXPECT_THROW(redirect(holder, "stderr", dir.filePath("no/such/dir/f"), [](TextStreamPtr) {}),
+                 FileError);
     EXPECT_EQ(holder.stream("stderr"), old);
     EXPECT_FALSE(journal.contains("old:flush"));
 }

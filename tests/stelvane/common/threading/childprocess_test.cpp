@@ -1,21 +1,22 @@
+#include "stelvane/common/threading/childprocess.h"
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/streamholder.h"
-#include "stelvane/common/threading/childprocess.h"
 #include "stelvane/common/threading/childrole.h"
 
-#include <QDir>
-#include <QTemporaryDir>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
+#include <QDir>
+#include <QTemporaryDir>
+#include <csignal>
 
 using namespace stelvane;
 
 namespace {
 JobRegistration exitWith("test.exit_with", [](const QVariantMap& p) { return p["code"].toInt(); });
-JobRegistration raiser("test.raise", [](const QVariantMap&) -> int { throw ValueError("bad value"); });
+JobRegistration raiser("test.raise",
+                       [](const QVariantMap&) -> int { throw ValueError("bad value"); });
 JobRegistration writer("test.write", [](const QVariantMap& p) {
     printOut(p["text"].toString());
     return 0;
@@ -28,7 +29,9 @@ JobRegistration sleeper("test.sleep_with_grandchild", [](const QVariantMap&) {
     return 0;
 });
 
-bool alive(pid_t pid) { return ::kill(pid, 0) == 0; }
+bool alive(pid_t pid) {
+    return ::kill(pid, 0) == 0;
+}
 }  // namespace
 
 TEST(ChildProcess, ReportsExitStatusesSignalsAndStartFailures) {

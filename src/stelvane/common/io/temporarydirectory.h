@@ -1,0 +1,37 @@
+#pragma once
+// A uniquely named directory in the system's temporary folder, removed with
+// its content when the last owning handle goes. A handle that reached another
+// process (fromPath) never removes anything: only the maker cleans up.
+//
+//   auto dir = TemporaryDirectory::make("mafft_");   // /tmp/mafft_Ab12Cd
+//   QFile::copy(input, dir->path() + "/infile");
+//   dir.reset();                                      // gone, content included
+
+#include <QString>
+#include <memory>
+
+namespace stelvane {
+
+class TemporaryDirectory {
+public:
+    // FileError when the directory cannot be made.
+    static std::shared_ptr<TemporaryDirectory> make(const QString& prefix);
+    // A handle on someone else's directory: never removes it.
+    static std::shared_ptr<TemporaryDirectory> fromPath(const QString& path);
+    ~TemporaryDirectory();
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+
+    // With forward slashes, as the rest of the program passes paths around.
+    const QString& path() const { return path_; }
+    bool owning() const { return owning_; }
+
+private:
+    TemporaryDirectory(QString path, bool owning) : path_(std::move(path)), owning_(owning) {}
+    QString path_;
+    bool owning_;
+};
+
+using TemporaryDirectoryPtr = std::shared_ptr<TemporaryDirectory>;
+
+}  // namespace stelvane

@@ -1,0 +1,33 @@
+#pragma once
+// What MAFFT's readers need of a text file, and the copy that gives it to them.
+// They loop forever on lone carriage returns and on a last header line without
+// a line end, and silently lose text after a NUL byte (measured with 7.505), so
+// every file reaches them with line feeds only, a final line feed, and no NUL.
+//
+//   if (inspectTextFile(path).hasNul) refuse();
+//   normaliseLineEnds(path, dir + "/infile");
+
+#include <QString>
+
+namespace stelvane::tandelo {
+
+struct TextFileFacts {
+    qint64 size = 0;
+    bool hasNul = false;
+    bool hasCarriageReturn = false;
+    bool endsWithLineFeed = false;
+    bool needsNormalising() const { return hasCarriageReturn || (size > 0 && !endsWithLineFeed); }
+};
+
+// FileError when the file cannot be read.
+TextFileFacts inspectTextFile(const QString& path);
+
+// Copies source to destination with every line end (LF, CRLF or a lone CR)
+// written as one LF and a final LF added where the last line has none; all
+// other bytes unchanged. FileError when either file fails.
+void normaliseLineEnds(const QString& source, const QString& destination);
+
+// ValueError, in words a user can act on, for a file MAFFT cannot read as text.
+[[noreturn]] void refuseBinary(const QString& path);
+
+}  // namespace stelvane::tandelo

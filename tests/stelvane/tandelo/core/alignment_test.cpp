@@ -1,0 +1,136 @@
+// The driver over MAFFT's real programs gives the `mafft` command's alignment
+// byte for byte, and shows progress while it runs.
+#include "stelvane/common/io/pushd.h"
+#include "stelvane/common/io/temporarydirectory.h"
+#include "stelvane/tandelo/core/multiplesequencealignment.h"
+#include "stelvane/tandelo/core/textfile.h"
+#include "support.h"
+
+#include <gtest/gtest.h>
+#include <QRandomGenerator>
+
+using namespace testing_support;
+
+namespace {
+
+struct RealRun {
+    RealRun(const QString& input, const QString& strategy) {
+        normaliseLineEnds(input, dir->path() + "/infile");
+        msa.vars.update_from_params(strategy);
+        msa.vars.set("infilename", "infile");
+        msa.vars.progressfile = TextStreamPtr(progress);
+        msa.target = dir->path();
+    }
+    QByteArray run(Engine& engine = tandelo::engine()) {
+        Pushd inside(dir->path());
+        redirect(standardStreams(), "stdout", TextStreamPtr(printed),
+                 [&](TextStreamPtr) { msa._script(engine); });
+        return readAll(dir->path() + "/pre");
+    }
+    TemporaryDirectoryPtr dir = TemporaryDirectory::make("tandelo_test_");
+    MultipleSequenceAlignment msa;
+    std::shared_ptr<CaptureStream> printed = std::make_shared<CaptureStream>();
+    std::shared_ptr<CaptureStream> progress = std::make_shared<CaptureStream>();
+};
+
+// `count` related protein sequences of `length` letters, reproducible.
+QString writeFamily(const QTemporaryDir& dir, const QString& name, int count, int length) {
+    QRandomGenerator random(count * 100003u + uint(length));
+    const QByteArray letters = "ACDEFGHIKLMNPQRSTVWY";
+    QByteArray base;
+    for (int i = 0; i < length; ++i) base.append(letters[random.bounded(20)]);
+    QByteArray text;
+    for (int s = 0; s < count; ++s) {
+        QByteArray seq = base;
+        for (int m = 0; m < length / 8; ++m)
+            seq[random.bounded(length)] = letters[random.bounded(20)];
+        text += ">s" + QByteArray::number(s) + "\n" + seq + "\n";
+    }
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+    return path;
+}
+
+}  // namespace
+
+TEST(Alignment, IdenticalToTheMafftCommandForEachStrategy) {
+    const char* inputs[] = {"sh3-4.fa", "sh3-12-longnames.fa", "dna-6-mixedcase.fa",
+                            "sh3-4-crlf.fa", "sh3-4-aligned.fa"};
+    for (const char* name : inputs) {
+        QTemporaryDir dir;
+        // The command is given the same text without carriage returns, as our runs are.
+        const QString input = dir.filePath("input.fa");
+        normaliseLineEnds(dataFile(name), input);
+        const QByteArray ginsi = mafftCommand(kGinsi, input);
+        const QByteArray fftns1 = mafftCommand(kFftns1, input);
+        ASSERT_FALSE(ginsi.isEmpty());
+        EXPECT_EQ(RealRun(input, "ginsi").run(), ginsi) << name;
+        EXPECT_EQ(RealRun(input, "fftns1").run(), fftns1) << name;
+        RealRun automatic(input, "auto");
+        EXPECT_EQ(automatic.run(), ginsi) << name;
+        EXPECT_EQ(automatic.msa.strategy, "G-INS-i");
+    }
+}
+
+TEST(Alignment, AutoCountsTheRealInputAtTheThresholds) {
+    QTemporaryDir dir;
+    const struct {
+        int count, length;
+        const char* name;
+    } cases[] = {
+        {199, 20, "G-INS-i"}, {200, 20, "FFT-NS-1"}, {2, 9999, "G-INS-i"}, {2, 10000, "FFT-NS-1"}};
+    for (const auto& c : cases) {
+        const QString input =
+            writeFamily(dir, QString("f%1x%2.fa").arg(c.count).arg(c.length), c.count, c.length);
+        RecordingEngine engine;
+        MafftEngine real;
+        engine.realCount = &real;
+        RealRun run(input, "auto");
+        run.run(engine);
+        EXPECT_EQ(run.msa.strategy, c.name) << c.count << " x " << c.length;
+        EXPECT_EQ(engine.routines().first(), "countlen");
+    }
+}
+
+TEST(Alignment, ProgressArrivesWhileTheEngineRunsAndPreHoldsOnlyTheAlignment) {
+    QTemporaryDir dir;
+    const QString input = writeFamily(dir, "large.fa", 400, 120);
+    RealRun run(input, "fftns1");
+    bool preWasEmptyAtFirstProgress = false;
+    run.progress->onWrite = [&](const QString&) {
+        if (run.progress->writes.isEmpty())
+            preWasEmptyAtFirstProgress = QFileInfo(run.dir->path() + "/pre").size() == 0;
+    };
+    const QByteArray pre = run.run();
+    EXPECT_TRUE(preWasEmptyAtFirstProgress);
+    EXPECT_GT(run.progress->writes.size(), 20);
+    EXPECT_TRUE(run.progress->text().contains("STEP"));
+    EXPECT_TRUE(pre.startsWith(">s0\n"));
+    EXPECT_FALSE(pre.contains("STEP"));
+    EXPECT_EQ(pre, mafftCommand(kFftns1, input));
+}
+
+TEST(Alignment, AnInputWithoutSequencesIsAnErrorNotAnEmptySuccess) {
+    QTemporaryDir dir;
+    for (const QByteArray& text :
+         {QByteArray(""), QByteArray("ACDEFGHIK\nLMNPQ\n"), QByteArray("\n  \n")}) {
+        const QString input = dir.filePath("none.fa");
+        QFile file(input);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(text);
+        file.close();
+        for (const char* strategy : {"fftns1", "ginsi", "auto"}) {
+            RealRun run(input, strategy);
+            try {
+                run.run();
+                ADD_FAILURE() << strategy << " succeeded on " << text.constData();
+            } catch (const ValueError& e) {
+                EXPECT_TRUE(e.message().startsWith("MAFFT found no sequence in the input."))
+                    << e.what();
+            }
+            EXPECT_TRUE(run.msa.results.isNull());
+        }
+    }
+}

@@ -1,0 +1,146 @@
+// The binding over MAFFT's real programs: answers, failures, and inputs that
+// make the programs loop forever when given to them as they are.
+#include "stelvane/common/io/pushd.h"
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& bytes) {
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+// The binding with both streams captured, as the driver routes them.
+struct Routed {
+    MafftEngine engine;
+    std::shared_ptr<CaptureStream> out = std::make_shared<CaptureStream>();
+    std::shared_ptr<CaptureStream> err = std::make_shared<CaptureStream>();
+    template <class Call>
+    void run(Call call) {
+        redirect(engine, "stdout", TextStreamPtr(out), [&](TextStreamPtr) {
+            redirect(engine, "stderr", TextStreamPtr(err), [&](TextStreamPtr) { call(); });
+        });
+    }
+};
+
+}  // namespace
+
+TEST(Countlen, AnswersForAnyFileOrRefusesWhatIsNotText) {
+    QTemporaryDir dir;
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i) binary.append(char((i * 7919) % 256));
+    QByteArray utf16 = QByteArray("\xff\xfe");
+    for (char c : QByteArray(">a\nACDE\n>b\nACDF\n")) utf16.append(c).append('\0');
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        qlonglong sequences, longest;  // -1: refused as not text
+    } cases[] = {
+        {"plain.fa", ">a\nACDE\n>b\nACDFG\n", 2, 5},
+        {"lone-cr.fa", ">a\rACDE\r>b\rACDFG\r", 2, 5},
+        {"crlf.fa", ">a\r\nACDE\r\n>b\r\nACDFG\r\n", 2, 5},
+        {"header-last-no-lf.fa", ">a\nACDE\n>b", 2, 4},
+        {"sequence-last-no-lf.fa", ">a\nACDE\n>b\nAC", 2, 4},
+        {"empty.fa", "", 0, 0},
+        {"no-header.fa", "ACDEFG\nACDE\n", 0, 0},
+        {"utf16.fa", utf16, -1, 0},
+        {"nul-terminated.fa", QByteArray(">a\nAC\0DE\n>b\nACDF\n", 18), -1, 0},
+        {"binary.bin", binary, -1, 0},
+    };
+    MafftEngine engine;
+    for (const auto& c : cases) {
+        const QString path = writeFile(dir, c.name, c.bytes);
+        if (c.sequences < 0) {
+            try {
+                engine.countlen(path);
+                ADD_FAILURE() << c.name << " was counted";
+            } catch (const ValueError& e) {
+                EXPECT_TRUE(e.message().startsWith(QString(c.name) + " is not a FASTA text file"))
+                    << e.what();
+            }
+        } else {
+            const CountLen n = engine.countlen(path);
+            EXPECT_EQ(n.sequences, c.sequences) << c.name;
+            EXPECT_EQ(n.longest, c.longest) << c.name;
+        }
+    }
+    EXPECT_THROW(engine.countlen(dir.filePath("missing.fa")), FileError);
+}
+
+TEST(Engine, ARoutineThatFailsRaisesWithItsLastWordsAfterTheyReachedTheProgressStream) {
+    QTemporaryDir dir;
+    writeFile(dir, "infile", ">a\nMKVUAL\n>b\nMKVAL\n");  // U is no amino acid MAFFT knows
+    Pushd inside(dir.path());
+    Routed routed;
+    OptionSet options;
+    options.add("i", "infile").add("q", 0).add("E", 1).add("W", 6).add("C", "0-0").add("F");
+    try {
+        routed.run([&] { routed.engine.disttbfast(options); });
+        FAIL() << "an unknown letter was aligned";
+    } catch (const EngineError& e) {
+        EXPECT_TRUE(e.message().startsWith("MAFFT's disttbfast failed with exit status 1: "))
+            << e.what();
+        EXPECT_TRUE(e.message().contains("U")) << e.what();
+        EXPECT_TRUE(routed.err->text().contains("U")) << routed.err->text().toStdString();
+    }
+}
+
+TEST(Engine, DeathBySignalAndAMissingInstallationAreNamed) {
+    QTemporaryDir programs;
+    const QString fake = programs.filePath("dvtditr");
+    writeFile(programs, "dvtditr", "#!/bin/sh\necho 'STEP 1' >&2\nkill -SEGV $$\n");
+    QFile::setPermissions(fake, QFile::ReadOwner | QFile::ExeOwner);
+    MafftEngine crashing(programs.path());
+    try {
+        crashing.dvtditr(OptionSet().add("i", "pre"));
+        FAIL();
+    } catch (const EngineError& e) {
+        EXPECT_TRUE(e.message().startsWith("MAFFT's dvtditr was killed by signal 11")) << e.what();
+        EXPECT_TRUE(e.message().endsWith("STEP 1")) << e.what();
+    }
+    MafftEngine missing("/nonexistent/mafft");
+    try {
+        missing.countlen(QStringLiteral(TEST_DATA_DIR "/sh3-4.fa"));
+        FAIL();
+    } catch (const EngineError& e) {
+        EXPECT_TRUE(e.message().contains("MAFFT is not installed")) << e.what();
+        EXPECT_TRUE(e.message().contains("apt-get install mafft")) << e.what();
+    }
+}
+
+TEST(Engine, AlignmentInputsMafftWouldLoopOnAreRefusedPromptly) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"lone-cr", ">a\rACDE\r>b\rACDF\r"},
+        {"header-last", ">a\nACDE\n>b"},
+        {"utf16", QByteArray("\xff\xfe>\0a\0\n\0", 8)},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        writeFile(dir, "infile", c.bytes);
+        Pushd inside(dir.path());
+        MafftEngine engine;
+        EXPECT_THROW(engine.tbfast(OptionSet().add("i", "infile")), ValueError) << c.name;
+        EXPECT_THROW(engine.disttbfast(OptionSet().add("i", "infile")), ValueError) << c.name;
+    }
+}
+
+TEST(Engine, TbfastTakesItsPairwiseSetBetweenTwoUnderscores) {
+    OptionSet pair;
+    pair.add("u", "0.0").add("A");
+    OptionSet set;
+    set.add("i", "infile").add("pair", std::make_shared<const OptionSet>(pair)).add("+", "16");
+    EXPECT_EQ(MafftEngine::argumentsFor("tbfast", set),
+              QStringList({"_", "-u", "0.0", "-A", "_", "-i", "infile", "-+", "16"}));
+    EXPECT_EQ(MafftEngine::argumentsFor("dvtditr", OptionSet().add("I", 16)),
+              QStringList({"-I", "16"}));
+}

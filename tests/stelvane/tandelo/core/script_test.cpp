@@ -1,0 +1,215 @@
+// What the driver hands each routine, key for key with kinds, and what it reports.
+#include "stelvane/common/io/pushd.h"
+#include "stelvane/common/io/temporarydirectory.h"
+#include "stelvane/tandelo/core/multiplesequencealignment.h"
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+OptionSet pairSet() {
+    OptionSet pair;
+    pair.add("i", "infile")
+        .add("u", "0.0")
+        .add("C", 0)
+        .add("g", "-0.10")
+        .add("f", "-2.00")
+        .add("Q", "100.0");
+    pair.add("h", "0.10").add("A").add("l", "2.7").add("b", "62");
+    return pair;
+}
+
+OptionSet tbfastSet(const char* iterations) {
+    OptionSet set;
+    set.add("i", "infile")
+        .add("pair", std::make_shared<const OptionSet>(pairSet()))
+        .add("W", "0.00001");
+    set.add("V", "-1.53")
+        .add("s", "0.0")
+        .add("C", 0)
+        .add("f", "-1.53")
+        .add("Q", "100.0")
+        .add("h", "0.000");
+    set.add("+", iterations).add("b", "62").add("F").add("l", "2.7").add("X", "0.1");
+    return set;
+}
+
+OptionSet dvtditrSet(int iterations) {
+    OptionSet set;
+    set.add("i", "pre")
+        .add("W", "0.00001")
+        .add("E", "0.0")
+        .add("s", "0.0")
+        .add("C", 0)
+        .add("t", 0)
+        .add("z", 50);
+    set.add("f", "-1.53")
+        .add("Q", "100.0")
+        .add("h", "0.000")
+        .add("I", iterations)
+        .add("p", "BAATARI2");
+    set.add("K", "0").add("F").add("l", "2.7").add("b", "62").add("X", "0.1");
+    return set;
+}
+
+OptionSet disttbfastSet() {
+    OptionSet set;
+    set.add("i", "infile").add("q", 0).add("E", 1).add("V", "-1.53").add("s", "0.0").add("W", 6);
+    set.add("C", "0-0")
+        .add("g", 0)
+        .add("f", "-1.53")
+        .add("Q", "100.0")
+        .add("h", "0.000")
+        .add("x", 1000);
+    set.add("O").add("b", "62").add("F").add("X", "0.1");
+    return set;
+}
+
+// Runs the driver in a fresh working directory, capturing what it prints.
+struct DriverRun {
+    explicit DriverRun(const QString& strategy) : msa() {
+        msa.vars.update_from_params(strategy);
+        msa.vars.set("infilename", "infile");
+        msa.vars.progressfile = TextStreamPtr(progress);
+        msa.target = dir->path();
+    }
+    void run(Engine& engine) {
+        Pushd inside(dir->path());
+        redirect(standardStreams(), "stdout", TextStreamPtr(printed),
+                 [&](TextStreamPtr) { msa._script(engine); });
+    }
+    TemporaryDirectoryPtr dir = TemporaryDirectory::make("tandelo_test_");
+    MultipleSequenceAlignment msa;
+    std::shared_ptr<CaptureStream> printed = std::make_shared<CaptureStream>();
+    std::shared_ptr<CaptureStream> progress = std::make_shared<CaptureStream>();
+};
+
+}  // namespace
+
+TEST(Driver, EachStrategyReachesItsRoutinesWithTheirExactOptionSets) {
+    RecordingEngine engine;
+    DriverRun ginsi("ginsi");
+    ginsi.run(engine);
+    EXPECT_EQ(engine.routines(), QStringList({"tbfast", "dvtditr"}));
+    EXPECT_EQ(engine.options("tbfast"), tbfastSet("16"))
+        << describe(engine.options("tbfast")).toStdString();
+    EXPECT_EQ(engine.options("dvtditr"), dvtditrSet(16))
+        << describe(engine.options("dvtditr")).toStdString();
+    EXPECT_EQ(ginsi.msa.strategy, "G-INS-i");
+
+    RecordingEngine fast;
+    DriverRun fftns1("fftns1");
+    fftns1.run(fast);
+    EXPECT_EQ(fast.routines(), QStringList({"disttbfast"}));
+    EXPECT_EQ(fast.options("disttbfast"), disttbfastSet())
+        << describe(fast.options("disttbfast")).toStdString();
+    EXPECT_EQ(fftns1.printed->text(),
+              QString("Strategy: FFT-NS-1\nExplanation: Not available.\nPerformance: Not "
+                      "tested.\nResults: %1\n")
+                  .arg(fftns1.dir->path()));
+    EXPECT_EQ(fftns1.msa.results, fftns1.dir->path());
+    EXPECT_EQ(readAll(fftns1.dir->path() + "/pre"),
+              ">a\nAC\n");  // only standard output reaches pre
+}
+
+TEST(Driver, AutoPicksByCountAndLongestLengthWithStrictBounds) {
+    const struct {
+        qlonglong sequences, longest;
+        QStringList routines;
+        const char* name;
+    } cases[] = {
+        {199, 9999, {"countlen", "tbfast", "dvtditr"}, "G-INS-i"},
+        {200, 9999, {"countlen", "disttbfast"}, "FFT-NS-1"},
+        {199, 10000, {"countlen", "disttbfast"}, "FFT-NS-1"},
+        {2, 30, {"countlen", "tbfast", "dvtditr"}, "G-INS-i"},
+    };
+    for (const auto& c : cases) {
+        RecordingEngine engine;
+        engine.counts.sequences = c.sequences;
+        engine.counts.longest = c.longest;
+        DriverRun run("auto");
+        run.run(engine);
+        EXPECT_EQ(engine.routines(), c.routines) << c.sequences << " x " << c.longest;
+        EXPECT_EQ(run.msa.strategy, c.name);
+        if (c.routines.contains("disttbfast"))
+            EXPECT_EQ(engine.options("disttbfast"), disttbfastSet());
+        else
+            EXPECT_EQ(engine.options("tbfast"), tbfastSet("16"));
+    }
+}
+
+TEST(Driver, IterationCapFollowsTheParallelisationStrategy) {
+    for (const char* strategy : {"BESTFIRST", "BAATARI0"}) {
+        RecordingEngine engine;
+        DriverRun run("ginsi");
+        run.msa.vars.set("parallelizationstrategy", strategy);
+        run.run(engine);
+        EXPECT_EQ(std::get<QString>(*engine.options("tbfast").find("+")), "254");
+        EXPECT_EQ(std::get<qlonglong>(*engine.options("dvtditr").find("I")), 254);
+        EXPECT_EQ(std::get<QString>(*engine.options("dvtditr").find("p")), strategy);
+    }
+}
+
+TEST(Driver, TreeDistanceNodeAndFragmentSwitches) {
+    {
+        RecordingEngine engine;
+        DriverRun run("ginsi");
+        run.msa.vars.set("treeout", 1);
+        run.msa.vars.set("distout", 1);
+        run.run(engine);
+        const QStringList keys = engine.options("tbfast").keys();
+        EXPECT_EQ(keys.mid(keys.indexOf("+")), QStringList({"+", "t", "y", "b", "F", "l", "X"}));
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(*engine.options("tbfast").find("t")));
+    }
+    {
+        RecordingEngine engine;
+        DriverRun run("fftns1");
+        run.msa.vars.set("treeout", 1);
+        run.msa.vars.set("distout", 1);
+        run.run(engine);
+        EXPECT_EQ(engine.options("disttbfast").keys().mid(12),
+                  QStringList({"O", "y", "b", "F", "X"}));
+    }
+    {
+        RecordingEngine engine;
+        DriverRun run("ginsi");
+        run.msa.vars.set("nodeout", 1);
+        run.run(engine);
+        EXPECT_TRUE(engine.calls.isEmpty());
+        EXPECT_EQ(
+            run.printed->text(),
+            "The --nodeout option supports only progressive method (--maxiterate 0) for now.\n");
+        EXPECT_TRUE(run.msa.results.isNull());
+        EXPECT_TRUE(run.msa.strategy.isNull());
+    }
+    {
+        RecordingEngine engine, plain;
+        DriverRun run("fftns1"), reference("fftns1");
+        run.msa.vars.set("nodeout", 1);
+        run.run(engine);
+        reference.run(plain);
+        EXPECT_EQ(engine.options("disttbfast"), plain.options("disttbfast"));
+    }
+    {
+        RecordingEngine engine;
+        DriverRun run("fftns1");
+        run.msa.vars.set("fragment", 1);
+        run.run(engine);
+        EXPECT_TRUE(engine.calls.isEmpty());
+        EXPECT_FALSE(QFile::exists(run.dir->path() + "/pre"));
+        EXPECT_EQ(run.printed->writes.size(), 4);
+        EXPECT_EQ(run.msa.results, run.dir->path());
+    }
+}
+
+TEST(Driver, AnOptionStringThatCollidesWithADirectKeyIsRefused) {
+    RecordingEngine engine;
+    DriverRun run("fftns1");
+    run.msa.vars.set("memopt", " -W 8 ");  // W is given directly from tuplesize
+    EXPECT_THROW(run.run(engine), ValueError);
+    EXPECT_TRUE(engine.calls.isEmpty());
+    EXPECT_TRUE(run.msa.results.isNull());
+}

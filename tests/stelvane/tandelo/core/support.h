@@ -1,0 +1,101 @@
+#pragma once
+// Shared helpers of the core tests: a recording engine for option sets, a
+// capturing stream, and the real `mafft` command to compare alignments with.
+
+#include "stelvane/common/errors.h"
+#include "stelvane/common/io/fileio.h"
+#include "stelvane/common/io/redirect.h"
+#include "stelvane/common/threading/childprocess.h"
+#include "stelvane/tandelo/core/engine.h"
+#include "support/qtprinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+
+namespace testing_support {
+
+using namespace stelvane;
+using namespace stelvane::tandelo;
+
+struct CaptureStream : TextStream {
+    void write(const QString& text) override {
+        if (onWrite) onWrite(text);
+        writes << text;
+    }
+    bool writable() const override { return true; }
+    QString text() const { return writes.join(QString()); }
+    QStringList writes;
+    std::function<void(const QString&)> onWrite;
+};
+
+// Records what each routine receives. countlen answers with `counts` unless a
+// real engine is given for it; the alignment routines leave a token alignment
+// so that the driver sees one (never compared with anything).
+struct RecordingEngine : Engine {
+    struct Call {
+        QString routine;
+        OptionSet options;
+    };
+    CountLen countlen(const QString& path) override {
+        calls.append({QStringLiteral("countlen"), OptionSet().add("i", path)});
+        return realCount ? realCount->countlen(path) : counts;
+    }
+    void disttbfast(const OptionSet& options) override {
+        calls.append({QStringLiteral("disttbfast"), options});
+        stream(QStringLiteral("stdout"))->write(QStringLiteral(">a\nAC\n"));
+    }
+    void tbfast(const OptionSet& options) override {
+        calls.append({QStringLiteral("tbfast"), options});
+        FileIO::open(QStringLiteral("pre"), QStringLiteral("w"))->write(QStringLiteral(">a\nAC\n"));
+    }
+    void dvtditr(const OptionSet& options) override {
+        calls.append({QStringLiteral("dvtditr"), options});
+    }
+    QStringList routines() const {
+        QStringList names;
+        for (const Call& call : calls) names << call.routine;
+        return names;
+    }
+    const OptionSet& options(const QString& routine) const {
+        for (const Call& call : calls)
+            if (call.routine == routine) return call.options;
+        throw KeyError(routine);
+    }
+    QList<Call> calls;
+    CountLen counts{4, 154, 141, QStringLiteral("p"), QStringLiteral("0.1")};
+    Engine* realCount = nullptr;
+};
+
+inline QByteArray readAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw FileError(QStringLiteral("Cannot read ") + path);
+    return file.readAll();
+}
+
+inline QString dataFile(const char* name) {
+    return QStringLiteral(TEST_DATA_DIR "/") + QLatin1String(name);
+}
+
+// The `mafft` command's alignment of `input` with the given options.
+inline QByteArray mafftCommand(const QStringList& options, const QString& input) {
+    QTemporaryDir dir;
+    const QString outPath = dir.filePath(QStringLiteral("out"));
+    auto out = FileIO::open(outPath, QStringLiteral("w"));
+    ChildSpec spec(QStringLiteral("/usr/bin/mafft"),
+                   options + QStringList{QStringLiteral("--quiet"), input});
+    spec.stdoutFd = out->fileno();
+    spec.stderrFd = ChildSpec::kNull;
+    if (ChildProcess::start(spec)->wait() != 0)
+        throw RuntimeError(QStringLiteral("mafft failed on ") + input);
+    out->close();
+    return readAll(outPath);
+}
+
+inline const QStringList kGinsi{QStringLiteral("--globalpair"), QStringLiteral("--maxiterate"),
+                                QStringLiteral("1000")};
+inline const QStringList kFftns1{QStringLiteral("--retree"), QStringLiteral("1"),
+                                 QStringLiteral("--maxiterate"), QStringLiteral("0")};
+
+}  // namespace testing_support
