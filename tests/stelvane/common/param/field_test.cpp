@@ -1,0 +1,191 @@
+#include "param_test_support.h"
+
+using namespace stelvane;
+using namespace stelvane::test;
+
+TEST(FieldKey, OnlyTextIdentifiersAreAcceptedByBothKinds) {
+    const std::pair<QVariant, QString> refused[] = {
+        {"has blank", "key 'has blank' is not a valid string identifier"},
+        {"9lives", "key '9lives' is not a valid string identifier"},
+        {"", "key '' is not a valid string identifier"},
+        {"a-b", "key 'a-b' is not a valid string identifier"},
+        {5, "key 5 is not a valid string identifier"},
+        {QVariant(), "key None is not a valid string identifier"},
+    };
+    for (const auto& [key, message] : refused) {
+        expectError<TypeError>([&] { Field field(key); }, message);
+        expectError<TypeError>([&] { Group group(key); }, message);
+    }
+    EXPECT_EQ(Field("_private_2").key(), "_private_2");
+    EXPECT_EQ(Group("_").key(), "_");
+}
+
+TEST(FieldStrategy, RefusesValuesOutsideItsListAndTypeKeepingTheOldValue) {
+    auto field = strategyField();
+    EXPECT_EQ(field->value(), QVariant("auto"));
+    EXPECT_EQ(field->defaultValue(), QVariant("auto"));
+    EXPECT_EQ(field->label(), "Strategy");
+    EXPECT_EQ(field->doc(), QVariant("Strategy"));
+    EXPECT_EQ(field->toString(), "Field('Strategy': auto)");
+
+    expectError<ValueError>([&] { field->setValue("fast"); },
+                            "new value 'fast' for field 'strategy' not in list");
+    // The type is checked before the list.
+    expectError<TypeError>([&] { field->setValue(5); },
+                           "new value 5 for field 'strategy' not of type QString");
+    EXPECT_EQ(field->value(), QVariant("auto"));
+
+    field->setValue("ginsi");
+    EXPECT_TRUE(*field == "ginsi");
+    EXPECT_TRUE("ginsi" == *field);
+    EXPECT_TRUE(*field != "auto");
+    EXPECT_TRUE(*field != QVariant());
+}
+
+TEST(FieldValidation, TypeListAndInclusiveBoundsInThatOrder) {
+    Field count("count", {{"type", typeOf<qlonglong>()}, {"range", QVariantList{1, 10}}});
+    Field atLeast("at_least", {{"range", QVariantList{1, QVariant()}}});
+    Field real("real", {{"type", typeOf<double>()}});
+    Field anything("anything");
+    Field listed("listed", {{"list", QVariantList{1, 2}}});
+
+    struct Case {
+        Field* field;
+        QVariant value;
+        QString error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {&count, 1, ""},
+        {&count, qlonglong(10), ""},
+        {&count, 0, "new value 0 for field 'count' is less than 1"},
+        {&count, 11, "new value 11 for field 'count' is more than 10"},
+        {&count, 2.0, "new value 2.0 for field 'count' not of type qlonglong"},
+        {&count, true, "new value true for field 'count' not of type qlonglong"},
+        {&atLeast, 1000000000, ""},
+        {&atLeast, 0.5, "new value 0.5 for field 'at_least' is less than 1"},
+        {&atLeast, "9", "new value '9' for field 'at_least' cannot be compared with 1"},
+        {&real, 1, "new value 1 for field 'real' not of type double"},
+        {&real, 1.0, ""},
+        {&anything, QVariantList{"a", 1}, ""},
+        {&anything, QVariant(), ""},
+        {&listed, 2.0, ""},
+        {&listed, "1", "new value '1' for field 'listed' not in list"},
+        {&listed, 3, "new value 3 for field 'listed' not in list"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.field->key() + " <- " + displayForm(c.value)).toStdString());
+        const QVariant before = c.field->value();
+        try {
+            c.field->setValue(c.value);
+            EXPECT_TRUE(c.error.isEmpty()) << "accepted";
+            EXPECT_TRUE(valuesEqual(c.field->value(), c.value));
+        } catch (const Error& error) {
+            EXPECT_EQ(error.message(), c.error);
+            EXPECT_EQ(error.kind(), c.error.contains("of type") || c.error.contains("compared")
+                                        ? "TypeError"
+                                        : "ValueError");
+            EXPECT_TRUE(valuesEqual(c.field->value(), before));
+        }
+    }
+}
+
+TEST(FieldConstruction, AppliesOptionsInOrderAndFailsOnBadDefaults) {
+    Field both("both", {{"value", 3}, {"default", 2}, {"doc", "Jobs"}, {"widget", "spin"}});
+    EXPECT_EQ(both.value(), QVariant(3));
+    EXPECT_EQ(both.defaultValue(), QVariant(2));
+    EXPECT_EQ(both.doc(), QVariant("Jobs"));
+    EXPECT_EQ(both.extras(), (QVariantMap{{"widget", "spin"}}));
+    EXPECT_EQ(both.label(), "both");
+
+    expectError<ValueError>(
+        [] {
+            Field f("f", {{"list", QVariantList{"a"}}, {"default", "b"}});
+        },
+        "new value 'b' for field 'f' not in list");
+    // The type is set before the default whatever the order given.
+    expectError<TypeError>(
+        [] {
+            Field f("f", {{"default", 1}, {"type", typeOf<QString>()}});
+        },
+        "new value 1 for field 'f' not of type QString");
+    expectError<TypeError>(
+        [] {
+            Field f("f", {{"type", "QString"}});
+        },
+        "new type QString is not a type");
+    expectError<TypeError>(
+        [] {
+            Field f("f", {{"range", QVariantList{1}}});
+        },
+        "range [1] is not a pair of bounds");
+    expectError<AttributeError>(
+        [] {
+            Field f("f", {{"key", "other"}});
+        },
+        "Field member 'key' cannot be assigned");
+}
+
+TEST(FieldMetadata, ChangesDoNotRecheckTheCurrentValue) {
+    Field field("f", {{"value", "x"}});
+    field.setType(typeOf<qlonglong>());
+    field.setList(QVariantList{1});
+    field.setRange(5, 6);
+    EXPECT_EQ(field.value(), QVariant("x"));
+    EXPECT_EQ(field.type(), QMetaType::fromType<qlonglong>());
+    expectError<TypeError>([&] { field.setType(QVariant(5)); }, "new type 5 is not a type");
+    field.setType(QMetaType());
+    field.setList(QVariant());
+    field.setRange(QVariant(), QVariant());
+    field.setValue("y");
+    EXPECT_EQ(field.value(), QVariant("y"));
+
+    field.setList("abc");
+    expectError<TypeError>([&] { field.setValue("a"); },
+                           "list 'abc' of field 'f' is neither a sequence nor a mapping");
+}
+
+TEST(FieldComparison, OrderingUsesTheValueNumbersByMagnitude) {
+    Field field("f", {{"value", 5}});
+    EXPECT_TRUE(field < 6);
+    EXPECT_TRUE(field >= 5);
+    EXPECT_TRUE(field > 4.5);
+    EXPECT_TRUE(4 < field);
+    EXPECT_TRUE(field == 5.0);
+    EXPECT_FALSE(field == "5");
+    // Unrelated types are unordered: neither less, nor greater, nor equal.
+    EXPECT_FALSE(field < "6");
+    EXPECT_FALSE(field >= "6");
+}
+
+TEST(FieldCopy, CopiesEveryMemberWithoutJoiningTheParent) {
+    auto tree = strategyTree();
+    Field& original = (*tree)["general"].asGroup()["strategy"].asField();
+    original.setValue("fftns1");
+    const auto copy = original.copy();
+
+    EXPECT_NE(copy->identity(), original.identity());
+    EXPECT_EQ(copy->parent(), original.parent());
+    EXPECT_EQ(original.parent()->size(), 1);
+    // The long forms differ only in the identity.
+    EXPECT_EQ(copy->toLongString().replace(copy->identity(), "@"),
+              QString(original.toLongString()).replace(original.identity(), "@"));
+
+    copy->setValue("ginsi");
+    EXPECT_EQ(original.value(), QVariant("fftns1"));
+    // The link does not keep the group alive.
+    tree.reset();
+    EXPECT_EQ(copy->parent(), nullptr);
+}
+
+TEST(FieldText, LongFormShowsEveryMemberInDisplayForm) {
+    auto tree = strategyTree();
+    const Group& general = (*tree)["general"].asGroup();
+    const Field& field = general["strategy"].asField();
+    EXPECT_EQ(field.toLongString(),
+              "Field(key='strategy', value='auto', type=QString, label='Strategy', doc='Strategy', "
+              "default='auto', list={'auto': 'Auto', 'fftns1': 'FFT-NS-1', 'ginsi': 'G-INS-i'}, "
+              "range=(None, None), parent=Group('general' at " +
+                  general.identity() + ")) at " + field.identity());
+    EXPECT_EQ(Field("x", {{"value", QVariantList{1.5, true}}}).toString(),
+              "Field('x': [1.5, true])");
+}
