@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kGroupSlots = 256;
 std::atomic<pid_t> liveGroups[kGroupSlots];
+std::atomic<bool> groupsEnded{false};
 
 void rememberGroup(pid_t pid) {
     for (auto& slot : liveGroups) {
@@ -105,6 +106,8 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const ChildSpec& spec) {
     if (spec.ownProcessGroup) {
         ::setpgid(pid, pid);  // also here, so that terminate() finds the group at once
         rememberGroup(pid);
+        // A signal that came while this child was being started must still end it.
+        if (groupsEnded.load()) ::killpg(pid, SIGKILL);
     }
     ::close(std::exchange(writeError.fd, -1));
     int childErrno = 0;
@@ -175,6 +178,7 @@ void ChildProcess::terminate() {
 }
 
 void ChildProcess::killAllGroupsFromSignalHandler() {
+    groupsEnded.store(true);
     for (auto& slot : liveGroups) {
         const pid_t pid = slot.load();
         if (pid > 0) ::killpg(pid, SIGKILL);

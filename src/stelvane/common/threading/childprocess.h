@@ -54,7 +54,8 @@ public:
     // SIGKILL to the child, and to its process group when it has one.
     void terminate();
 
-    // For signal handlers: SIGKILL to every live child that leads its own group.
+    // For signal handlers: SIGKILL to every live child that leads its own group,
+    // and to every such child started from now on.
     static void killAllGroupsFromSignalHandler();
 
 private:

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <cerrno>
 #include <cstring>
@@ -93,7 +94,9 @@ std::optional<int> takeOver(int argc, char** argv) {
     } catch (...) {
         const auto error = Error::fromCurrentException();
         try {
-            printErr(QStringLiteral("%1: %2\n").arg(error->kind(), error->message()));
+            // Said as the program itself would say it: the child is the program to its user.
+            printErr(QStringLiteral("%1: %2\n")
+                         .arg(QFileInfo(executablePath()).fileName(), error->message()));
         } catch (...) {
         }
         return 1;

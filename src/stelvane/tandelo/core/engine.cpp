@@ -2,14 +2,10 @@
 
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
-#include "stelvane/common/threading/childprocess.h"
+#include "stelvane/common/threading/relayedrun.h"
 #include "stelvane/tandelo/core/textfile.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
@@ -20,34 +16,6 @@ namespace stelvane::tandelo {
 namespace {
 
 constexpr int kTailLines = 4;
-
-struct Fd {
-    int fd = -1;
-    ~Fd() { reset(); }
-    void reset() {
-        if (fd >= 0) ::close(fd);
-        fd = -1;
-    }
-};
-
-// Text a program writes to a pipe, passed on to a stream as it arrives.
-struct Relay {
-    Fd read;
-    TextStreamPtr stream;
-    QByteArray* capture = nullptr;
-    QString* tail = nullptr;
-    QStringDecoder decoder{QStringDecoder::Utf8};
-
-    void pass(const char* data, qsizetype size) {
-        if (capture) capture->append(data, size);
-        const QString text = decoder.decode(QByteArrayView(data, size));
-        if (tail) {
-            *tail += text;
-            if (tail->size() > 4096) tail->remove(0, tail->size() - 4096);
-        }
-        if (!text.isEmpty()) stream->write(text);
-    }
-};
 
 QString lastLines(const QString& text) {
     QString cleaned = text;
@@ -91,66 +59,15 @@ QStringList MafftEngine::argumentsFor(const QString& program, const OptionSet& o
 }
 
 QByteArray MafftEngine::run(const QString& name, const QStringList& arguments, bool captureStdout) {
-    ChildSpec spec(program(name), arguments);
-    Relay relays[2];
-    QByteArray captured;
-    QString errTail;
-    const TextStreamPtr out = stream(QStringLiteral("stdout"));
-    const TextStreamPtr err = stream(QStringLiteral("stderr"));
-    int* targets[2] = {&spec.stdoutFd, &spec.stderrFd};
-    const TextStreamPtr streams[2] = {out, err};
-    Fd writeEnds[2];
-    for (int i = 0; i < 2; ++i) {
-        // A file takes the program's bytes directly; everything else, and standard
-        // error always (its last lines belong in a failure's message), goes through a pipe.
-        const bool direct = i == 0 && !captureStdout && out->fileno() >= 0;
-        if (direct) {
-            *targets[i] = out->fileno();
-            continue;
-        }
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0)
-            throw EngineError(QStringLiteral("Cannot run %1: %2")
-                                  .arg(name, QString::fromLocal8Bit(strerror(errno))));
-        relays[i].read.fd = fds[0];
-        writeEnds[i].fd = fds[1];
-        relays[i].stream = streams[i];
-        *targets[i] = fds[1];
-    }
-    relays[0].capture = captureStdout ? &captured : nullptr;
-    relays[1].tail = &errTail;
-
-    auto child = ChildProcess::start(spec);
-    writeEnds[0].reset();
-    writeEnds[1].reset();
-    char buffer[65536];
-    for (;;) {
-        pollfd items[2];
-        int count = 0;
-        Relay* owners[2];
-        for (Relay& relay : relays) {
-            if (relay.read.fd < 0) continue;
-            items[count] = {relay.read.fd, POLLIN, 0};
-            owners[count++] = &relay;
-        }
-        if (count == 0) break;
-        if (::poll(items, nfds_t(count), -1) < 0) {
-            if (errno == EINTR) continue;
-            throw EngineError(QStringLiteral("Cannot follow %1: %2")
-                                  .arg(name, QString::fromLocal8Bit(strerror(errno))));
-        }
-        for (int i = 0; i < count; ++i) {
-            if (!items[i].revents) continue;
-            const ssize_t n = ::read(items[i].fd, buffer, sizeof buffer);
-            if (n > 0)
-                owners[i]->pass(buffer, n);
-            else if (n == 0 || errno != EINTR)
-                owners[i]->read.reset();
-        }
-    }
-    const int code = child->wait();
-    if (code == 0) return captured;
-    const QString said = lastLines(errTail);
+    RelayOptions options;
+    options.captureOutput = captureStdout;
+    options.keepErrorTail = true;  // its last lines belong in a failure's message
+    const RelayOutcome outcome =
+        runRelayed(ChildSpec(program(name), arguments), stream(QStringLiteral("stdout")),
+                   stream(QStringLiteral("stderr")), options);
+    const int code = outcome.exitCode;
+    if (code == 0) return outcome.output;
+    const QString said = lastLines(outcome.errorTail);
     const QString how = code > 0 ? QStringLiteral("failed with exit status %1").arg(code)
                                  : QStringLiteral("was killed by signal %1 (%2)")
                                        .arg(-code)

@@ -1,8 +1,144 @@
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 
+#include "stelvane/common/errors.h"
+#include "stelvane/common/io/fileio.h"
+#include "stelvane/common/io/pushd.h"
+#include "stelvane/common/io/streamholder.h"
+#include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/threading/relayedrun.h"
+#include "stelvane/tandelo/core/params.h"
+#include "stelvane/tandelo/core/textfile.h"
+
+#include <QFileInfo>
+
 namespace stelvane::tandelo {
 
+namespace {
+
+const QString kRunJob = QStringLiteral("tandelo.msa.run");
+
+// The child side of launch(): a copy of the state, run in place.
+JobRegistration runJob(kRunJob, [](const QVariantMap& payload) {
+    MultipleSequenceAlignment::fromVariant(payload)->run();
+    return 0;
+});
+
+// The tree's ordered mapping as nested plain maps, which any process can read back.
+QVariantMap plain(const OrderedMap& entries) {
+    QVariantMap map;
+    for (const auto& [key, value] : entries)
+        map.insert(key, value.canConvert<OrderedMap>() &&
+                                value.metaType() == QMetaType::fromType<OrderedMap>()
+                            ? QVariant(plain(value.value<OrderedMap>()))
+                            : value);
+    return map;
+}
+
+QString readText(const QString& path) {
+    return QString::fromUtf8(FileIO::open(path, QStringLiteral("r"))->readAll());
+}
+
+}  // namespace
+
 MultipleSequenceAlignment::MultipleSequenceAlignment(const QString& file)
-    : file(file), vars(QStringLiteral("auto")) {}
+    : file(file), params(tandelo::params()), vars(strategyKey()) {}
+
+QString MultipleSequenceAlignment::strategyKey() const {
+    return params->attr(QStringLiteral("general"))
+        .attr(QStringLiteral("strategy"))
+        .field()
+        .value()
+        .toString();
+}
+
+void MultipleSequenceAlignment::setStrategyKey(const QString& key) {
+    params->attr(QStringLiteral("general")).setAttr(QStringLiteral("strategy"), key);
+}
+
+void MultipleSequenceAlignment::run() {
+    vars.update_from_params(strategyKey());
+    vars.progressfile = log ? RedirectTarget(log) : RedirectTarget();
+    vars.set("infilename", "infile");
+    if (target.isNull()) {
+        _temp = TemporaryDirectory::make(QStringLiteral("mafft_"));
+        target = _temp->path();
+    }
+    if (file.isEmpty())
+        throw FileError(QStringLiteral("No input file was given: name a FASTA file to align."));
+    // Said of the user's file here; the engine would only know it as "infile".
+    if (inspectTextFile(file).hasNul) refuseBinary(file);
+    _trim(file, target + QStringLiteral("/infile"));
+    Pushd inside(target);
+    _script();
+}
+
+void MultipleSequenceAlignment::launch() {
+    _temp = TemporaryDirectory::make(QStringLiteral("mafft_"));
+    target = _temp->path();
+    const QVariantMap state = toVariant();
+    ChildSpec spec;
+    spec.ownProcessGroup = true;  // ending the child ends the MAFFT program it runs
+    RelayOptions options;
+    options.start = [&](const ChildSpec& routed) { return startChildRole(kRunJob, state, routed); };
+    // The child writes to this program's standard streams, wherever they point now.
+    exitcode = runRelayed(spec, standardStreams().stream(QStringLiteral("stdout")),
+                          standardStreams().stream(QStringLiteral("stderr")), options)
+                   .exitCode;
+    if (*exitcode != 0)
+        throw RuntimeError(QStringLiteral("MAFFT internal error, please check logs."));
+    results = target;
+}
+
+void MultipleSequenceAlignment::fetch(const QString& destination) const {
+    if (results.isNull()) throw RuntimeError(QStringLiteral("No results to fetch."));
+    const QByteArray alignment =
+        FileIO::open(results + QStringLiteral("/pre"), QStringLiteral("r"))->readAll();
+    FileIO::open(destination, QStringLiteral("w"))->writeBytes(alignment);
+}
+
+void MultipleSequenceAlignment::_trim(const QString& source, const QString& destination) {
+    normaliseLineEnds(source, destination);
+}
+
+QVariantMap MultipleSequenceAlignment::toVariant() const {
+    return {{QStringLiteral("file"), file},
+            {QStringLiteral("target"), target},
+            {QStringLiteral("results"), results},
+            {QStringLiteral("strategy"), strategy},
+            {QStringLiteral("params"), plain(params->dumps())},
+            {QStringLiteral("vars"), vars.toVariant()}};
+}
+
+std::unique_ptr<MultipleSequenceAlignment> MultipleSequenceAlignment::fromVariant(
+    const QVariantMap& state) {
+    auto msa =
+        std::make_unique<MultipleSequenceAlignment>(state.value(QStringLiteral("file")).toString());
+    msa->target = state.value(QStringLiteral("target")).toString();
+    msa->results = state.value(QStringLiteral("results")).toString();
+    msa->strategy = state.value(QStringLiteral("strategy")).toString();
+    msa->params->loads(state.value(QStringLiteral("params")));
+    msa->vars = MafftVars::fromVariant(state.value(QStringLiteral("vars")).toMap());
+    if (!msa->target.isNull()) msa->_temp = TemporaryDirectory::fromPath(msa->target);
+    return msa;
+}
+
+void quick(const QString& input, const QString& save, const QString& strategy) {
+    MultipleSequenceAlignment msa(input);
+    msa.setStrategyKey(strategy);
+    msa.launch();
+    std::shared_ptr<TextStream> output =
+        save.isNull() ? standardStreams().stream(QStringLiteral("stdout"))
+                      : TextStreamPtr(FileIO::open(save, QStringLiteral("w")));
+    output->write(readText(msa.results + QStringLiteral("/pre")) + QLatin1Char('\n'));
+    output->flush();
+    if (!save.isNull()) output->close();
+}
+
+void fftns1(const QString& input, const QString& save) {
+    quick(input, save, QStringLiteral("fftns1"));
+}
+void ginsi(const QString& input, const QString& save) {
+    quick(input, save, QStringLiteral("ginsi"));
+}
 
 }  // namespace stelvane::tandelo

@@ -1,18 +1,22 @@
 #pragma once
 // The analysis object: everything one alignment needs (input, working
-// directory, strategy, variables) and, after a run, where the alignment is.
-// Runs happen in a child process of this executable; the child works on a
-// copy of this whole state.
+// directory, strategy parameters, variables) and, after a run, where the
+// alignment is. A run in a child process works on a copy of this whole state.
 //
 //   MultipleSequenceAlignment msa("families.fa");
-//   msa.setStrategyKey("ginsi");
-//   msa.launch();                     // waits; RuntimeError when the run failed
-//   msa.fetch("families.fas");        // copies pre
+//   msa.setStrategyKey("ginsi");     // refused by the parameter tree unless a strategy key
+//   msa.launch();                    // waits; "MAFFT internal error, please check logs." on
+//   failure msa.fetch("families.fas");       // copies pre
+//
+// quick("families.fa", "out.fas", "fftns1") does all of this in one call.
 
 #include "stelvane/common/io/temporarydirectory.h"
 #include "stelvane/common/io/textstream.h"
+#include "stelvane/common/param/group.h"
 #include "stelvane/tandelo/core/engine.h"
 #include "stelvane/tandelo/core/mafftvars.h"
+
+#include <optional>
 
 namespace stelvane::tandelo {
 
@@ -24,14 +28,39 @@ public:
     QString target;     // working directory, forward slashes; null until set
     QString results;    // directory holding the finished pre; null until a run
     TextStreamPtr log;  // progress destination given to the driver; may be null
+    std::unique_ptr<Group> params;
     MafftVars vars;
     QString strategy;  // strategy name of the last complete run
     TemporaryDirectoryPtr _temp;
+    // How the last launched child ended: its exit status, or minus its signal.
+    std::optional<int> exitcode;
 
+    QString strategyKey() const;
+    void setStrategyKey(const QString& key);
+
+    // One run in this process: strategy applied, infile written, driver run inside target.
+    void run();
+    // One run in a child process of this executable; waits for it.
+    void launch();
+    // Copies pre of the results to destination, replacing it.
+    void fetch(const QString& destination) const;
     // The driver: settles the strategy, runs the engine's programs in the
     // current directory (which holds infile) and prints the report.
     void _script() { _script(engine()); }
     void _script(Engine& engine);
+    // Copies a text file with every line end as one line feed, the last line included.
+    static void _trim(const QString& source, const QString& destination);
+
+    // The state a child receives; the copy never removes the working directory.
+    QVariantMap toVariant() const;
+    static std::unique_ptr<MultipleSequenceAlignment> fromVariant(const QVariantMap& state);
 };
+
+// Aligns `input` in a child process and writes pre and one line feed to `save`,
+// or to standard output without a save path.
+void quick(const QString& input = {}, const QString& save = {},
+           const QString& strategy = QStringLiteral("auto"));
+void fftns1(const QString& input = {}, const QString& save = {});
+void ginsi(const QString& input = {}, const QString& save = {});
 
 }  // namespace stelvane::tandelo

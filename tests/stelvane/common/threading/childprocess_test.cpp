@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <unistd.h>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
 
@@ -72,7 +73,8 @@ TEST(ChildRole, RunsRegisteredJobsAndReportsByExitStatus) {
     ChildSpec spec;
     spec.stderrFd = err->fileno();
     EXPECT_EQ(startChildRole("test.raise", {}, spec)->wait(), 1);
-    EXPECT_EQ(FileIO::open(dir.filePath("err"), "r")->readAll(), "ValueError: bad value\n");
+    EXPECT_EQ(FileIO::open(dir.filePath("err"), "r")->readAll(),
+              QFileInfo(executablePath()).fileName().toUtf8() + ": bad value\n");
     EXPECT_THROW(startChildRole("test.unknown", {}), KeyError);
 
     auto out = FileIO::open(dir.filePath("out"), "w");

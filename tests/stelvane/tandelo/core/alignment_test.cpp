@@ -4,7 +4,7 @@
 #include "stelvane/common/io/temporarydirectory.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "stelvane/tandelo/core/textfile.h"
-#include "support.h"
+#include "support/coresupport.h"
 
 #include <gtest/gtest.h>
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
 // The binding over MAFFT's real programs: answers, failures, and inputs that
 // make the programs loop forever when given to them as they are.
 #include "stelvane/common/io/pushd.h"
-#include "support.h"
+#include "support/coresupport.h"
 
 #include <gtest/gtest.h>
 

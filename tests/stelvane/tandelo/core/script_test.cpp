@@ -2,7 +2,7 @@
 #include "stelvane/common/io/pushd.h"
 #include "stelvane/common/io/temporarydirectory.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
-#include "support.h"
+#include "support/coresupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,112 @@
+// Wall time of our alignment paths against the `mafft` command, same strategy,
+// same input, measured alternately in one run so that both see the same machine.
+//
+//   bench_alignment driver DATA_DIR [ROUNDS]   the driver in this process
+//   bench_alignment cli DATA_DIR [ROUNDS]      the tandelo-align executable beside this one
+//
+// DATA_DIR holds pf00018-120.fa, pf00009-1036.fa and pf00009-10036.fa.
+#include "stelvane/common/errors.h"
+#include "stelvane/common/io/fileio.h"
+#include "stelvane/common/io/pushd.h"
+#include "stelvane/common/io/redirect.h"
+#include "stelvane/common/io/temporarydirectory.h"
+#include "stelvane/common/threading/childprocess.h"
+#include "stelvane/common/threading/childrole.h"
+#include "stelvane/tandelo/core/multiplesequencealignment.h"
+#include "stelvane/tandelo/core/textfile.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+using namespace stelvane;
+using namespace stelvane::tandelo;
+
+namespace {
+
+QString subset(const QString& source, int count, const QString& dir) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) throw FileError("Cannot read " + source);
+    QByteArray out;
+    int seen = 0;
+    while (!in.atEnd()) {
+        const QByteArray line = in.readLine();
+        if (line.startsWith('>') && ++seen > count) break;
+        out += line;
+    }
+    const QString path = QString("%1/in%2.fa").arg(dir).arg(count);
+    FileIO::open(path, "w")->writeBytes(out);
+    return path;
+}
+
+double timed(const std::function<void()>& run) {
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+void runProgram(const QString& program, const QStringList& args) {
+    ChildSpec spec(program, args);
+    spec.stdoutFd = ChildSpec::kNull;
+    spec.stderrFd = ChildSpec::kNull;
+    if (ChildProcess::start(spec)->wait() != 0) throw RuntimeError(program + " failed");
+}
+
+void runDriver(const QString& input, const QString& strategy) {
+    auto dir = TemporaryDirectory::make("bench_");
+    normaliseLineEnds(input, dir->path() + "/infile");
+    MultipleSequenceAlignment msa;
+    msa.vars.update_from_params(strategy);
+    msa.vars.set("infilename", "infile");
+    msa.vars.progressfile = QStringLiteral("/dev/null");
+    msa.target = dir->path();
+    Pushd inside(dir->path());
+    redirect(standardStreams(), "stdout", QStringLiteral("/dev/null"),
+             [&](TextStreamPtr) { msa._script(); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (auto code = takeOver(argc, argv)) return *code;
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s driver|cli DATA_DIR [ROUNDS]\n", argv[0]);
+        return 2;
+    }
+    const QString mode = argv[1], data = argv[2];
+    const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
+    const QString cli = QFileInfo(executablePath()).absolutePath() + "/tandelo-align";
+    auto work = TemporaryDirectory::make("bench_inputs_");
+    struct Case {
+        QString file;
+        int count;
+        QString strategy;
+    };
+    const Case cases[] = {{"pf00018-120.fa", 4, "ginsi"},      {"pf00018-120.fa", 50, "ginsi"},
+                          {"pf00018-120.fa", 4, "fftns1"},     {"pf00018-120.fa", 50, "fftns1"},
+                          {"pf00018-120.fa", 120, "fftns1"},   {"pf00009-1036.fa", 1036, "fftns1"},
+                          {"pf00009-10036.fa", 2500, "fftns1"}};
+    std::printf("%-8s %6s %10s %10s %7s\n", "strategy", "seqs", "ours(s)", "mafft(s)", "ratio");
+    for (const Case& c : cases) {
+        const QString input = subset(data + "/" + c.file, c.count, work->path());
+        const QStringList mafftArgs =
+            c.strategy == "ginsi" ? QStringList{"--globalpair", "--maxiterate", "1000", input}
+                                  : QStringList{"--retree", "1", "--maxiterate", "0", input};
+        double ours = 0, theirs = 0;
+        for (int r = 0; r < rounds; ++r) {
+            ours += timed([&] {
+                if (mode == "driver")
+                    runDriver(input, c.strategy);
+                else
+                    runProgram(cli, {"--strategy", c.strategy, input});
+            });
+            theirs += timed([&] { runProgram("/usr/bin/mafft", mafftArgs); });
+        }
+        std::printf("%-8s %6d %10.3f %10.3f %7.3f\n", qPrintable(c.strategy), c.count,
+                    ours / rounds, theirs / rounds, ours / theirs);
+        std::fflush(stdout);
+    }
+    return 0;
+}

@@ -1,0 +1,125 @@
+// tandelo-align: one alignment from the command line, for pipelines. The
+// alignment goes to standard output (or --output) exactly as MAFFT writes it;
+// the report and MAFFT's progress go to standard error.
+#include "stelvane/common/errors.h"
+#include "stelvane/common/io/fileio.h"
+#include "stelvane/common/io/redirect.h"
+#include "stelvane/common/threading/childprocess.h"
+#include "stelvane/common/threading/childrole.h"
+#include "stelvane/tandelo/core/multiplesequencealignment.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSaveFile>
+#include <csignal>
+#include <cstring>
+
+using namespace stelvane;
+using namespace stelvane::tandelo;
+
+namespace {
+
+volatile std::sig_atomic_t endingSignal = 0;
+
+void onSignal(int signal) {
+    endingSignal = signal;
+    ChildProcess::killAllGroupsFromSignalHandler();
+}
+
+void installSignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM}) ::sigaction(signal, &action, nullptr);
+}
+
+int fail(const QString& message, int code = 1) {
+    printErr(QStringLiteral("tandelo-align: %1\n").arg(message));
+    return code;
+}
+
+QString howItEnded(int code) {
+    return code > 0 ? QStringLiteral("the alignment process ended with exit status %1").arg(code)
+                    : QStringLiteral("the alignment process was killed by signal %1 (%2)")
+                          .arg(-code)
+                          .arg(QString::fromLocal8Bit(strsignal(-code)));
+}
+
+void writeAlignment(const QByteArray& alignment, const QString& output) {
+    if (output.isEmpty()) {
+        writeAll(1, alignment.constData(), alignment.size(), QStringLiteral("standard output"));
+        return;
+    }
+    // Written beside the destination and renamed into place: a failed or
+    // interrupted run leaves an existing file untouched.
+    QSaveFile file(output);
+    if (!file.open(QIODevice::WriteOnly) || file.write(alignment) != alignment.size() ||
+        endingSignal || !file.commit())
+        throw FileError(QStringLiteral("Cannot write %1: %2").arg(output, file.errorString()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (auto code = takeOver(argc, argv)) return *code;
+    installSignalHandlers();
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tandelo-align"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TANDELO_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Aligns the sequences of a FASTA file with MAFFT."));
+    const QCommandLineOption strategyOption({QStringLiteral("s"), QStringLiteral("strategy")},
+                                            QStringLiteral("auto (default), fftns1 or ginsi."),
+                                            QStringLiteral("STRATEGY"), QStringLiteral("auto"));
+    const QCommandLineOption outputOption(
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("Write the alignment to FILE instead of standard output."),
+        QStringLiteral("FILE"));
+    parser.addOption(strategyOption);
+    parser.addOption(outputOption);
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("INPUT"),
+                                 QStringLiteral("The FASTA file to align."));
+
+    if (!parser.parse(QCoreApplication::arguments()))
+        return fail(parser.errorText() + QStringLiteral(" (see --help)"), 2);
+    if (parser.isSet(help)) {
+        printOut(parser.helpText());
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        printOut(QStringLiteral("tandelo-align %1\n").arg(QStringLiteral(TANDELO_VERSION)));
+        return 0;
+    }
+    if (parser.positionalArguments().size() != 1)
+        return fail(QStringLiteral("name exactly one FASTA file to align (see --help)"), 2);
+
+    MultipleSequenceAlignment msa(parser.positionalArguments().first());
+    try {
+        msa.setStrategyKey(parser.value(strategyOption));
+    } catch (const Error&) {
+        return fail(QStringLiteral("unknown strategy %1: choose auto, fftns1 or ginsi")
+                        .arg(quoted(parser.value(strategyOption))),
+                    2);
+    }
+    try {
+        // The report lines belong with the progress, away from the alignment.
+        redirect(standardStreams(), QStringLiteral("stdout"),
+                 standardStreams().stream(QStringLiteral("stderr")),
+                 [&](TextStreamPtr) { msa.launch(); });
+        if (!endingSignal)
+            writeAlignment(
+                FileIO::open(msa.results + QStringLiteral("/pre"), QStringLiteral("r"))->readAll(),
+                parser.value(outputOption));
+    } catch (const Error& error) {
+        if (endingSignal) return 128 + endingSignal;
+        // A child that failed has said why on standard error already.
+        if (msa.exitcode && *msa.exitcode != 0)
+            return *msa.exitcode == 1 ? 1 : fail(howItEnded(*msa.exitcode));
+        return fail(error.message());
+    }
+    return endingSignal ? 128 + endingSignal : 0;
+}

@@ -1,0 +1,164 @@
+// tandelo-align as a pipeline sees it: bytes on standard output, exit status,
+// one clear line on failure, no stray files or processes.
+#include "support/coresupport.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <QDirIterator>
+#include <QProcess>
+#include <csignal>
+
+using namespace testing_support;
+
+namespace {
+
+struct Outcome {
+    int code;
+    QByteArray out, err;
+};
+
+class Cli : public ::testing::Test {
+protected:
+    QProcessEnvironment environment() const {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("TMPDIR", tmp_.path());
+        return env;
+    }
+    Outcome run(const QStringList& args) const {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(TANDELO_ALIGN, args);
+        process.waitForFinished(-1);
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                process.readAllStandardOutput(), process.readAllStandardError()};
+    }
+    QString file(const char* name, const QByteArray& bytes) const {
+        const QString path = QDir(scratch_.path()).filePath(name);
+        FileIO::open(path, "w")->writeBytes(bytes);
+        return path;
+    }
+    QStringList leftovers() const {
+        return QDir(tmp_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+    QTemporaryDir tmp_, scratch_;
+};
+
+// Processes whose working directory lies in `dir`: MAFFT's programs run inside the working
+// directory.
+QStringList processesWorkingIn(const QString& dir) {
+    QStringList found;
+    for (const QString& pid : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
+        const QString cwd = QFileInfo("/proc/" + pid + "/cwd").symLinkTarget();
+        if (cwd.startsWith(dir)) found << pid;
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST_F(Cli, GivesExactlyMafftsAlignmentForEachStrategy) {
+    for (const char* name : {"sh3-4.fa", "dna-6-mixedcase.fa"}) {
+        const QString input = dataFile(name);
+        const Outcome ginsi = run({"--strategy", "ginsi", input});
+        EXPECT_EQ(ginsi.code, 0) << ginsi.err.toStdString();
+        EXPECT_EQ(ginsi.out, mafftCommand(kGinsi, input)) << name;
+        EXPECT_TRUE(ginsi.err.contains("Strategy: G-INS-i\n"));
+        EXPECT_EQ(run({"-s", "fftns1", input}).out, mafftCommand(kFftns1, input)) << name;
+        EXPECT_EQ(run({input}).out, ginsi.out) << name;  // auto: a small input takes G-INS-i
+    }
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(Cli, OutputFileIsWrittenOnlyOnSuccessAndNeverTruncatedOnFailure) {
+    const QString out = file("out.fas", "keep me");
+    const Outcome good = run({"-s", "fftns1", "-o", out, dataFile("sh3-4.fa")});
+    EXPECT_EQ(good.code, 0);
+    EXPECT_TRUE(good.out.isEmpty());
+    EXPECT_EQ(readAll(out), mafftCommand(kFftns1, dataFile("sh3-4.fa")));
+
+    FileIO::open(out, "w")->writeBytes("keep me");
+    const QByteArray binary(
+        "\x7f"
+        "ELF\x02\x01\x01\0\0\0",
+        10);
+    const struct {
+        const char* name;
+        QByteArray bytes;  // empty name: a missing file
+        const char* says;
+    } cases[] = {
+        {"", "", "No such file or directory"},
+        {"empty.fa", "", "MAFFT found no sequence in the input."},
+        {"headerless.fa", "MKVLAAGIV\nMKVLAGIV\n", "MAFFT found no sequence in the input."},
+        {"binary.fa", binary, "is not a FASTA text file"},
+        {"unknown-letter.fa", ">a\nMKVUAL\n>b\nMKVAL\n",
+         "MAFFT's tbfast failed with exit status 1"},
+    };
+    for (const auto& c : cases) {
+        const QString input =
+            *c.name ? file(c.name, c.bytes) : QDir(scratch_.path()).filePath("missing.fa");
+        for (const QString& target : {out, QDir(scratch_.path()).filePath("new.fas")}) {
+            const Outcome bad = run({"-o", target, input});
+            EXPECT_EQ(bad.code, 1) << c.name;
+            const QList<QByteArray> lines = bad.err.trimmed().split('\n');
+            EXPECT_TRUE(lines.last().startsWith("tandelo-align: ")) << bad.err.toStdString();
+            EXPECT_TRUE(lines.last().contains(c.says)) << c.name << ": " << bad.err.toStdString();
+        }
+        EXPECT_EQ(readAll(out), "keep me");
+        EXPECT_FALSE(QFile::exists(QDir(scratch_.path()).filePath("new.fas")));
+    }
+    EXPECT_EQ(QDir(scratch_.path()).entryList({"*.fas*"}, QDir::Files), QStringList{"out.fas"});
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(Cli, UsageErrorsHelpAndVersion) {
+    const struct {
+        QStringList args;
+        int code;
+        const char* says;
+    } cases[] = {
+        {{"--strategy", "fast", dataFile("sh3-4.fa")}, 2, "unknown strategy 'fast'"},
+        {{}, 2, "name exactly one FASTA file"},
+        {{"a.fa", "b.fa"}, 2, "name exactly one FASTA file"},
+        {{"--bogus", "a.fa"}, 2, "bogus"},
+        {{"--help"}, 0, "--strategy"},
+        {{"--version"}, 0, "tandelo-align "},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = run(c.args);
+        EXPECT_EQ(o.code, c.code) << c.args.join(' ').toStdString();
+        EXPECT_TRUE((o.out + o.err).contains(c.says)) << (o.out + o.err).toStdString();
+    }
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(Cli, SignalsEndTheRunWithItsEngineAndDirectory) {
+    // Enough work for G-INS-i to be busy when the signal comes.
+    QByteArray family;
+    for (int s = 0; s < 60; ++s) {
+        QByteArray seq;
+        for (int i = 0; i < 400; ++i)
+            seq.append("ACDEFGHIKLMNPQRSTVWY"[(i * 7 + s * (i % 5 + 1)) % 20]);
+        family += ">s" + QByteArray::number(s) + "\n" + seq + "\n";
+    }
+    const QString input = file("busy.fa", family);
+    const QString out = file("out.fas", "keep me");
+    for (const int signal : {SIGTERM, SIGINT}) {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.setReadChannel(QProcess::StandardError);
+        process.start(TANDELO_ALIGN, {"-s", "ginsi", "-o", out, input});
+        QByteArray err;
+        while (!err.contains("All-to-all") && process.waitForReadyRead(-1))
+            err += process.readAllStandardError();
+        ASSERT_TRUE(err.contains("All-to-all")) << err.toStdString();
+        ASSERT_FALSE(processesWorkingIn(tmp_.path()).isEmpty());  // tbfast is at work
+        ::kill(pid_t(process.processId()), signal);
+        process.waitForFinished(-1);
+        EXPECT_EQ(process.exitCode(), 128 + signal);
+        // Killed programs may take a moment to be gone; wait for that, boundedly.
+        for (int i = 0; i < 500 && !processesWorkingIn(tmp_.path()).isEmpty(); ++i) ::usleep(10000);
+        EXPECT_TRUE(processesWorkingIn(tmp_.path()).isEmpty());
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+        EXPECT_EQ(readAll(out), "keep me");
+    }
+}

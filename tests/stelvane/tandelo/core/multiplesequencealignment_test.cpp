@@ -1,0 +1,182 @@
+// The analysis object: runs isolated in a child, working directories owned and
+// removed, the programmatic entry.
+#include "stelvane/tandelo/core/multiplesequencealignment.h"
+#include "support/coresupport.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+
+using namespace testing_support;
+
+namespace {
+
+// Every test gets a temporary folder of its own, so that counting working
+// directories is not disturbed by other tests running at the same time.
+class Analysis : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = qgetenv("TMPDIR");
+        qputenv("TMPDIR", tmp_.path().toUtf8());
+    }
+    void TearDown() override { qputenv("TMPDIR", previous_); }
+    QStringList workDirs() const { return QDir(tmp_.path()).entryList({"mafft_*"}, QDir::Dirs); }
+    QString file(const char* name, const QByteArray& bytes) const {
+        const QString path = QDir(scratch_.path()).filePath(name);
+        FileIO::open(path, "w")->writeBytes(bytes);
+        return path;
+    }
+    QTemporaryDir tmp_, scratch_;
+    QByteArray previous_;
+};
+
+QString captureStdout(const std::function<void()>& body) {
+    auto out = std::make_shared<CaptureStream>();
+    redirect(standardStreams(), "stdout", TextStreamPtr(out), [&](TextStreamPtr) { body(); });
+    return out->text();
+}
+
+}  // namespace
+
+TEST_F(Analysis, ANewObjectStartsAutomaticWithNothingToFetch) {
+    MultipleSequenceAlignment msa;
+    EXPECT_EQ(msa.strategyKey(), "auto");
+    EXPECT_EQ(msa.vars.integer("auto"), 1);
+    EXPECT_TRUE(msa.file.isNull() && msa.target.isNull() && msa.results.isNull() &&
+                msa.strategy.isNull());
+    try {
+        msa.fetch(file("out.fas", ""));
+        FAIL();
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.message(), "No results to fetch.");
+    }
+    EXPECT_THROW(msa.setStrategyKey("fast"), ValueError);
+    EXPECT_EQ(msa.strategyKey(), "auto");
+}
+
+TEST_F(Analysis, TrimWritesEveryLineEndAsOneLineFeed) {
+    const struct {
+        QByteArray in, out;
+    } cases[] = {
+        {">a\r\nAC\r\n", ">a\nAC\n"},
+        {">a\rAC\rGT\r", ">a\nAC\nGT\n"},
+        {">a\r\r\nAC",
+         ">a\n\nAC\n"},  // a last line without an end gets one: MAFFT loops without it
+        {">a\nAC\n>b", ">a\nAC\n>b\n"},
+        {"", ""},
+        {">\xc3\xa9 t\tx\nAC\n", ">\xc3\xa9 t\tx\nAC\n"},
+    };
+    for (const auto& c : cases) {
+        const QString out = file("trimmed", "");
+        MultipleSequenceAlignment::_trim(file("in", c.in), out);
+        EXPECT_EQ(readAll(out), c.out) << c.in.toStdString();
+    }
+}
+
+TEST_F(Analysis, LaunchAlignsInAChildAndKeepsOnlyTheLatestDirectory) {
+    const QString input = dataFile("sh3-4.fa");
+    {
+        MultipleSequenceAlignment msa(input);
+        msa.setStrategyKey("fftns1");
+        const QString printed = captureStdout([&] { msa.launch(); });
+        const QString first = msa.target;
+        EXPECT_TRUE(first.startsWith(QDir::fromNativeSeparators(tmp_.path()) + "/mafft_"));
+        EXPECT_EQ(msa.results, first);
+        EXPECT_TRUE(msa.strategy.isNull());  // the child's strategy name is not brought back
+        EXPECT_TRUE(printed.contains("Strategy: FFT-NS-1\n")) << printed.toStdString();
+        EXPECT_TRUE(printed.endsWith(QString("Results: %1\n").arg(first))) << printed.toStdString();
+        EXPECT_EQ(readAll(first + "/pre"), mafftCommand(kFftns1, input));
+
+        captureStdout([&] { msa.launch(); });
+        EXPECT_NE(msa.target, first);
+        EXPECT_EQ(workDirs(), QStringList{QFileInfo(msa.target).fileName()});
+        const QString out = file("out.fas", "old content that is replaced");
+        msa.fetch(out);
+        EXPECT_EQ(readAll(out), readAll(msa.results + "/pre"));
+    }
+    EXPECT_TRUE(workDirs().isEmpty());
+}
+
+TEST_F(Analysis, AFailedChildIsAnInternalErrorAndLeavesNothingBehind) {
+    for (const QString& input : {QString(), QDir(scratch_.path()).filePath("missing.fa")}) {
+        {
+            MultipleSequenceAlignment msa(input);
+            msa.results = "/earlier/run";
+            try {
+                captureStdout([&] { msa.launch(); });
+                FAIL();
+            } catch (const RuntimeError& e) {
+                EXPECT_EQ(e.message(), "MAFFT internal error, please check logs.");
+            }
+            EXPECT_EQ(msa.results, "/earlier/run");
+            EXPECT_EQ(msa.exitcode, 1);
+        }
+        EXPECT_TRUE(workDirs().isEmpty());
+    }
+}
+
+TEST_F(Analysis, RunInThisProcessMakesItsOwnDirectoryUnlessGivenOne) {
+    const QString before = QDir::currentPath();
+    {
+        MultipleSequenceAlignment msa(
+            file("in.fa", ">a\r\nMKVLAAGIVALLLAAGCSS\r\n>b\r\nMKVLAGIVALLAAGCSS\r\n"));
+        msa.setStrategyKey("fftns1");
+        captureStdout([&] { msa.run(); });
+        EXPECT_EQ(msa.strategy, "FFT-NS-1");
+        EXPECT_EQ(msa.results, msa.target);
+        EXPECT_FALSE(readAll(msa.target + "/infile").contains('\r'));
+        EXPECT_EQ(QDir::currentPath(), before);
+        EXPECT_EQ(workDirs().size(), 1);
+    }
+    EXPECT_TRUE(workDirs().isEmpty());
+    MultipleSequenceAlignment broken(file("none.fa", ">only a header\n"));
+    broken.target = scratch_.path();
+    broken.vars.set("memopt", " -W 8 ");  // collides with a key given directly: the driver refuses
+    broken.setStrategyKey("fftns1");
+    EXPECT_THROW(captureStdout([&] { broken.run(); }), ValueError);
+    EXPECT_EQ(QDir::currentPath(), before);
+    EXPECT_TRUE(workDirs().isEmpty());
+}
+
+TEST_F(Analysis, TheChildsCopyCarriesTheWholeStateButNeverRemovesTheDirectory) {
+    MultipleSequenceAlignment msa("in.fa");
+    msa.setStrategyKey("ginsi");
+    msa._temp = TemporaryDirectory::make("mafft_");
+    msa.target = msa._temp->path();
+    msa.vars.set("treeout", 1);
+    {
+        const auto copy = MultipleSequenceAlignment::fromVariant(msa.toVariant());
+        EXPECT_EQ(copy->file, "in.fa");
+        EXPECT_EQ(copy->strategyKey(), "ginsi");
+        EXPECT_EQ(copy->target, msa.target);
+        EXPECT_EQ(copy->vars, msa.vars);
+        EXPECT_FALSE(copy->_temp->owning());
+    }
+    EXPECT_TRUE(QDir(msa.target).exists());
+}
+
+TEST_F(Analysis, QuickPrintsOrSavesTheAlignmentWithOneMoreLineFeed) {
+    const QString input = dataFile("sh3-4.fa");
+    const QByteArray expected = mafftCommand(kFftns1, input);
+    const QString printed = captureStdout([&] { fftns1(input); });
+    EXPECT_TRUE(printed.startsWith("Strategy: FFT-NS-1\n"));
+    EXPECT_TRUE(printed.endsWith(QString::fromUtf8(expected) + "\n"));
+
+    const QString save = file("saved.fas", "");
+    captureStdout([&] { quick(input, save, "fftns1"); });
+    EXPECT_EQ(readAll(save), expected + "\n");
+
+    try {
+        quick(input, save, "fast");
+        FAIL();
+    } catch (const ValueError& e) {
+        EXPECT_EQ(e.message(), "new value 'fast' for field 'strategy' not in list");
+    }
+    EXPECT_TRUE(workDirs().isEmpty());  // refused before any child or directory
+    try {
+        captureStdout([&] { quick(); });
+        FAIL();
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.message(), "MAFFT internal error, please check logs.");
+    }
+    EXPECT_TRUE(workDirs().isEmpty());
+}
