@@ -1,0 +1,49 @@
+#pragma once
+// The child's side of a runner: the five pipe ends the child inherits, and
+// target, which runs the job there and answers through them. Built in the
+// parent; a copy of exactly these ends (their numbers) reaches the child.
+//
+//   Worker worker(control, data, out, err, in);   // in the parent
+//   ChildSpec spec;  spec.inheritFds = worker.filenos();
+//   ... startChildRole("stelvane.worker", {{"worker", worker.toVariant()}, ...}, spec);
+//   worker.close();                               // the child holds them now
+//
+//   // in the child:
+//   return Worker::fromVariant(payload["worker"].toMap()).target(job);
+
+#include "stelvane/common/io/messagepipe.h"
+#include "stelvane/common/threading/processjob.h"
+
+#include <QVariantMap>
+#include <memory>
+#include <vector>
+
+namespace stelvane {
+
+// The child-role job that runs a Worker; its payload holds "worker" and "job".
+inline constexpr char kWorkerJob[] = "stelvane.worker";
+
+class Worker {
+public:
+    Worker() = default;
+    Worker(PipeEnd control, PipeEnd data, PipeEnd out, PipeEnd err, PipeEnd in);
+
+    // Control and data carry "RESULT" or "EXCEPTION" and then the value;
+    // out and err carry text; in only ever reports end of stream.
+    std::shared_ptr<PipeEnd> pipeControl, pipeData, pipeOut, pipeErr, pipeIn;
+
+    std::vector<int> filenos() const;
+    QVariantMap toVariant() const;
+    // In the child: takes over the inherited descriptors named by toVariant().
+    static Worker fromVariant(const QVariantMap& data);
+
+    // In the child: installs pipe streams as the standard streams, runs the
+    // job, sends its outcome and closes every end. The child's exit status:
+    // 0 once the outcome went out, 1 when even sending the error failed.
+    int target(const ProcessJob& job);
+
+    // Control, data, output, error and input, in this order.
+    void close();
+};
+
+}  // namespace stelvane

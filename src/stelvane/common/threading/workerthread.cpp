@@ -1,0 +1,49 @@
+#include "stelvane/common/threading/workerthread.h"
+
+#include <cxxabi.h>
+#include <QDeadlineTimer>
+
+namespace stelvane {
+
+WorkerThread::WorkerThread(Function function, QVariantList args, QVariantMap kwargs,
+                           QObject* parent)
+    : QThread(parent),
+      function(std::move(function)),
+      args(std::move(args)),
+      kwargs(std::move(kwargs)) {}
+
+WorkerThread::~WorkerThread() {
+    if (isRunning()) terminate();
+    wait();
+}
+
+void WorkerThread::check() {
+    if (QThread::currentThread()->isInterruptionRequested()) throw CancelledError(-1);
+}
+
+void WorkerThread::terminate() {
+    requestInterruption();
+    exit(-1);
+    if (wait(QDeadlineTimer(timeout))) return;
+    QThread::terminate();
+    wait();
+    emit cancel(std::make_shared<TerminatedError>());
+}
+
+// A forced end unwinds with an exception object that has no address of its
+// own; binding it to the handler's reference is how the runtime means it.
+__attribute__((no_sanitize("null"))) void WorkerThread::run() {
+    try {
+        emit done(function(args, kwargs));
+    } catch (abi::__forced_unwind&) {
+        throw;  // a forced termination unwinding the stack: let it finish
+    } catch (const CancelledError& e) {
+        emit cancel(ErrorPtr(e.clone()));
+    } catch (...) {
+        ErrorPtr error = Error::fromCurrentException();
+        // No stack is kept; the trace names the kind and the message.
+        emit fail(error, QStringLiteral("%1: %2\n").arg(error->kind(), error->message()));
+    }
+}
+
+}  // namespace stelvane

@@ -1,0 +1,63 @@
+#pragma once
+// Runs one function on a worker thread of this process, with cooperative
+// cancellation: the function calls check() now and then, and terminate()
+// asks it to stop, forcing the thread down if it does not within `timeout`.
+// exit(code) is the thread's own: it ends an event loop, never the function.
+//
+//   WorkerThread worker([](const QVariantList& args, const QVariantMap&) {
+//       for (const QVariant& path : args) { WorkerThread::check(); index(path); }
+//       return QVariant(args.size());
+//   }, paths);
+//   connect(&worker, &WorkerThread::done, this, &Index::handleDone, Qt::QueuedConnection);
+//   connect(&worker, &WorkerThread::cancel, this, &Index::handleCancel, Qt::QueuedConnection);
+//   worker.start();
+//   ...
+//   worker.terminate();   // blocks up to `timeout` ms
+
+#include "stelvane/common/threading/errorptr.h"
+
+#include <QThread>
+#include <QVariant>
+#include <functional>
+
+namespace stelvane {
+
+class WorkerThread : public QThread {
+    Q_OBJECT
+public:
+    using Function = std::function<QVariant(const QVariantList& args, const QVariantMap& kwargs)>;
+
+    explicit WorkerThread(Function function, QVariantList args = {}, QVariantMap kwargs = {},
+                          QObject* parent = nullptr);
+    // A running thread is terminated first.
+    ~WorkerThread() override;
+
+    // From the function, on the worker thread: CancelledError(-1) once
+    // interruption has been requested, else nothing.
+    static void check();
+
+    // Hides QThread::terminate: requests interruption and exit(-1), waits up
+    // to `timeout` ms, then forces the thread down and emits cancel with a
+    // TerminatedError from the calling thread. Forcing cancels the thread at
+    // its next blocking call, so a function that never blocks must check().
+    void terminate();
+
+    int timeout = 1000;
+
+signals:
+    void done(const QVariant& result);
+    // Any error but CancelledError, with its trace as text.
+    void fail(const stelvane::ErrorPtr& error, const QString& trace);
+    // The function's CancelledError, or the TerminatedError of a forced end.
+    void cancel(const stelvane::ErrorPtr& error);
+
+protected:
+    void run() override;
+
+private:
+    Function function;
+    QVariantList args;
+    QVariantMap kwargs;
+};
+
+}  // namespace stelvane

@@ -1,0 +1,143 @@
+#include "process_support.h"
+
+#include "stelvane/common/io/fileio.h"
+#include "stelvane/common/threading/childrole.h"
+
+#include <unistd.h>
+#include <QDir>
+#include <QTemporaryDir>
+
+using namespace stelvane;
+using namespace stelvane::testing;
+
+namespace {
+
+const QStringList kFinished{"finished"};
+
+int entries(const QString& dir) {
+    return int(QDir(dir)
+                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+                   .size());
+}
+
+struct Children {
+    int live = 0, zombies = 0;
+};
+
+Children children() {
+    Children found;
+    const QString self = QString::number(::getpid());
+    for (const QString& pid : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
+        QFile file("/proc/" + pid + "/stat");
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QByteArray stat = file.readAll();
+        // pid (name) state ppid ...; the name may hold blanks and parentheses.
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 2 || fields[1] != self.toLatin1()) continue;
+        (fields[0] == "Z" ? found.zombies : found.live)++;
+    }
+    return found;
+}
+
+// Start, let the child report (or not), quit: no outcome, the thread finishes.
+void startAndQuit(bool letItStart) {
+    Process runner("test.long", {false});
+    auto capture = std::make_shared<Capture>();
+    runner.setStream(capture);
+    Watch watch(runner);
+    runner.start();
+    if (letItStart) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return capture->ready().has_value(); }, 120000));
+    }
+    runner.quit();
+    EXPECT_TRUE(watch.finished());
+    EXPECT_EQ(watch.outcome.events, kFinished);
+}
+
+void completeRun() {
+    Process runner("test.write_and_return", {}, {{"lines", 5}});
+    runner.setStream(std::make_shared<Capture>());
+    EXPECT_EQ(runToEnd(runner).events, QStringList({"done", "finished"}));
+}
+
+}  // namespace
+
+TEST(ProcessQuit, QuitOrDestructionEndsTheChildAndWhatItStarted) {
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "quit");
+        auto runner = std::make_unique<Process>("test.long", QVariantList{true});
+        auto capture = std::make_shared<Capture>();
+        runner->setStream(capture);
+        Watch watch(*runner);
+        runner->start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return capture->ready().has_value(); }, 120000));
+        const auto [child, sleeper] = *capture->ready();
+        ASSERT_TRUE(child > 0 && sleeper > 0 && !gone(child) && !gone(sleeper));
+        if (destroy) {
+            runner.reset();
+        } else {
+            runner->quit();
+            EXPECT_TRUE(watch.finished());
+            EXPECT_EQ(watch.outcome.events, kFinished);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return gone(child) && gone(sleeper); }, 30000));
+    }
+}
+
+TEST(ProcessQuit, QuitBeforeStartOrAfterTheEndChangesNothing) {
+    Process runner("test.write_and_return", {}, {{"lines", 1}});
+    runner.quit();
+    EXPECT_EQ(runToEnd(runner).events, QStringList({"done", "finished"}));
+    runner.quit();
+    // A runner runs its job once; a second start says so.
+    EXPECT_EQ(runToEnd(runner).events, QStringList({"fail", "finished"}));
+}
+
+TEST(ProcessQuit, AChildEndsWhenItsParentDies) {
+    QTemporaryDir dir;
+    auto out = FileIO::open(dir.filePath("out"), "w");
+    ChildSpec spec;
+    spec.stdoutFd = out->fileno();
+    auto parent =
+        startChildRole("test.relay", {{"job", "test.long"}, {"args", QVariantList{true}}}, spec);
+    std::optional<std::pair<pid_t, pid_t>> pids;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return (pids = readyPids(FileIO::open(dir.filePath("out"), "r")->readAll()))
+                .has_value();
+        },
+        120000));
+    const auto [child, sleeper] = *pids;
+    ASSERT_TRUE(!gone(child) && !gone(sleeper));
+    parent->terminate();
+    EXPECT_EQ(parent->wait(), -SIGKILL);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gone(child) && gone(sleeper); }, 30000));
+}
+
+TEST(ProcessQuit, RepeatedRunsLeakNoDescriptorsThreadsProcessesOrDirectories) {
+    // Children inherit TMPDIR: whatever a run leaves there would show.
+    QTemporaryDir tmp;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    struct Restore {
+        const QByteArray& old;
+        ~Restore() { old.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", old); }
+    } restore{oldTmp};
+
+    startAndQuit(true);  // first uses allocate for good (thread storage, caches)
+    completeRun();
+    const int fds = entries("/proc/self/fd"), tasks = entries("/proc/self/task");
+    for (int i = 0; i < 50; ++i) startAndQuit(i % 2 == 1);
+    for (int i = 0; i < 50; ++i) completeRun();
+
+    // A finished thread's task may linger a moment after wait() returns.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return entries("/proc/self/fd") == fds && entries("/proc/self/task") == tasks; },
+        10000))
+        << "descriptors " << fds << " -> " << entries("/proc/self/fd") << ", threads " << tasks
+        << " -> " << entries("/proc/self/task");
+    const Children left = children();
+    EXPECT_EQ(left.live, 0);
+    EXPECT_EQ(left.zombies, 0);
+    EXPECT_EQ(entries(tmp.path()), 0);
+}
