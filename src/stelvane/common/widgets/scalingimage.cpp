@@ -1,0 +1,43 @@
+#include "stelvane/common/widgets/scalingimage.h"
+
+#include <QEvent>
+#include <cmath>
+
+ScalingImage::ScalingImage(const QPixmap& logo, QWidget* parent) : QLabel(parent) {
+    setScaledContents(false);
+    if (!logo.isNull()) setLogo(logo);
+}
+
+void ScalingImage::setLogo(const QPixmap& logo) {
+    _logo = logo;
+    // A logo without height (an image that failed to load) has no ratio.
+    _ratio = logo.height() > 0 ? double(logo.width()) / logo.height() : 0.0;
+    if (logo.isNull()) clear();  // no stale copy of an earlier logo
+    rescale();
+}
+
+QSize ScalingImage::sizeHint() const {
+    if (!_polished || _ratio == 0) return QSize(1, 1);
+    const int h = height();
+    return QSize(int(std::lround(h * _ratio)), h);
+}
+
+void ScalingImage::rescale() {
+    if (_logo.isNull()) return;
+    const int h = height();
+    const int w = int(std::lround(h * _ratio));
+    setPixmap(_logo.scaled(w, h, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void ScalingImage::resizeEvent(QResizeEvent* event) {
+    rescale();
+    QLabel::resizeEvent(event);
+}
+
+bool ScalingImage::event(QEvent* event) {
+    if (event->type() == QEvent::PolishRequest) {
+        _polished = true;
+        updateGeometry();
+    }
+    return QLabel::event(event);
+}

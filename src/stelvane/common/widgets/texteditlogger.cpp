@@ -1,0 +1,90 @@
+#include "stelvane/common/widgets/texteditlogger.h"
+
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QThread>
+
+TextEditLogger::TextEditLogger(QWidget* parent) : QPlainTextEdit(parent) {
+    connectSignals();
+}
+
+TextEditLogger::TextEditLogger(const QString& text, QWidget* parent)
+    : QPlainTextEdit(text, parent) {
+    connectSignals();
+}
+
+void TextEditLogger::connectSignals() {
+    setReadOnly(true);
+    // Automatic on purpose: the sender is this widget, so an emit on the GUI
+    // thread is direct and one from another thread is queued to the GUI thread.
+    connect(this, &TextEditLogger::_appendSignal, this, &TextEditLogger::receive,
+            Qt::AutoConnection);
+    connect(this, &TextEditLogger::_resetSignal, this, &TextEditLogger::clear, Qt::AutoConnection);
+}
+
+void TextEditLogger::append(const QString& text) {
+    if (QThread::currentThread() != thread()) {
+        emit _appendSignal(text);
+        return;
+    }
+    _direct = true;
+    emit _appendSignal(text);
+    _direct = false;
+}
+
+void TextEditLogger::reset() {
+    emit _resetSignal();
+}
+
+void TextEditLogger::clear() {
+    // Queued text that has arrived counts as shown: a reset after it clears it.
+    _pending.clear();
+    QPlainTextEdit::clear();
+}
+
+void TextEditLogger::receive(const QString& text) {
+    if (_direct) {
+        if (!_pending.isEmpty()) flush();  // what arrived earlier comes first
+        _appendTextInline(text);
+        return;
+    }
+    // Inserting and scrolling once for many texts is what keeps a flood of
+    // small appends from freezing the window; each queued event only collects.
+    _pending += text;
+    if (!_flushQueued) {
+        _flushQueued = true;
+        QMetaObject::invokeMethod(this, &TextEditLogger::flush, Qt::QueuedConnection);
+    }
+}
+
+void TextEditLogger::flush() {
+    _flushQueued = false;
+    while (!_pending.isEmpty()) {
+        qsizetype size = _pending.size();
+        if (size > flushLimit) {
+            // Whole lines where there are any, for filters that work by line.
+            const qsizetype lineEnd = _pending.lastIndexOf(QLatin1Char('\n'), flushLimit - 1);
+            size = lineEnd >= 0 ? lineEnd + 1 : flushLimit;
+            if (_pending.at(size - 1).isHighSurrogate()) --size;  // never half a character
+        }
+        const QString text = _pending.left(size);
+        _pending.remove(0, size);
+        _appendTextInline(text);
+        if (!_pending.isEmpty() && !_direct) {
+            // The rest in a later pass, after the events waiting meanwhile.
+            _flushQueued = true;
+            QMetaObject::invokeMethod(this, &TextEditLogger::flush, Qt::QueuedConnection);
+            return;
+        }
+    }
+}
+
+void TextEditLogger::_appendTextInline(const QString& text) {
+    // Moving to the end also drops a selection the user made, so the text
+    // never replaces it.
+    moveCursor(QTextCursor::End);
+    insertPlainText(text);
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->maximum());
+    moveCursor(QTextCursor::End);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// A read-only log view that any thread may append to. append and reset only
+// emit a signal: on the GUI thread the view changes at once, from any other
+// thread the change is queued to the GUI thread, in the order of the calls.
+//
+//   auto* log = new TextEditLogger;
+//   TextEditLoggerIO stream(log);          // for the child-process watcher
+//   log->append("STEP 1 / 3\n");           // from any thread
+
+#include "stelvane/common/io/texteditloggerio.h"
+
+#include <QPlainTextEdit>
+#include <QVariant>
+#include <concepts>
+
+// Kit widgets live outside any namespace: style sheets select them by the
+// class name that the meta-object system records, which would carry one.
+class TextEditLogger : public QPlainTextEdit, public stelvane::AppendSink {
+    Q_OBJECT
+
+public:
+    // The most text one pass of the event loop inserts, so that a flood of
+    // appends cannot hold up the GUI thread for long.
+    static constexpr qsizetype flushLimit = 16384;
+
+    explicit TextEditLogger(QWidget* parent = nullptr);
+    explicit TextEditLogger(const QString& text, QWidget* parent = nullptr);
+
+    // Thread-safe; the text is inserted as it is, with no line break added.
+    void append(const QString& text) override;
+    // Any other value is appended in its text form.
+    template <class T>
+    requires(!std::convertible_to<const T&, QString>) void append(const T& value) {
+        append(QVariant::fromValue(value).toString());
+    }
+    // Thread-safe; clears after every append made before it from the same thread.
+    void reset();
+
+public slots:
+    // Also drops queued text that has arrived but is not shown yet.
+    void clear();
+
+signals:
+    void _appendSignal(const QString& text);
+    void _resetSignal();
+
+protected slots:
+    // Does the insertion, on the GUI thread. Texts queued from other threads
+    // in one pass of the event loop arrive here joined, in their order; a
+    // subclass that filters the text and passes it on takes effect for all.
+    virtual void _appendTextInline(const QString& text);
+
+private:
+    void connectSignals();
+    void receive(const QString& text);
+    void flush();
+
+    QString _pending;  // queued text not inserted yet; GUI thread only
+    bool _flushQueued = false;
+    bool _direct = false;  // an append of the GUI thread is being emitted
+};
+
+namespace stelvane::widgets {
+using ::TextEditLogger;
+}

@@ -1,0 +1,122 @@
+#include "stelvane/common/widgets/graphics.h"
+#include "stelvane/common/errors.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
+
+#include "support/qtprinters.h"
+
+using namespace stelvane;
+using namespace stelvane::widgets;
+
+namespace {
+
+const QString dataDir = QStringLiteral(WIDGETS_TEST_DATA);
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+bool containsColor(const QImage& image, const QColor& color) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            if (argb.pixelColor(x, y) == color) return true;
+    return false;
+}
+
+struct RecolorCase {
+    const char* name;
+    QString source;
+    ColorMap colormap;
+    QString expected;
+};
+
+}  // namespace
+
+TEST(Recolor, ScansOnceWithTheFirstMatchingKeyWinning) {
+    const QList<RecolorCase> cases = {
+        {"first key wins over a longer later one", "#f00", {{"#f0", "X"}, {"#f00", "Y"}}, "X0"},
+        {"the other order", "#f00", {{"#f00", "Y"}, {"#f0", "X"}}, "Y"},
+        {"case-sensitive", "#F00 #f00", {{"#f00", "R"}}, "#F00 R"},
+        {"a value holding its own key", "a#000b", {{"#000", "#000#000"}}, "a#000#000b"},
+        {"a value holding a later key", "#000", {{"#000", "#f00"}, {"#f00", "#0f0"}}, "#f00"},
+        {"adjacent keys", "#000#f00", {{"#000", "A"}, {"#f00", "B"}}, "AB"},
+        {"no token boundaries", "fill:#0000ff;stroke:#000", {{"#000", "K"}}, "fill:K0ff;stroke:K"},
+        {"text outside ASCII around keys", "é#000→", {{"#000", "K"}}, "éK→"},
+        {"an empty map", "#000 #f00", {}, "#000 #f00"},
+        {"no key present", "<svg/>", {{"#000", "K"}}, "<svg/>"},
+    };
+    for (const RecolorCase& c : cases)
+        EXPECT_EQ(recolor(c.source, c.colormap), c.expected) << c.name;
+}
+
+TEST(Recolor, AnEmptyKeyIsRefused) {
+    EXPECT_THROW(recolor("abc", {{"#000", "K"}, {"", "X"}}), ValueError);
+}
+
+TEST(LoadAndMap, WithoutOrWithAnEmptyMapTheBytesPassUnchanged) {
+    const QString path = dataDir + "/quadrant.svg";
+    EXPECT_EQ(VectorPixmap::loadAndMap(path), readFile(path));
+    EXPECT_EQ(VectorPixmap::loadAndMap(path, {}), readFile(path));
+    const QByteArray mapped = VectorPixmap::loadAndMap(path, {{"#000", "#123456"}});
+    EXPECT_TRUE(mapped.contains("fill=\"#123456\""));
+    EXPECT_FALSE(mapped.contains("#000"));
+    EXPECT_TRUE(mapped.contains("fill=\"#f00\""));
+}
+
+TEST(LoadAndMap, AMissingFileNamesTheFileAsGiven) {
+    for (const QString name : {"no/such/icon.svg", "../missing.svg", ""}) {
+        try {
+            VectorPixmap::loadAndMap(name);
+            ADD_FAILURE() << "no error for " << name.toStdString();
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.message(), "Vector resource not found: " + name);
+        }
+    }
+    EXPECT_THROW(VectorPixmap("no/such/icon.svg"), FileError);
+}
+
+TEST(LoadAndMap, BytesThatAreNotUtf8AreRefused) {
+    EXPECT_THROW(VectorPixmap::loadAndMap(dataDir + "/not-utf8.svg"), ValueError);
+    EXPECT_THROW(VectorPixmap(dataDir + "/not-utf8.svg"), ValueError);
+}
+
+TEST(VectorPixmapTest, AGivenSizeScalesTheWholeDrawingOverATransparentGround) {
+    const VectorPixmap own(dataDir + "/quadrant.svg");
+    EXPECT_EQ(own.size(), QSize(32, 32));
+
+    const VectorPixmap small(dataDir + "/quadrant.svg", QSize(16, 16), {{"#000", "#123456"}});
+    ASSERT_EQ(small.size(), QSize(16, 16));
+    const QImage image = small.toImage();
+    EXPECT_EQ(image.pixelColor(12, 12), QColor("#123456"));  // bottom-right quarter, recoloured
+    EXPECT_EQ(image.pixelColor(3, 3), QColor("#ff0000"));    // top-left quarter, not in the map
+    EXPECT_EQ(image.pixelColor(12, 3).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(3, 12).alpha(), 0);
+}
+
+TEST(VectorIconTest, ADisabledButtonShowsTheDisabledPixmap) {
+    const QColor normal("#454241"), disabled("#abaaa8");
+    const VectorIcon icon(dataDir + "/solid.svg", {{QIcon::Normal, {{"#000", normal.name()}}},
+                                                   {QIcon::Disabled, {{"#000", disabled.name()}}}});
+    QPushButton button(icon, QString());
+    button.setIconSize(QSize(16, 16));
+    button.resize(40, 40);
+
+    const QImage enabledLook = button.grab().toImage();
+    EXPECT_TRUE(containsColor(enabledLook, normal));
+    EXPECT_FALSE(containsColor(enabledLook, disabled));
+
+    button.setEnabled(false);
+    const QImage disabledLook = button.grab().toImage();
+    EXPECT_TRUE(containsColor(disabledLook, disabled));
+    EXPECT_FALSE(containsColor(disabledLook, normal));
+}
+
+TEST(VectorIconTest, AMissingFileFailsTheWholeIcon) {
+    EXPECT_THROW(VectorIcon("missing.svg", {{QIcon::Normal, {}}}), FileError);
+}

@@ -1,0 +1,157 @@
+#include "stelvane/common/widgets/texteditlogger.h"
+#include "stelvane/common/io/texteditloggerio.h"
+
+#include <gtest/gtest.h>
+#include <QScrollBar>
+#include <QTest>
+#include <QThread>
+
+#include <thread>
+#include "support/qtprinters.h"
+
+namespace {
+
+// Records the thread each insertion runs on and strips backspaces, as the
+// front end's log view does.
+class RecordingLogger : public TextEditLogger {
+public:
+    QList<QThread*> threads;
+    QStringList texts;
+
+protected:
+    void _appendTextInline(const QString& text) override {
+        threads << QThread::currentThread();
+        texts << text;
+        TextEditLogger::_appendTextInline(QString(text).remove(QLatin1Char('\b')));
+    }
+};
+
+}  // namespace
+
+TEST(TextEditLoggerTest, AppendsOnTheGuiThreadAreInsertedAtOnceAndAsGiven) {
+    TextEditLogger log;
+    log.append("a");
+    log.append("b\n");
+    log.append(QStringLiteral("c"));
+    EXPECT_EQ(log.toPlainText(), "ab\nc");
+    log.append(42);
+    EXPECT_EQ(log.toPlainText(), "ab\nc42");
+    log.reset();
+    EXPECT_EQ(log.toPlainText(), "");
+
+    stelvane::TextEditLoggerIO stream(&log);
+    stream.writelines({"first", "second"});
+    EXPECT_EQ(log.toPlainText(), "first\nsecond\n");
+}
+
+TEST(TextEditLoggerTest, AppendsFromAnotherThreadKeepTheirOrderAndRunOnTheGuiThread) {
+    RecordingLogger log;
+    QString expected;
+    for (int i = 0; i < 500; ++i) expected += QString::number(i) + "\b\n";
+    std::thread([&] {
+        for (int i = 0; i < 500; ++i) log.append(QString::number(i) + "\b\n");
+    }).join();
+    // Queued, so nothing has touched the document on the worker thread.
+    EXPECT_EQ(log.toPlainText(), "");
+
+    expected.remove(QLatin1Char('\b'));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.toPlainText() == expected; }));
+    ASSERT_FALSE(log.threads.isEmpty());
+    EXPECT_EQ(log.threads.count(QThread::currentThread()), log.threads.size());
+}
+
+TEST(TextEditLoggerTest, AResetFromAnotherThreadClearsAfterTheAppendsBeforeIt) {
+    TextEditLogger log;
+    log.append("kept from before\n");
+    std::thread([&] {
+        log.append("x");
+        log.append("y");
+        log.reset();
+        log.append("z");
+    }).join();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.toPlainText() == "z"; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.toPlainText(), "z");
+}
+
+namespace {
+
+// Delivers what other threads queued for the view, but not what that queues in
+// turn: the texts have arrived and are not shown yet.
+void deliverQueuedAppends(TextEditLogger& log) {
+    QCoreApplication::sendPostedEvents(&log, QEvent::MetaCall);
+}
+
+}  // namespace
+
+TEST(TextEditLoggerTest, TextThatHasArrivedComesBeforeALaterGuiAppendAndGoesWithAReset) {
+    TextEditLogger log;
+    std::thread([&] {
+        log.append("1");
+        log.append("2");
+    }).join();
+    deliverQueuedAppends(log);
+    log.append("3");
+    EXPECT_EQ(log.toPlainText(), "123");
+
+    std::thread([&] { log.append("old"); }).join();
+    deliverQueuedAppends(log);
+    log.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.toPlainText(), "");
+
+    std::thread([&] { log.append("older"); }).join();
+    deliverQueuedAppends(log);
+    log.clear();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.toPlainText(), "");
+}
+
+TEST(TextEditLoggerTest, AFloodIsInsertedInWholeLinesOfBoundedSize) {
+    RecordingLogger log;
+    const QString line = QString(99, QLatin1Char('x')) + '\n';
+    const int lines = 3 * TextEditLogger::flushLimit / line.size();
+    std::thread([&] {
+        for (int i = 0; i < lines; ++i) log.append(line);
+        log.append("no line end");
+    }).join();
+    const QString expected = line.repeated(lines) + "no line end";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.toPlainText() == expected; }));
+    ASSERT_GE(log.texts.size(), 3);
+    for (int i = 0; i < log.texts.size(); ++i) {
+        EXPECT_LE(log.texts[i].size(), TextEditLogger::flushLimit);
+        if (i + 1 < log.texts.size()) {
+            EXPECT_TRUE(log.texts[i].endsWith('\n')) << i;
+        }
+    }
+}
+
+TEST(TextEditLoggerTest, AnAppendScrollsToTheEndAndDropsTheSelection) {
+    TextEditLogger log;
+    log.resize(200, 100);
+    log.show();
+    for (int i = 0; i < 200; ++i) log.append(QString("line %1\n").arg(i));
+    QScrollBar* bar = log.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(0);
+    QTextCursor selection = log.textCursor();
+    selection.setPosition(0);
+    selection.setPosition(4, QTextCursor::KeepAnchor);
+    log.setTextCursor(selection);
+
+    log.append("last");
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_FALSE(log.textCursor().hasSelection());
+    EXPECT_TRUE(log.toPlainText().startsWith("line 0\n"));
+    EXPECT_TRUE(log.toPlainText().endsWith("line 199\nlast"));
+}
+
+TEST(TextEditLoggerTest, TheUserCanSelectButNotType) {
+    TextEditLogger log;
+    log.append("engine output");
+    log.show();
+    QTest::keyClicks(&log, "typed");
+    EXPECT_EQ(log.toPlainText(), "engine output");
+    EXPECT_TRUE(log.isReadOnly());
+    EXPECT_TRUE(log.textInteractionFlags() & Qt::TextSelectableByMouse);
+}
