@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -91,6 +92,15 @@ inline QByteArray mafftCommand(const QStringList& options, const QString& input)
         throw RuntimeError(QStringLiteral("mafft failed on ") + input);
     out->close();
     return readAll(outPath);
+}
+
+// Processes whose working directory lies in `dir`: MAFFT's programs run inside the working directory.
+inline QStringList processesWorkingIn(const QString& dir) {
+    QStringList found;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs))
+        if (QFileInfo(QStringLiteral("/proc/") + pid + QStringLiteral("/cwd")).symLinkTarget().startsWith(dir))
+            found << pid;
+    return found;
 }
 
 inline const QStringList kGinsi{QStringLiteral("--globalpair"), QStringLiteral("--maxiterate"),

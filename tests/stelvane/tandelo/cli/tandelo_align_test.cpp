@@ -45,14 +45,6 @@ protected:
 
 // Processes whose working directory lies in `dir`: MAFFT's programs run inside the working
 // directory.
-QStringList processesWorkingIn(const QString& dir) {
-    QStringList found;
-    for (const QString& pid : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
-        const QString cwd = QFileInfo("/proc/" + pid + "/cwd").symLinkTarget();
-        if (cwd.startsWith(dir)) found << pid;
-    }
-    return found;
-}
 
 }  // namespace
 

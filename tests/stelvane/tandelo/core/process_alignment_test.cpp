@@ -64,12 +64,6 @@ QString family(const QTemporaryDir& dir, int count, int length) {
     return path;
 }
 
-QStringList processesWorkingIn(const QString& dir) {
-    QStringList found;
-    for (const QString& pid : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs))
-        if (QFileInfo("/proc/" + pid + "/cwd").symLinkTarget().startsWith(dir)) found << pid;
-    return found;
-}
 
 }  // namespace
 
