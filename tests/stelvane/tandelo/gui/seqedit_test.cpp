@@ -1,0 +1,139 @@
+// Previews: what is shown, what is counted, and what a failure leaves.
+#include "stelvane/tandelo/gui/seqedit.h"
+#include "stelvane/common/errors.h"
+#include "stelvane/common/io/fileio.h"
+#include "stelvane/tandelo/gui/texteditinput.h"
+#include "stelvane/tandelo/gui/texteditlogger.h"
+#include "support/qtprinters.h"
+
+#include <gtest/gtest.h>
+#include <QTemporaryDir>
+#include <QTest>
+#include <thread>
+
+using namespace stelvane;
+using namespace stelvane::tandelo;
+
+namespace {
+
+struct Files {
+    QString write(const QString& name, const QByteArray& bytes) const {
+        const QString path = dir.filePath(name);
+        FileIO::open(path, "w")->writeBytes(bytes);
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+// `count` sequences of lengths from `shortest` up, one letter short each time until `longest`.
+QByteArray family(int count, int shortest, int longest) {
+    QByteArray text;
+    for (int s = 0; s < count; ++s) {
+        const int length = s == 0 ? longest : s == count - 1 ? shortest : (shortest + longest) / 2;
+        text += ">s" + QByteArray::number(s) + "\n" +
+                QByteArray(length, "ACDEFGHIKLMNPQRSTVWY"[s % 20]) + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+TEST(SeqEdit, TheLimitCutsTheTextButNeverTheCount) {
+    Files files;
+    const QByteArray text = family(12, 298, 340);
+    const QString path = files.write("twelve.fa", text);
+    TextEditOutput view;
+
+    view.previewPath(path, text.size());  // exactly the limit: all shown, still flagged
+    EXPECT_EQ(view.toPlainText(), QString::fromLatin1(text));
+    EXPECT_EQ(view.get_footer_text(),
+              "Sequences: 12, Lengths: 340 - 298, file too large: showing top");
+    EXPECT_TRUE(view.overflow);
+
+    view.previewPath(path, text.size() - 1);  // one short: cut, yet every sequence counted
+    EXPECT_EQ(view.toPlainText(), QString::fromLatin1(text.left(text.size() - 1)));
+    EXPECT_EQ(view.seq_num, 12);
+
+    view.previewPath(path);
+    EXPECT_EQ(view.get_footer_text(), "Sequences: 12, Lengths: 340 - 298");
+    EXPECT_FALSE(view.overflow);
+
+    const QString none = files.write("none.fa", "no header here\nACDE\n");
+    view.previewPath(none);
+    EXPECT_EQ(view.get_footer_text(), "No sequences found");
+    view.previewPath(none, 5);
+    EXPECT_EQ(view.toPlainText(), "no he");
+    EXPECT_EQ(view.get_footer_text(), "No sequences found, file too large: showing top");
+
+    view.clear();
+    EXPECT_EQ(view.get_footer_text(), "");
+    EXPECT_EQ(view.toPlainText(), "");
+}
+
+TEST(SeqEdit, WithoutUpdateOnlyTheStatisticsChange) {
+    Files files;
+    TextEditOutput view;
+    view.setPlainText("kept");
+    view.previewPath(files.write("a.fa", ">a\nACDE\n>b\nAC\n"), -1, false);
+    EXPECT_EQ(view.toPlainText(), "kept");
+    EXPECT_EQ(view.get_footer_text(), "Sequences: 2, Lengths: 4 - 2");
+}
+
+TEST(SeqEdit, LineEndsAreReadAsLineFeedsAndAnyFileEndsPromptly) {
+    Files files;
+    QByteArray utf16("\xff\xfe");
+    for (char c : QByteArray(">a\nACDE\n")) utf16.append(c).append('\0');
+    QByteArray binary;
+    for (int i = 0; i < 3000; ++i) binary.append(char((i * 131) % 256));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* shown;  // nullptr: refused, editor unchanged
+        const char* footer;
+    } cases[] = {
+        {"lone-cr.fa", ">a\rACDE\r>b\rAC\r", ">a\nACDE\n>b\nAC\n", "Sequences: 2, Lengths: 4 - 2"},
+        {"crlf.fa", ">a\r\nACDE\r\n", ">a\nACDE\n", "Sequences: 1, Lengths: 4 - 4"},
+        {"header-last.fa", ">a\nACDE\n>b", ">a\nACDE\n>b", "Sequences: 2, Lengths: 4 - 0"},
+        {"utf16.fa", utf16, nullptr, ""},
+        {"binary.bin", binary, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        TextEditOutput view;
+        view.setPlainText("before");
+        const QString path = files.write(c.name, c.bytes);
+        if (c.shown) {
+            view.previewPath(path, 52428800);
+            EXPECT_EQ(view.toPlainText(), c.shown) << c.name;
+            EXPECT_EQ(view.get_footer_text(), c.footer) << c.name;
+        } else {
+            EXPECT_THROW(view.previewPath(path, 52428800), ValueError) << c.name;
+            EXPECT_EQ(view.toPlainText(), "before") << c.name;
+            EXPECT_EQ(view.get_footer_text(), "") << c.name;
+        }
+    }
+}
+
+TEST(SeqEdit, AnUnreadableFileLeavesTheTextAndReachesTheCaller) {
+    Files files;
+    TextEditOutput view;
+    view.previewPath(files.write("a.fa", ">a\nACDE\n"));
+    EXPECT_THROW(view.previewPath(files.dir.filePath("missing.fa")), FileError);
+    EXPECT_EQ(view.toPlainText(), ">a\nACDE\n");
+    EXPECT_EQ(view.seq_num, 0);  // the statistics were reset before the failure
+    EXPECT_THROW(view.previewPath(files.dir.path()), FileError);
+}
+
+TEST(FrontEndLogger, BackspacesAreDeletedFromTextOfEveryThread) {
+    tandelo::TextEditLogger log;
+    EXPECT_EQ(tandelo::TextEditLogger::text_translation("STEP  3 / 7 f\b\b\r\n\tx"),
+              "STEP  3 / 7 f\r\n\tx");
+    log.append("a\bb");
+    std::thread other([&] {
+        for (int i = 0; i < 100; ++i) log.append(QString("\b%1\b,").arg(i));
+    });
+    other.join();
+    QString expected = "ab";
+    for (int i = 0; i < 100; ++i) expected += QString("%1,").arg(i);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.toPlainText() == expected; }, 5000))
+        << log.toPlainText();
+}

@@ -1,0 +1,142 @@
+// The input editor's events, drops and pastes, seen from a recording window.
+#include "stelvane/tandelo/gui/texteditinput.h"
+#include "stelvane/common/io/fileio.h"
+#include "support/qtprinters.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using namespace stelvane;
+using namespace stelvane::tandelo;
+
+namespace {
+
+struct RecordingWindow : InputWindow {
+    void postAction(Action action, const QVariantList&, const QVariantMap&) override {
+        events << QString::fromLatin1(QMetaEnum::fromType<Action>().valueToKey(int(action)));
+    }
+    QString file() const override { return file_; }
+    void setFile(const QString& path) override { file_ = path; }
+    void handleOpen(const QString& filename) override { opened << filename; }
+    QStringList events, opened;
+    QString file_ = QStringLiteral("/earlier/input.fa");
+};
+
+void drop(TextEditInput& editor, QMimeData* data) {
+    QDropEvent event(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    editor.dropEvent(&event);
+}
+
+}  // namespace
+
+TEST(TextEditInput, TypingPostsUpdateOnceAndEmptyingRearms) {
+    RecordingWindow window;
+    TextEditInput editor(&window);
+    editor.show();
+    QTest::keyClicks(&editor, ">a");
+    EXPECT_EQ(window.events, QStringList{"Update"});
+    EXPECT_TRUE(window.file().isNull());
+    QTest::keyClicks(&editor, "CDE");
+    EXPECT_EQ(window.events, QStringList{"Update"});
+    editor.selectAll();
+    QTest::keyClick(&editor, Qt::Key_Delete);
+    EXPECT_EQ(window.events, QStringList({"Update", "Empty"}));
+    EXPECT_TRUE(editor.notifyOnNextUpdate);
+    QTest::keyClicks(&editor, "x");
+    EXPECT_EQ(window.events, QStringList({"Update", "Empty", "Update"}));
+}
+
+TEST(TextEditInput, LoadingAFileWhileArmedPostsUpdate) {
+    RecordingWindow window;
+    TextEditInput editor(&window);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.fa");
+    FileIO::open(path, "w")->writeBytes(">a\nACDE\n");
+    editor.previewPath(path, 52428800);
+    EXPECT_EQ(window.events, QStringList{"Update"});
+    EXPECT_FALSE(editor.notifyOnNextUpdate);
+    EXPECT_TRUE(window.file().isNull());  // the open command sets it afterwards
+}
+
+TEST(TextEditInput, AcceptsOneLocalFileOrTextAndOpensDroppedFiles) {
+    RecordingWindow window;
+    TextEditInput editor(&window);
+    const struct {
+        QList<QUrl> urls;
+        QString text;
+        bool accepted;
+    } cases[] = {
+        {{QUrl::fromLocalFile("/data/a.fa")}, {}, true},
+        {{QUrl::fromLocalFile("/data/a.fa"), QUrl::fromLocalFile("/data/b.fa")}, {}, false},
+        {{QUrl("https://example.org/a.fa")}, {}, false},
+        {{QUrl("https://example.org/a.fa")}, ">a\nAC\n", false},
+        {{QUrl::fromLocalFile("/data/a.fa")}, ">a\nAC\n", true},
+        {{}, ">a\nAC\n", true},
+        {{}, {}, false},
+    };
+    for (const auto& c : cases) {
+        QMimeData data;
+        if (!c.urls.isEmpty()) data.setUrls(c.urls);
+        if (!c.text.isNull()) data.setText(c.text);
+        EXPECT_EQ(editor.canInsertFromMimeData(&data), c.accepted);
+    }
+    auto* both = new QMimeData;
+    both->setUrls({QUrl::fromLocalFile("/data/a.fa")});
+    both->setText("ignored");
+    drop(editor, both);
+    EXPECT_EQ(window.opened, QStringList{"/data/a.fa"});
+    EXPECT_EQ(editor.toPlainText(), "");
+    delete both;
+
+    editor.setReadOnly(true);  // a run is in progress
+    QMimeData later;
+    later.setUrls({QUrl::fromLocalFile("/data/b.fa")});
+    drop(editor, &later);
+    EXPECT_EQ(window.opened.size(), 1);
+}
+
+TEST(TextEditInput, DroppedAndPastedTextIsPlainAndGoesToTheCursor) {
+    RecordingWindow window;
+    TextEditInput editor(&window);
+    editor.setPlainText("AB");
+    QTextCursor cursor = editor.textCursor();
+    cursor.setPosition(1);
+    editor.setTextCursor(cursor);
+    QMimeData rich;
+    rich.setHtml("<b>xy</b>");
+    rich.setText("xy");
+    drop(editor, &rich);
+    EXPECT_EQ(editor.toPlainText(), "AxyB");
+    EXPECT_FALSE(editor.toHtml().contains("font-weight:700"));
+
+    QApplication::clipboard()->setMimeData([] {
+        auto* pasted = new QMimeData;
+        pasted->setHtml("<i>Q</i>");
+        pasted->setText("Q");
+        return pasted;
+    }());
+    editor.paste();
+    EXPECT_EQ(editor.toPlainText(), "AxyQB");
+    EXPECT_FALSE(editor.toHtml().contains("font-style:italic"));
+}
+
+TEST(TextEditInput, ViewsAreSetUpForSequences) {
+    RecordingWindow window;
+    TextEditInput input(&window);
+    TextEditOutput output;
+    for (SeqEdit* view : {static_cast<SeqEdit*>(&input), static_cast<SeqEdit*>(&output)}) {
+        EXPECT_EQ(view->lineWrapMode(), QTextEdit::NoWrap);
+        EXPECT_FALSE(view->acceptRichText());
+        EXPECT_EQ(view->document()->documentMargin(), 6);
+    }
+    EXPECT_TRUE(output.isReadOnly());
+    EXPECT_TRUE(input.acceptDrops());
+    EXPECT_EQ(input.placeholderText().split('\n').size(), 10);
+    EXPECT_TRUE(input.placeholderText().endsWith("  Then select a strategy and click on \"Run\"."));
+    EXPECT_EQ(output.placeholderText(), "\n  Aligned sequences will be displayed here.\n\n");
+}
