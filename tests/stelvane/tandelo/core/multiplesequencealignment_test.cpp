@@ -86,7 +86,10 @@ TEST_F(Analysis, LaunchAlignsInAChildAndKeepsOnlyTheLatestDirectory) {
         EXPECT_TRUE(printed.endsWith(QString("Results: %1\n").arg(first))) << printed.toStdString();
         EXPECT_EQ(readAll(first + "/pre"), mafftCommand(kFftns1, input));
 
+        auto progress = std::make_shared<CaptureStream>();
+        msa.log = progress;
         captureStdout([&] { msa.launch(); });
+        EXPECT_TRUE(progress->text().contains("STEP")) << progress->text();
         EXPECT_NE(msa.target, first);
         EXPECT_EQ(workDirs(), QStringList{QFileInfo(msa.target).fileName()});
         const QString out = file("out.fas", "old content that is replaced");
