@@ -1,0 +1,108 @@
+#include "stelvane/common/widgets/tooldialog.h"
+
+#include "stelvane/common/errors.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <typeinfo>
+
+namespace {
+
+ToolDialog::MessageBoxHook& messageBoxHook() {
+    static ToolDialog::MessageBoxHook hook;
+    return hook;
+}
+
+// The kit's own boxes: owned by the dialog while shown, gone afterwards
+// (unless the dialog went first and took the box with it).
+int showOwnBox(ToolDialog* dialog, QMessageBox* box) {
+    const QPointer<QMessageBox> guard = box;
+    const int result = dialog->msgShow(box);
+    delete guard.data();
+    return result;
+}
+
+}  // namespace
+
+ToolDialog::ToolDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
+
+void ToolDialog::reject() {
+    reject(false);
+}
+
+void ToolDialog::reject(bool force) {
+    if (force) return _reject();
+    const std::optional<bool> ask = filterReject();
+    if (!ask.has_value()) return _reject();
+    if (!*ask) return;
+    auto* box = new QMessageBox(QMessageBox::Question, windowTitle(),
+                                QStringLiteral("Are you sure you want to quit?"),
+                                QMessageBox::Yes | QMessageBox::No, this);
+    box->setDefaultButton(QMessageBox::Yes);
+    if (showOwnBox(this, box) == QMessageBox::Yes) _reject();
+}
+
+void ToolDialog::_reject() {
+    onReject();
+    QDialog::reject();
+}
+
+void ToolDialog::msgCloseAll() {
+    for (QObject* child : children()) {
+        // Exactly QMessageBox: a subclass without Q_OBJECT has its meta-object.
+        auto* box = qobject_cast<QMessageBox*>(child);
+        if (!box || typeid(*box) != typeid(QMessageBox)) continue;
+        // Rejecting a closed box would rewrite its result and signal again.
+        if (box->isVisible()) box->reject();
+    }
+}
+
+int ToolDialog::msgShow(QMessageBox* dialog) {
+    msgCloseAll();
+    if (messageBoxHook()) {
+        // Queued, so that it runs inside the box's modal loop; skipped when a
+        // newer box has closed this one before its turn came.
+        QMetaObject::invokeMethod(
+            dialog,
+            [dialog] {
+                const MessageBoxHook hook = messageBoxHook();  // it may replace itself
+                if (hook && dialog->isVisible()) hook(dialog);
+            },
+            Qt::QueuedConnection);
+    }
+    return dialog->exec();
+}
+
+void ToolDialog::fail(const std::exception& exception) {
+    const auto* error = dynamic_cast<const stelvane::Error*>(&exception);
+    const QString message = error ? error->message() : QString::fromUtf8(exception.what());
+    auto* box = new QMessageBox(QMessageBox::Critical, windowTitle(),
+                                QStringLiteral("An exception occured:"), QMessageBox::Ok, this);
+    box->setInformativeText(message);
+    box->setDefaultButton(QMessageBox::Ok);
+    showOwnBox(this, box);
+}
+
+ToolDialog::MessageBoxHook ToolDialog::setMessageBoxHook(MessageBoxHook hook) {
+    return std::exchange(messageBoxHook(), std::move(hook));
+}
+
+MessageBoxResponder::MessageBoxResponder(QMessageBox::StandardButton button)
+    : MessageBoxResponder([button](QMessageBox* box) {
+          if (QAbstractButton* answer = box->button(button))
+              answer->click();
+          else
+              box->reject();
+      }) {}
+
+MessageBoxResponder::MessageBoxResponder(std::function<void(QMessageBox*)> respond) {
+    previous_ =
+        ToolDialog::setMessageBoxHook([this, respond = std::move(respond)](QMessageBox* box) {
+            texts_ << box->text();
+            respond(box);
+        });
+}
+
+MessageBoxResponder::~MessageBoxResponder() {
+    ToolDialog::setMessageBoxHook(std::move(previous_));
+}

@@ -1,0 +1,15 @@
+// Widget tests need the application object before any widget exists; the
+// child role still comes first, as in every test runner. Without a platform
+// named they draw offscreen, also when run by hand.
+#include "stelvane/common/threading/childrole.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    if (auto code = stelvane::takeOver(argc, argv)) return *code;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

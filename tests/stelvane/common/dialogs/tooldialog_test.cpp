@@ -1,0 +1,232 @@
+#include "stelvane/common/widgets/tooldialog.h"
+#include "stelvane/common/errors.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <stdexcept>
+
+#include "support/qtprinters.h"
+
+namespace {
+
+const QString quitText = QStringLiteral("Are you sure you want to quit?");
+
+class Probe : public ToolDialog {
+public:
+    std::optional<bool> answer = true;
+    int asked = 0;
+    int closed = 0;
+
+protected:
+    std::optional<bool> filterReject() override { return ++asked, answer; }
+    void onReject() override { ++closed; }
+};
+
+QList<QMessageBox*> openBoxes(const QWidget& parent) {
+    QList<QMessageBox*> boxes;
+    for (QMessageBox* box : parent.findChildren<QMessageBox*>())
+        if (box->isVisible()) boxes << box;
+    return boxes;
+}
+
+void click(QMessageBox* box, QMessageBox::StandardButton button) {
+    ASSERT_NE(box->button(button), nullptr);
+    box->button(button)->click();
+}
+
+// Answers Ok, expecting no other box of the dialog open; one that is would
+// wait for ever, so it is closed.
+void answerAlone(ToolDialog& dialog, QMessageBox* box) {
+    for (QMessageBox* other : openBoxes(dialog)) {
+        if (other == box) continue;
+        ADD_FAILURE() << "side by side with " << other->text().toStdString();
+        other->reject();
+    }
+    click(box, QMessageBox::Ok);
+}
+
+TEST(ToolDialog, ClosingAsksFilterRejectAndTheUserAsTold) {
+    using Answer = std::function<void(ToolDialog&, QMessageBox*)>;
+    const Answer yes = [](ToolDialog&, QMessageBox* box) { click(box, QMessageBox::Yes); };
+    const Answer no = [](ToolDialog&, QMessageBox* box) { click(box, QMessageBox::No); };
+    const Answer escape = [](ToolDialog&, QMessageBox* box) {
+        QTest::keyClick(box, Qt::Key_Escape);
+    };
+    // The question is still open when work from the event loop shows a box.
+    const Answer newerBox = [](ToolDialog& dialog, QMessageBox*) {
+        QMetaObject::invokeMethod(
+            &dialog,
+            [&dialog] {
+                QMessageBox info(QMessageBox::Information, "", "Alignment complete.",
+                                 QMessageBox::Ok, &dialog);
+                dialog.msgShow(&info);
+            },
+            Qt::QueuedConnection);
+    };
+    const struct {
+        const char* name;
+        std::optional<bool> filter;
+        bool force;
+        bool byCloseRequest;
+        Answer answer;  // empty: no question expected
+        bool closes;
+    } cases[] = {
+        {"filter says close at once", std::nullopt, false, false, {}, true},
+        {"filter says stay", false, false, false, {}, false},
+        {"answered Yes", true, false, false, yes, true},
+        {"answered No", true, false, false, no, false},
+        {"answered with Escape", true, false, false, escape, false},
+        {"closed by a newer box", true, false, false, newerBox, false},
+        {"window close request, Yes", true, false, true, yes, true},
+        {"window close request, No", true, false, true, no, false},
+        {"forced", false, true, false, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Probe dialog;
+        dialog.setWindowTitle("Tool - From Text");
+        dialog.answer = c.filter;
+        dialog.show();
+        int questions = 0;
+        MessageBoxResponder responder([&](QMessageBox* box) {
+            if (box->text() != quitText) return answerAlone(dialog, box);
+            ++questions;
+            EXPECT_EQ(box->parent(), &dialog);
+            EXPECT_EQ(box->windowTitle(), "Tool - From Text");
+            EXPECT_EQ(box->icon(), QMessageBox::Question);
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+            EXPECT_EQ(box->standardButton(box->defaultButton()), QMessageBox::Yes);
+            if (c.answer) c.answer(dialog, box);
+        });
+
+        if (c.byCloseRequest)
+            dialog.close();
+        else if (c.force)
+            dialog.reject(true);
+        else
+            dialog.reject();
+
+        EXPECT_EQ(questions, c.answer ? 1 : 0);
+        EXPECT_EQ(dialog.asked, c.force ? 0 : 1);
+        EXPECT_EQ(dialog.isVisible(), !c.closes);
+        EXPECT_EQ(dialog.closed, c.closes ? 1 : 0);
+        if (c.closes) {
+            EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        }
+        EXPECT_TRUE(openBoxes(dialog).isEmpty());
+    }
+}
+
+TEST(ToolDialog, FailShowsTheErrorsMessageAndReturnsOnceDismissed) {
+    const struct {
+        const char* name;
+        std::function<void(ToolDialog&)> fail;
+        QString informative;
+    } cases[] = {
+        {"toolkit error", [](ToolDialog& d) { d.fail(stelvane::ValueError("Bad input: 'x'")); },
+         "Bad input: 'x'"},
+        {"empty message", [](ToolDialog& d) { d.fail(stelvane::FileError("")); }, ""},
+        {"any other error", [](ToolDialog& d) { d.fail(std::runtime_error("disk full")); },
+         "disk full"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolDialog dialog;
+        dialog.setWindowTitle("Tool");
+        dialog.show();
+        QPointer<QMessageBox> shown;
+        MessageBoxResponder responder([&](QMessageBox* box) {
+            shown = box;
+            EXPECT_EQ(box->parent(), &dialog);
+            EXPECT_EQ(box->windowTitle(), "Tool");
+            EXPECT_EQ(box->icon(), QMessageBox::Critical);
+            EXPECT_EQ(box->informativeText(), c.informative);
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+            EXPECT_EQ(box->standardButton(box->defaultButton()), QMessageBox::Ok);
+            click(box, QMessageBox::Ok);
+        });
+
+        c.fail(dialog);
+
+        EXPECT_EQ(responder.texts(), QStringList{"An exception occured:"});
+        EXPECT_TRUE(shown.isNull()) << "the kit's own box is gone once answered";
+        EXPECT_TRUE(dialog.isVisible());
+    }
+}
+
+TEST(ToolDialog, ANewerBoxClosesTheOpenOneWhoseMsgShowThenReturnsNotYes) {
+    ToolDialog dialog;
+    dialog.show();
+    QMessageBox older(QMessageBox::Question, "", "Cancel ongoing analysis?",
+                      QMessageBox::Yes | QMessageBox::No, &dialog);
+    older.setDefaultButton(QMessageBox::No);
+    QMessageBox newer(QMessageBox::Information, "", "Alignment complete.", QMessageBox::Ok,
+                      &dialog);
+    QStringList order;
+    int newerResult = -1;
+    MessageBoxResponder responder([&](QMessageBox* box) {
+        if (box == &older) {
+            // As a notification queued from another thread would come in.
+            QMetaObject::invokeMethod(
+                &dialog,
+                [&] {
+                    newerResult = dialog.msgShow(&newer);
+                    order << "newer returned";
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        answerAlone(dialog, box);
+    });
+
+    const int olderResult = dialog.msgShow(&older);
+    order << "older returned";
+
+    EXPECT_NE(olderResult, QMessageBox::Yes);
+    EXPECT_NE(olderResult, QMessageBox::No);
+    EXPECT_EQ(newerResult, QMessageBox::Ok);
+    EXPECT_EQ(order, (QStringList{"newer returned", "older returned"}));
+    EXPECT_EQ(responder.texts(), (QStringList{"Cancel ongoing analysis?", "Alignment complete."}));
+}
+
+TEST(ToolDialog, BoxesShownOneAfterTheOtherAreAnsweredEachInTurn) {
+    ToolDialog dialog;
+    dialog.show();
+    MessageBoxResponder responder(QMessageBox::No);
+    for (int i = 0; i < 3; ++i) {
+        QMessageBox box(QMessageBox::Question, "", QString::number(i),
+                        QMessageBox::Yes | QMessageBox::No, &dialog);
+        EXPECT_EQ(dialog.msgShow(&box), QMessageBox::No);
+    }
+    EXPECT_EQ(responder.texts(), (QStringList{"0", "1", "2"}));
+}
+
+class DerivedBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+};
+
+TEST(ToolDialog, MsgCloseAllReachesOnlyItsOwnPlainMessageBoxes) {
+    ToolDialog dialog;
+    QWidget inner(&dialog);
+    auto* own = new QMessageBox(&dialog);
+    auto* derived = new DerivedBox(&dialog);
+    auto* elsewhere = new QMessageBox(&inner);
+    auto* closed = new QMessageBox(&dialog);
+    closed->setResult(QMessageBox::Yes);
+    dialog.show();
+    for (QMessageBox* box : {own, static_cast<QMessageBox*>(derived), elsewhere}) box->show();
+
+    dialog.msgCloseAll();
+
+    EXPECT_FALSE(own->isVisible());
+    EXPECT_EQ(own->result(), QDialog::Rejected);
+    EXPECT_TRUE(derived->isVisible());
+    EXPECT_TRUE(elsewhere->isVisible());
+    EXPECT_EQ(closed->result(), QMessageBox::Yes) << "a closed box is left alone";
+}
+
+}  // namespace
