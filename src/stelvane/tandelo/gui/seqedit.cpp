@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QStringDecoder>
+#include <future>
 
 namespace stelvane::tandelo {
 
@@ -20,23 +21,31 @@ QString readTextPrefix(const QString& path, qsizetype max) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
-    QStringDecoder decoder(QStringDecoder::System);
+    // Text files are UTF-8 here, as Qt takes the platform's 8-bit encoding to be.
+    QStringDecoder decoder(QStringDecoder::Utf8);
     QString text;
     bool afterCarriageReturn = false;
-    // Read in pieces and stop at the limit: a huge file is never read whole.
+    // A character takes at least one byte: the first read of `max` bytes is
+    // usually all it takes; a huge file is never read whole.
+    qint64 want = max < 0 ? std::max<qint64>(file.size(), 1 << 20) : max;
     while (max < 0 || text.size() < max) {
-        const QByteArray chunk = file.read(1 << 20);
+        const QByteArray chunk = file.read(want);
         if (chunk.isEmpty()) {
             if (file.error() != QFileDevice::NoError)
                 throw FileError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
             break;
         }
+        want = 1 << 20;
         QString piece = decoder.decode(chunk);
         if (afterCarriageReturn && piece.startsWith(QLatin1Char('\n'))) piece.remove(0, 1);
         afterCarriageReturn = piece.endsWith(QLatin1Char('\r'));
-        piece.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-            .replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        text += piece;
+        if (piece.contains(QLatin1Char('\r')))
+            piece.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (text.isEmpty())
+            text = std::move(piece);
+        else
+            text += piece;
     }
     if (max >= 0 && text.size() > max) text.truncate(max);
     return text;
@@ -56,16 +65,22 @@ void SeqEdit::setUpSequenceView(const QString& placeholder) {
 void SeqEdit::previewPath(const QString& path, qsizetype max, bool update) {
     clear_meta();
     QStringList found;
+    // countlen is a program of its own: it counts while this thread reads. Nothing
+    // else uses the engine meanwhile, and the future is waited for on every path.
+    auto counting = std::async(std::launch::async, [path] {
+        Engine& counter = engine();
+        CountLen count;
+        redirect(counter, QStringLiteral("stdout"), QStringLiteral("/dev/null"),
+                 QStringLiteral("w"), [&](TextStreamPtr) {
+                     redirect(counter, QStringLiteral("stderr"), QStringLiteral("/dev/null"),
+                              QStringLiteral("a"),
+                              [&](TextStreamPtr) { count = counter.countlen(path); });
+                 });
+        return count;
+    });
     QString text = readTextPrefix(path, max);
     const bool cut = max > 0 && text.size() >= max;
-    Engine& counter = engine();
-    CountLen count;
-    redirect(counter, QStringLiteral("stdout"), QStringLiteral("/dev/null"), QStringLiteral("w"),
-             [&](TextStreamPtr) {
-                 redirect(counter, QStringLiteral("stderr"), QStringLiteral("/dev/null"),
-                          QStringLiteral("a"),
-                          [&](TextStreamPtr) { count = counter.countlen(path); });
-             });
+    const CountLen count = counting.get();
     if (count.sequences == 0) {
         found << QStringLiteral("No sequences found");
     } else {
