@@ -63,7 +63,8 @@ void writeAlignment(const QByteArray& alignment, const QString& output) {
 int main(int argc, char** argv) {
     if (auto code = takeOver(argc, argv)) return *code;
     installSignalHandlers();
-    QCoreApplication app(argc, argv);
+    // No application object: this program runs no event loop, and its start-up
+    // counts in every pipeline that calls it.
     QCoreApplication::setApplicationName(QStringLiteral("tandelo-align"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TANDELO_VERSION));
 
@@ -84,10 +85,13 @@ int main(int argc, char** argv) {
     parser.addPositionalArgument(QStringLiteral("INPUT"),
                                  QStringLiteral("The FASTA file to align."));
 
-    if (!parser.parse(QCoreApplication::arguments()))
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    if (!parser.parse(arguments))
         return fail(parser.errorText() + QStringLiteral(" (see --help)"), 2);
     if (parser.isSet(help)) {
-        printOut(parser.helpText());
+        printOut(parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                           QStringLiteral("tandelo-align")));
         return 0;
     }
     if (parser.isSet(version)) {
