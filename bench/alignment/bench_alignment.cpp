@@ -48,10 +48,10 @@ double timed(const std::function<void()>& run) {
 }
 
 void runProgram(const QString& program, const QStringList& args) {
-    ChildSpec spec(program, args);
-    spec.stdoutFd = ChildSpec::kNull;
-    spec.stderrFd = ChildSpec::kNull;
-    if (ChildProcess::start(spec)->wait() != 0) throw RuntimeError(program + " failed");
+    ChildSpec setup(program, args);
+    setup.stdoutFd = ChildSpec::kNull;
+    setup.stderrFd = ChildSpec::kNull;
+    if (ChildProcess::start(setup)->wait() != 0) throw RuntimeError(program + " failed");
 }
 
 void runDriver(const QString& input, const QString& strategy) {

@@ -97,8 +97,8 @@ JobRegistration bareJob("bench.preview.bare",
 std::pair<double, double> runChild(const QString& job, const QString& path) {
     RelayOptions options;
     options.captureOutput = true;
-    options.start = [&](const ChildSpec& spec) {
-        return startChildRole(job, {{"path", path}}, spec);
+    options.start = [&](const ChildSpec& setup) {
+        return startChildRole(job, {{"path", path}}, setup);
     };
     auto sink = FileIO::null();
     const auto outcome = runRelayed(ChildSpec(), sink, standardStreams().stream("stderr"), options);

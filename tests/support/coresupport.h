@@ -84,21 +84,25 @@ inline QByteArray mafftCommand(const QStringList& options, const QString& input)
     QTemporaryDir dir;
     const QString outPath = dir.filePath(QStringLiteral("out"));
     auto out = FileIO::open(outPath, QStringLiteral("w"));
-    ChildSpec spec(QStringLiteral("/usr/bin/mafft"),
-                   options + QStringList{QStringLiteral("--quiet"), input});
-    spec.stdoutFd = out->fileno();
-    spec.stderrFd = ChildSpec::kNull;
-    if (ChildProcess::start(spec)->wait() != 0)
+    ChildSpec setup(QStringLiteral("/usr/bin/mafft"),
+                    options + QStringList{QStringLiteral("--quiet"), input});
+    setup.stdoutFd = out->fileno();
+    setup.stderrFd = ChildSpec::kNull;
+    if (ChildProcess::start(setup)->wait() != 0)
         throw RuntimeError(QStringLiteral("mafft failed on ") + input);
     out->close();
     return readAll(outPath);
 }
 
-// Processes whose working directory lies in `dir`: MAFFT's programs run inside the working directory.
+// Processes whose working directory lies in `dir`: MAFFT's programs run inside the working
+// directory.
 inline QStringList processesWorkingIn(const QString& dir) {
     QStringList found;
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs))
-        if (QFileInfo(QStringLiteral("/proc/") + pid + QStringLiteral("/cwd")).symLinkTarget().startsWith(dir))
+    for (const QString& pid :
+         QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs))
+        if (QFileInfo(QStringLiteral("/proc/") + pid + QStringLiteral("/cwd"))
+                .symLinkTarget()
+                .startsWith(dir))
             found << pid;
     return found;
 }

@@ -45,9 +45,9 @@ struct Fd {
 };
 
 // Runs in the forked child before exec: only async-signal-safe calls.
-[[noreturn]] void execChild(const ChildSpec& spec, char* const* argv, const char* dir, int nullFd,
+[[noreturn]] void execChild(const ChildSpec& setup, char* const* argv, const char* dir, int nullFd,
                             pid_t parent, int errorFd) {
-    if (spec.ownProcessGroup) ::setpgid(0, 0);
+    if (setup.ownProcessGroup) ::setpgid(0, 0);
     // The child must not outlive its starter, even if the starter is killed.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent) ::_exit(127);
@@ -55,9 +55,9 @@ struct Fd {
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(sig, SIG_DFL);
-    const int wanted[3] = {spec.stdinFd == ChildSpec::kNull ? nullFd : spec.stdinFd,
-                           spec.stdoutFd == ChildSpec::kNull ? nullFd : spec.stdoutFd,
-                           spec.stderrFd == ChildSpec::kNull ? nullFd : spec.stderrFd};
+    const int wanted[3] = {setup.stdinFd == ChildSpec::kNull ? nullFd : setup.stdinFd,
+                           setup.stdoutFd == ChildSpec::kNull ? nullFd : setup.stdoutFd,
+                           setup.stderrFd == ChildSpec::kNull ? nullFd : setup.stderrFd};
     for (int target = 0; target < 3; ++target) {
         const int source = wanted[target];
         if (source == ChildSpec::kInherit) continue;
@@ -66,7 +66,7 @@ struct Fd {
         else if (::dup2(source, target) < 0)
             goto failed;
     }
-    for (int fd : spec.inheritFds)
+    for (int fd : setup.inheritFds)
         if (fd > 2) ::fcntl(fd, F_SETFD, 0);
     if (dir && ::chdir(dir) != 0) goto failed;
     ::execve(argv[0], argv, environ);
@@ -78,32 +78,32 @@ failed:
 
 }  // namespace
 
-std::unique_ptr<ChildProcess> ChildProcess::start(const ChildSpec& spec) {
+std::unique_ptr<ChildProcess> ChildProcess::start(const ChildSpec& setup) {
     // Everything the child needs is prepared before fork: after it, no allocation.
     std::vector<QByteArray> strings;
-    strings.push_back(QFile::encodeName(spec.program));
-    for (const QString& arg : spec.arguments) strings.push_back(arg.toLocal8Bit());
+    strings.push_back(QFile::encodeName(setup.program));
+    for (const QString& arg : setup.arguments) strings.push_back(arg.toLocal8Bit());
     std::vector<char*> argv;
     for (QByteArray& s : strings) argv.push_back(s.data());
     argv.push_back(nullptr);
-    const QByteArray dir = QFile::encodeName(spec.workingDirectory);
+    const QByteArray dir = QFile::encodeName(setup.workingDirectory);
 
     Fd nullFd{::open("/dev/null", O_RDWR | O_CLOEXEC)};
     int errorPipe[2];
     if (nullFd.fd < 0 || ::pipe2(errorPipe, O_CLOEXEC) != 0)
         throw FileError(QStringLiteral("Cannot start %1: %2")
-                            .arg(spec.program, QString::fromLocal8Bit(strerror(errno))));
+                            .arg(setup.program, QString::fromLocal8Bit(strerror(errno))));
     Fd readError{errorPipe[0]}, writeError{errorPipe[1]};
 
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0)
         throw FileError(QStringLiteral("Cannot start %1: %2")
-                            .arg(spec.program, QString::fromLocal8Bit(strerror(errno))));
+                            .arg(setup.program, QString::fromLocal8Bit(strerror(errno))));
     if (pid == 0)
-        execChild(spec, argv.data(), spec.workingDirectory.isEmpty() ? nullptr : dir.constData(),
+        execChild(setup, argv.data(), setup.workingDirectory.isEmpty() ? nullptr : dir.constData(),
                   nullFd.fd, parent, writeError.fd);
-    if (spec.ownProcessGroup) {
+    if (setup.ownProcessGroup) {
         ::setpgid(pid, pid);  // also here, so that terminate() finds the group at once
         rememberGroup(pid);
         // A signal that came while this child was being started must still end it.
@@ -115,17 +115,17 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const ChildSpec& spec) {
     do n = ::read(readError.fd, &childErrno, sizeof childErrno);
     while (n < 0 && errno == EINTR);
     const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
-    std::unique_ptr<ChildProcess> child(new ChildProcess(pid, pidfd, spec.ownProcessGroup));
+    std::unique_ptr<ChildProcess> child(new ChildProcess(pid, pidfd, setup.ownProcessGroup));
     if (n == sizeof childErrno) {
         child->wait();
         throw FileError(QStringLiteral("Cannot start %1: %2")
-                            .arg(spec.program, QString::fromLocal8Bit(strerror(childErrno))));
+                            .arg(setup.program, QString::fromLocal8Bit(strerror(childErrno))));
     }
     if (pidfd < 0) {
         const int error = errno;
         child->terminate();
         throw FileError(QStringLiteral("Cannot watch %1: %2")
-                            .arg(spec.program, QString::fromLocal8Bit(strerror(error))));
+                            .arg(setup.program, QString::fromLocal8Bit(strerror(error))));
     }
     return child;
 }

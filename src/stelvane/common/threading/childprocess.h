@@ -3,9 +3,9 @@
 // if it still runs and reaps it, so no child outlives its owner or stays a
 // zombie. Started without a shell; descriptors are handed down explicitly.
 //
-//   ChildSpec spec{program, {"-i", "infile"}};
-//   spec.stdoutFd = preFile->fileno();
-//   auto child = ChildProcess::start(spec);
+//   ChildSpec setup{program, {"-i", "infile"}};
+//   setup.stdoutFd = preFile->fileno();
+//   auto child = ChildProcess::start(setup);
 //   int code = child->wait();   // exit status, or minus the signal that ended it
 
 #include <sys/types.h>
@@ -39,7 +39,7 @@ struct ChildSpec {
 class ChildProcess {
 public:
     // FileError when the program cannot be started.
-    static std::unique_ptr<ChildProcess> start(const ChildSpec& spec);
+    static std::unique_ptr<ChildProcess> start(const ChildSpec& setup);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

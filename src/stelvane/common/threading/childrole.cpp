@@ -52,7 +52,7 @@ QString executablePath() {
 }
 
 std::unique_ptr<ChildProcess> startChildRole(const QString& id, const QVariantMap& payload,
-                                             ChildSpec spec) {
+                                             ChildSpec setup) {
     if (!registry().contains(id))
         throw KeyError(id, QStringLiteral("No child job is registered as %1").arg(quoted(id)));
     QByteArray data;
@@ -71,10 +71,10 @@ std::unique_ptr<ChildProcess> startChildRole(const QString& id, const QVariantMa
         ~Close() { ::close(fd); }
     } close{fd};
     writeAll(fd, data.constData(), data.size(), QStringLiteral("the child's payload"));
-    spec.program = executablePath();
-    spec.arguments = {QString::fromLatin1(kMarker), QString::number(fd)};
-    spec.inheritFds.push_back(fd);
-    return ChildProcess::start(spec);
+    setup.program = executablePath();
+    setup.arguments = {QString::fromLatin1(kMarker), QString::number(fd)};
+    setup.inheritFds.push_back(fd);
+    return ChildProcess::start(setup);
 }
 
 std::optional<int> takeOver(int argc, char** argv) {

@@ -32,10 +32,10 @@ struct JobRegistration {
 };
 
 // Starts this executable in the child role for the job `id`. The payload
-// travels in an inherited memory file; `spec` sets the standard streams and
+// travels in an inherited memory file; `setup` sets the standard streams and
 // the further descriptors the child inherits (its program and arguments are ours).
 std::unique_ptr<ChildProcess> startChildRole(const QString& id, const QVariantMap& payload,
-                                             ChildSpec spec = {});
+                                             ChildSpec setup = {});
 
 // In a child started by startChildRole: runs its job and gives the exit
 // status to return from main. Otherwise nothing, and main goes on.

@@ -97,11 +97,11 @@ __attribute__((no_sanitize("null"))) void Process::run() {
 }
 
 void Process::watch() {
-    ChildSpec spec;
-    spec.stdinFd = spec.stdoutFd = spec.stderrFd = ChildSpec::kNull;
-    spec.inheritFds = worker.filenos();
-    spec.ownProcessGroup = true;
-    process = startChildRole(QString::fromLatin1(kWorkerJob), payload, spec);
+    ChildSpec setup;
+    setup.stdinFd = setup.stdoutFd = setup.stderrFd = ChildSpec::kNull;
+    setup.inheritFds = worker.filenos();
+    setup.ownProcessGroup = true;
+    process = startChildRole(QString::fromLatin1(kWorkerJob), payload, setup);
     worker.close();
 
     const auto relay = [this](void (Process::*handler)(const QString&)) -> Handler {

@@ -53,12 +53,12 @@ struct Relay {
 
 RelayOutcome runRelayed(const ChildSpec& given, const TextStreamPtr& out, const TextStreamPtr& err,
                         const RelayOptions& options) {
-    ChildSpec spec = given;
+    ChildSpec setup = given;
     RelayOutcome outcome;
     Relay relays[2];
     Fd writeEnds[2];
     const TextStreamPtr streams[2] = {out, err};
-    int* targets[2] = {&spec.stdoutFd, &spec.stderrFd};
+    int* targets[2] = {&setup.stdoutFd, &setup.stderrFd};
     const bool viaUs[2] = {options.captureOutput, options.keepErrorTail};
     for (int i = 0; i < 2; ++i) {
         if (!viaUs[i] && streams[i]->fileno() >= 0) {
@@ -66,7 +66,7 @@ RelayOutcome runRelayed(const ChildSpec& given, const TextStreamPtr& out, const 
             continue;
         }
         int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) fail(spec.program, "run");
+        if (::pipe2(fds, O_CLOEXEC) != 0) fail(setup.program, "run");
         relays[i].read.fd = fds[0];
         relays[i].stream = streams[i];
         writeEnds[i].fd = fds[1];
@@ -75,7 +75,7 @@ RelayOutcome runRelayed(const ChildSpec& given, const TextStreamPtr& out, const 
     relays[0].capture = options.captureOutput ? &outcome.output : nullptr;
     relays[1].tail = &outcome.errorTail;
 
-    auto child = options.start ? options.start(spec) : ChildProcess::start(spec);
+    auto child = options.start ? options.start(setup) : ChildProcess::start(setup);
     writeEnds[0].reset();
     writeEnds[1].reset();
     char buffer[65536];
@@ -91,7 +91,7 @@ RelayOutcome runRelayed(const ChildSpec& given, const TextStreamPtr& out, const 
         if (count == 0) break;
         if (::poll(items, count, -1) < 0) {
             if (errno == EINTR) continue;
-            fail(spec.program, "follow");
+            fail(setup.program, "follow");
         }
         for (nfds_t i = 0; i < count; ++i) {
             if (!items[i].revents) continue;

@@ -5,7 +5,7 @@
 //
 //   RelayOptions options;
 //   options.keepErrorTail = true;          // for a failure message
-//   auto outcome = runRelayed(spec, logStream, logStream, options);
+//   auto outcome = runRelayed(setup, logStream, logStream, options);
 //   if (outcome.exitCode != 0) report(outcome.errorTail);
 
 #include "stelvane/common/io/textstream.h"
@@ -19,7 +19,7 @@ namespace stelvane {
 struct RelayOptions {
     bool captureOutput = false;  // also keep the standard output's bytes
     bool keepErrorTail = false;  // relay standard error through us to remember its end
-    // How to start the program from the routed spec, e.g. in a child role; by default
+    // How to start the program from the routed setup, e.g. in a child role; by default
     // ChildProcess::start.
     std::function<std::unique_ptr<ChildProcess>(const ChildSpec&)> start;
 };
@@ -31,7 +31,7 @@ struct RelayOutcome {
 };
 
 // FileError when the program cannot be started or followed.
-RelayOutcome runRelayed(const ChildSpec& spec, const TextStreamPtr& out, const TextStreamPtr& err,
+RelayOutcome runRelayed(const ChildSpec& setup, const TextStreamPtr& out, const TextStreamPtr& err,
                         const RelayOptions& options = {});
 
 }  // namespace stelvane

@@ -4,8 +4,8 @@
 // parent; a copy of exactly these ends (their numbers) reaches the child.
 //
 //   Worker worker(control, data, out, err, in);   // in the parent
-//   ChildSpec spec;  spec.inheritFds = worker.filenos();
-//   ... startChildRole("stelvane.worker", {{"worker", worker.toVariant()}, ...}, spec);
+//   ChildSpec setup;  setup.inheritFds = worker.filenos();
+//   ... startChildRole("stelvane.worker", {{"worker", worker.toVariant()}, ...}, setup);
 //   worker.close();                               // the child holds them now
 //
 //   // in the child:

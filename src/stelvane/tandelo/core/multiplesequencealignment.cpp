@@ -76,15 +76,15 @@ void MultipleSequenceAlignment::launch() {
     _temp = TemporaryDirectory::make(QStringLiteral("mafft_"));
     target = _temp->path();
     const QVariantMap state = toVariant();
-    ChildSpec spec;
-    spec.ownProcessGroup = true;  // ending the child ends the MAFFT program it runs
+    ChildSpec setup;
+    setup.ownProcessGroup = true;  // ending the child ends the MAFFT program it runs
     RelayOptions options;
     options.start = [&](const ChildSpec& routed) { return startChildRole(kRunJob, state, routed); };
     // The child writes to this program's standard streams, wherever they point
     // now; an open stream in `log` cannot travel, so the child's error text goes there.
     const TextStreamPtr out = standardStreams().stream(QStringLiteral("stdout"));
-    exitcode = runRelayed(spec, out, log ? log : standardStreams().stream(QStringLiteral("stderr")),
-                          options)
+    exitcode = runRelayed(setup, out,
+                          log ? log : standardStreams().stream(QStringLiteral("stderr")), options)
                    .exitCode;
     if (*exitcode != 0)
         throw RuntimeError(QStringLiteral("MAFFT internal error, please check logs."));

@@ -23,8 +23,8 @@ JobRegistration writer("test.write", [](const QVariantMap& p) {
     return 0;
 });
 JobRegistration sleeper("test.sleep_with_grandchild", [](const QVariantMap&) {
-    ChildSpec spec{"/bin/sleep", {"300"}};
-    auto grandchild = ChildProcess::start(spec);
+    ChildSpec setup{"/bin/sleep", {"300"}};
+    auto grandchild = ChildProcess::start(setup);
     printOut(QString::number(grandchild->pid()) + "\n");
     ::pause();
     return 0;
@@ -57,10 +57,10 @@ TEST(ChildProcess, ExitHandleBecomesReadyAndTheDestructorEndsARunningChild) {
 TEST(ChildProcess, StandardStreamsAreHandedDownAndStdinIsTheNullDevice) {
     QTemporaryDir dir;
     auto out = FileIO::open(dir.filePath("out"), "w");
-    ChildSpec spec{"/bin/sh", {"-c", "cat; echo done; pwd"}};
-    spec.stdoutFd = out->fileno();
-    spec.workingDirectory = dir.path();
-    EXPECT_EQ(ChildProcess::start(spec)->wait(), 0);
+    ChildSpec setup{"/bin/sh", {"-c", "cat; echo done; pwd"}};
+    setup.stdoutFd = out->fileno();
+    setup.workingDirectory = dir.path();
+    EXPECT_EQ(ChildProcess::start(setup)->wait(), 0);
     out->close();
     auto in = FileIO::open(dir.filePath("out"), "r");
     EXPECT_EQ(in->readAll(), "done\n" + QDir(dir.path()).canonicalPath().toUtf8() + "\n");
@@ -70,27 +70,27 @@ TEST(ChildRole, RunsRegisteredJobsAndReportsByExitStatus) {
     EXPECT_EQ(startChildRole("test.exit_with", {{"code", 5}})->wait(), 5);
     QTemporaryDir dir;
     auto err = FileIO::open(dir.filePath("err"), "w");
-    ChildSpec spec;
-    spec.stderrFd = err->fileno();
-    EXPECT_EQ(startChildRole("test.raise", {}, spec)->wait(), 1);
+    ChildSpec setup;
+    setup.stderrFd = err->fileno();
+    EXPECT_EQ(startChildRole("test.raise", {}, setup)->wait(), 1);
     EXPECT_EQ(FileIO::open(dir.filePath("err"), "r")->readAll(),
               QFileInfo(executablePath()).fileName().toUtf8() + ": bad value\n");
     EXPECT_THROW(startChildRole("test.unknown", {}), KeyError);
 
     auto out = FileIO::open(dir.filePath("out"), "w");
-    spec.stdoutFd = out->fileno();
+    setup.stdoutFd = out->fileno();
     const QString big(300000, 'x');  // more than a pipe buffer holds
-    EXPECT_EQ(startChildRole("test.write", {{"text", big}}, spec)->wait(), 0);
+    EXPECT_EQ(startChildRole("test.write", {{"text", big}}, setup)->wait(), 0);
     EXPECT_EQ(FileIO::open(dir.filePath("out"), "r")->readAll().size(), big.size());
 }
 
 TEST(ChildRole, TerminatingAGroupLeaderEndsWhatItStarted) {
     QTemporaryDir dir;
     auto out = FileIO::open(dir.filePath("out"), "w");
-    ChildSpec spec;
-    spec.stdoutFd = out->fileno();
-    spec.ownProcessGroup = true;
-    auto child = startChildRole("test.sleep_with_grandchild", {}, spec);
+    ChildSpec setup;
+    setup.stdoutFd = out->fileno();
+    setup.ownProcessGroup = true;
+    auto child = startChildRole("test.sleep_with_grandchild", {}, setup);
     QByteArray pidText;
     for (int i = 0; i < 500 && !pidText.endsWith('\n'); ++i) {
         ::usleep(10000);  // waits for the child's first output, not for time to pass

@@ -96,10 +96,10 @@ TEST(ProcessQuit, QuitBeforeStartOrAfterTheEndChangesNothing) {
 TEST(ProcessQuit, AChildEndsWhenItsParentDies) {
     QTemporaryDir dir;
     auto out = FileIO::open(dir.filePath("out"), "w");
-    ChildSpec spec;
-    spec.stdoutFd = out->fileno();
+    ChildSpec setup;
+    setup.stdoutFd = out->fileno();
     auto parent =
-        startChildRole("test.relay", {{"job", "test.long"}, {"args", QVariantList{true}}}, spec);
+        startChildRole("test.relay", {{"job", "test.long"}, {"args", QVariantList{true}}}, setup);
     std::optional<std::pair<pid_t, pid_t>> pids;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

@@ -162,9 +162,9 @@ TEST(Process, TheChildsStandardStreamsArePipesOnly) {
     // text the child writes past its streams must not reach it.
     QTemporaryDir dir;
     auto out = FileIO::open(dir.filePath("out"), "w");
-    ChildSpec spec;
-    spec.stdoutFd = spec.stderrFd = out->fileno();
-    EXPECT_EQ(startChildRole("test.relay", {{"job", "test.write_raw"}}, spec)->wait(), 0);
+    ChildSpec setup;
+    setup.stdoutFd = setup.stderrFd = out->fileno();
+    EXPECT_EQ(startChildRole("test.relay", {{"job", "test.write_raw"}}, setup)->wait(), 0);
     EXPECT_EQ(QString::fromUtf8(FileIO::open(dir.filePath("out"), "r")->readAll()), "relayed\n");
 
     // Standard input: descriptor 0 and the stream both at end of stream at once.
