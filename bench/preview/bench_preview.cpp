@@ -33,12 +33,17 @@ long peakKiB() {
     return -1;
 }
 
-int measured(const QVariantMap& payload, bool ours) {
-    int argc = 1;
-    char name[] = "bench";
-    char* argv[] = {name, nullptr};
+// Each measurement runs in a child of its own, which needs its own application object.
+std::unique_ptr<QApplication> offscreenApplication() {
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+int measured(const QVariantMap& payload, bool ours) {
+    const auto app = offscreenApplication();
     const QString path = payload["path"].toString();
     QElapsedTimer timer;
     double seconds;
@@ -66,11 +71,7 @@ int measured(const QVariantMap& payload, bool ours) {
 
 // Where previewPath's time goes: reading, counting, showing.
 int parts(const QVariantMap& payload) {
-    int argc = 1;
-    char name[] = "bench";
-    char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    const auto app = offscreenApplication();
     const QString path = payload["path"].toString();
     QElapsedTimer timer;
     timer.start();

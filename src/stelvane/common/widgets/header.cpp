@@ -2,6 +2,8 @@
 
 #include "stelvane/common/widgets/scalingimage.h"
 
+#include "stelvane/common/widgets/styledlabel.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,13 +57,7 @@ QToolButton::menu-indicator:pressed {
 }
 )";
 
-QLabel* styledLabel(const QString& text, Qt::Alignment alignment, const char* style,
-                    QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setAlignment(alignment);
-    label->setStyleSheet(QString::fromLatin1(style));
-    return label;
-}
+using stelvane::widgets::styledLabel;
 
 }  // namespace
 

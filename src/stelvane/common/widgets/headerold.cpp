@@ -4,22 +4,14 @@
 #include "stelvane/common/widgets/layouts.h"
 #include "stelvane/common/widgets/scalingimage.h"
 
+#include "stelvane/common/widgets/styledlabel.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel* styledLabel(const QString& text, Qt::Alignment alignment, const char* style,
-                    QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setAlignment(alignment);
-    label->setStyleSheet(QString::fromLatin1(style));
-    return label;
-}
-
-}  // namespace
+using stelvane::widgets::styledLabel;
 
 HeaderOld::HeaderOld(QWidget* parent)
     : QFrame(parent),
