@@ -6,6 +6,7 @@
 #include "stelvane/tandelo/core/textfile.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
@@ -21,8 +22,11 @@ QString lastLines(const QString& text) {
     QString cleaned = text;
     cleaned.replace(QLatin1Char('\r'), QLatin1Char('\n')).remove(QLatin1Char('\b'));
     QStringList lines;
+    // MAFFT frames its messages with rules of "=" signs: only lines that say something count.
+    static const QRegularExpression saysSomething(QStringLiteral("[A-Za-z0-9]"));
+    static const QRegularExpression frame(QStringLiteral("^=+"));
     for (const QString& line : cleaned.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        if (!line.trimmed().isEmpty()) lines << line.trimmed();
+        if (line.contains(saysSomething)) lines << line.trimmed().remove(frame).trimmed();
     return lines.mid(std::max<qsizetype>(0, lines.size() - kTailLines)).join(QStringLiteral(" / "));
 }
 
