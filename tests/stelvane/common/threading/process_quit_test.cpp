@@ -130,9 +130,10 @@ TEST(ProcessQuit, RepeatedRunsLeakNoDescriptorsThreadsProcessesOrDirectories) {
     for (int i = 0; i < 50; ++i) startAndQuit(i % 2 == 1);
     for (int i = 0; i < 50; ++i) completeRun();
 
-    // A finished thread's task may linger a moment after wait() returns.
+    // A finished thread's task may linger a moment after wait() returns, and one
+    // counted at the start may have ended since: a leak shows as more, never fewer.
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return entries("/proc/self/fd") == fds && entries("/proc/self/task") == tasks; },
+        [&] { return entries("/proc/self/fd") <= fds && entries("/proc/self/task") <= tasks; },
         10000))
         << "descriptors " << fds << " -> " << entries("/proc/self/fd") << ", threads " << tasks
         << " -> " << entries("/proc/self/task");
