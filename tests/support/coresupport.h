@@ -94,6 +94,19 @@ inline QByteArray mafftCommand(const QStringList& options, const QString& input)
     return readAll(outPath);
 }
 
+// `count` protein sequences of `length` letters, unrelated enough to keep
+// G-INS-i busy for a while; the same text every time.
+inline QByteArray proteinFamily(int count, int length) {
+    QByteArray text;
+    for (int s = 0; s < count; ++s) {
+        QByteArray seq;
+        for (int i = 0; i < length; ++i)
+            seq.append("ACDEFGHIKLMNPQRSTVWY"[(i * 7 + s * (i % 5 + 1)) % 20]);
+        text += ">s" + QByteArray::number(s) + "\n" + seq + "\n";
+    }
+    return text;
+}
+
 // Processes whose working directory lies in `dir`: MAFFT's programs run inside the working
 // directory.
 inline QStringList processesWorkingIn(const QString& dir) {

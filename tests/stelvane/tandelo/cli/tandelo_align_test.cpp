@@ -125,14 +125,7 @@ TEST_F(Cli, UsageErrorsHelpAndVersion) {
 
 TEST_F(Cli, SignalsEndTheRunWithItsEngineAndDirectory) {
     // Enough work for G-INS-i to be busy when the signal comes.
-    QByteArray family;
-    for (int s = 0; s < 60; ++s) {
-        QByteArray seq;
-        for (int i = 0; i < 400; ++i)
-            seq.append("ACDEFGHIKLMNPQRSTVWY"[(i * 7 + s * (i % 5 + 1)) % 20]);
-        family += ">s" + QByteArray::number(s) + "\n" + seq + "\n";
-    }
-    const QString input = file("busy.fa", family);
+    const QString input = file("busy.fa", proteinFamily(60, 400));
     const QString out = file("out.fas", "keep me");
     for (const int signal : {SIGTERM, SIGINT}) {
         QProcess process;

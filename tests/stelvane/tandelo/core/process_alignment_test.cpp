@@ -25,9 +25,9 @@ ProcessJobRegistration windowRun("test.window_run", [](const QVariantMap& state,
 });
 
 struct Analysis {
-    explicit Analysis(MultipleSequenceAlignment& msa) : msa(msa) {}
+    explicit Analysis(const MultipleSequenceAlignment& msa) : msa(msa) {}
     QVariantMap processState() const { return msa.toVariant(); }
-    MultipleSequenceAlignment& msa;
+    const MultipleSequenceAlignment& msa;
 };
 
 // Written on the watcher thread; read on this one.
@@ -51,31 +51,34 @@ struct SharedCapture : TextStream {
     QString all;
 };
 
-QString family(const QTemporaryDir& dir, int count, int length) {
-    QByteArray text;
-    for (int s = 0; s < count; ++s) {
-        QByteArray seq;
-        for (int i = 0; i < length; ++i)
-            seq.append("ACDEFGHIKLMNPQRSTVWY"[(i * 7 + s * (i % 5 + 1)) % 20]);
-        text += ">s" + QByteArray::number(s) + "\n" + seq + "\n";
+// A window-style run of a generated family, its working directory, runner and captured text.
+struct WindowRun {
+    WindowRun(const QString& strategy, int count, int length)
+        : msa(input(dir, count, length)),
+          work(TemporaryDirectory::make("tandelo_")),
+          runner(Analysis(prepared(strategy)), "test.window_run") {}
+    static QString input(const QTemporaryDir& dir, int count, int length) {
+        const QString path = dir.filePath("family.fa");
+        FileIO::open(path, "w")->writeBytes(proteinFamily(count, length));
+        return path;
     }
-    const QString path = dir.filePath("family.fa");
-    FileIO::open(path, "w")->writeBytes(text);
-    return path;
-}
-
+    const MultipleSequenceAlignment& prepared(const QString& strategy) {
+        msa.setStrategyKey(strategy);
+        msa.target = work->path();
+        return msa;
+    }
+    QTemporaryDir dir;
+    MultipleSequenceAlignment msa;
+    TemporaryDirectoryPtr work;
+    Process runner;
+    std::shared_ptr<SharedCapture> capture = std::make_shared<SharedCapture>();
+};
 
 }  // namespace
 
 TEST(ProcessAlignment, ProgressStreamsWhileTheEngineRunsAndAllOfItBeforeDone) {
-    QTemporaryDir dir;
-    MultipleSequenceAlignment msa(family(dir, 400, 120));
-    msa.setStrategyKey("fftns1");
-    auto work = TemporaryDirectory::make("tandelo_");
-    msa.target = work->path();
-    Analysis analysis(msa);
-    Process runner(analysis, "test.window_run");
-    auto capture = std::make_shared<SharedCapture>();
+    WindowRun run("fftns1", 400, 120);
+    auto& [dir, msa, work, runner, capture] = run;
     std::atomic<bool> preEmptyAtFirstWrite{false};
     capture->first = [&] { preEmptyAtFirstWrite = QFileInfo(work->path() + "/pre").size() == 0; };
     runner.setStream(capture);
@@ -99,14 +102,8 @@ TEST(ProcessAlignment, ProgressStreamsWhileTheEngineRunsAndAllOfItBeforeDone) {
 }
 
 TEST(ProcessAlignment, QuitDuringGinsiEndsTheEngineAndReportsNothing) {
-    QTemporaryDir dir;
-    MultipleSequenceAlignment msa(family(dir, 80, 400));
-    msa.setStrategyKey("ginsi");
-    auto work = TemporaryDirectory::make("tandelo_");
-    msa.target = work->path();
-    Analysis analysis(msa);
-    Process runner(analysis, "test.window_run");
-    auto capture = std::make_shared<SharedCapture>();
+    WindowRun run("ginsi", 80, 400);
+    auto& [dir, msa, work, runner, capture] = run;
     runner.setStream(capture);
     QSignalSpy done(&runner, &Process::done), failed(&runner, &Process::fail),
         errors(&runner, &Process::error), finished(&runner, &QThread::finished);
