@@ -84,10 +84,14 @@ std::unique_ptr<Error> Error::fromCurrentException() {
 }
 
 QString quoted(const QString& text) {
+    // Double quotes spare the escape when only single quotes occur.
+    const QChar quote = text.contains(QLatin1Char('\'')) && !text.contains(QLatin1Char('"'))
+                            ? QLatin1Char('"')
+                            : QLatin1Char('\'');
     QString escaped = text;
     escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('\''), QStringLiteral("\\'"));
-    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+        .replace(quote, QStringLiteral("\\") + quote);
+    return quote + escaped + quote;
 }
 
 }  // namespace stelvane

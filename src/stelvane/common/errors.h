@@ -106,7 +106,8 @@ public:
     [[noreturn]] void raise() const override { throw *this; }
 };
 
-// Display form of a text: between single quotes, as messages show texts.
+// Display form of a text, as messages show texts: between single quotes, or
+// double quotes when it holds a single quote but no double quote.
 QString quoted(const QString& text);
 
 }  // namespace stelvane

@@ -53,12 +53,17 @@ void TextEditLogger::receive(const QString& text) {
     _pending += text;
     if (!_flushQueued) {
         _flushQueued = true;
-        QMetaObject::invokeMethod(this, &TextEditLogger::flush, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { flush(); }, Qt::QueuedConnection);
     }
 }
 
-void TextEditLogger::flush() {
-    _flushQueued = false;
+void TextEditLogger::flushPending() {
+    flush(true);
+}
+
+void TextEditLogger::flush(bool all) {
+    if (!all) _flushQueued = false;
     while (!_pending.isEmpty()) {
         qsizetype size = _pending.size();
         if (size > flushLimit) {
@@ -70,10 +75,11 @@ void TextEditLogger::flush() {
         const QString text = _pending.left(size);
         _pending.remove(0, size);
         _appendTextInline(text);
-        if (!_pending.isEmpty() && !_direct) {
+        if (!_pending.isEmpty() && !_direct && !all) {
             // The rest in a later pass, after the events waiting meanwhile.
             _flushQueued = true;
-            QMetaObject::invokeMethod(this, &TextEditLogger::flush, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { flush(); }, Qt::QueuedConnection);
             return;
         }
     }

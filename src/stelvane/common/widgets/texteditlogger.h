@@ -35,6 +35,10 @@ public:
     }
     // Thread-safe; clears after every append made before it from the same thread.
     void reset();
+    // GUI thread: inserts at once all the text that has arrived from other
+    // threads. Whoever handles a notification queued behind those appends
+    // calls it first, so that the view already shows every text sent before.
+    void flushPending();
 
 public slots:
     // Also drops queued text that has arrived but is not shown yet.
@@ -53,7 +57,7 @@ protected slots:
 private:
     void connectSignals();
     void receive(const QString& text);
-    void flush();
+    void flush(bool all = false);
 
     QString _pending;  // queued text not inserted yet; GUI thread only
     bool _flushQueued = false;

@@ -1,0 +1,42 @@
+#pragma once
+// Unix signals delivered as a Qt signal on the thread that made the notifier.
+// The handler only writes the signal's number to a pipe, so whatever reacts
+// to it runs as ordinary code, outside the handler.
+//
+//   SignalNotifier stop({SIGTERM, SIGHUP, SIGINT});
+//   QObject::connect(&stop, &SignalNotifier::raised, [](int number) { ... });
+//
+// A signal that was ignored when the notifier was made (the program was
+// started with nohup, say) stays ignored. At most one notifier lives at a time.
+
+#include <QList>
+#include <QObject>
+#include <memory>
+
+class QSocketNotifier;
+
+namespace stelvane {
+
+class SignalNotifier : public QObject {
+    Q_OBJECT
+
+public:
+    // RuntimeError when another notifier lives, FileError when the pipe cannot be made.
+    explicit SignalNotifier(const QList<int>& numbers, QObject* parent = nullptr);
+    // Puts back the dispositions it found.
+    ~SignalNotifier() override;
+
+    // The signals this notifier took over (the ones not ignored at start).
+    const QList<int>& handled() const noexcept { return _handled; }
+
+signals:
+    void raised(int number);
+
+private:
+    void receive();
+
+    QList<int> _handled;
+    std::unique_ptr<QSocketNotifier> _notifier;
+};
+
+}  // namespace stelvane
