@@ -1,0 +1,9 @@
+// The desktop program. Started by one of its own runs as that run's child, it
+// does the child's work and ends, without any window.
+#include "stelvane/common/threading/childrole.h"
+#include "stelvane/tandelo/gui/run.h"
+
+int main(int argc, char** argv) {
+    if (auto code = stelvane::takeOver(argc, argv)) return *code;
+    return stelvane::tandelo::run(argc, argv);
+}

@@ -1,0 +1,55 @@
+// The window's actions: the toolbar's four, Find anywhere in the window, and
+// Find Next in the search field.
+#include "stelvane/tandelo/gui/main.h"
+
+#include "stelvane/common/widgets/headerold.h"
+#include "stelvane/common/widgets/searchwidget.h"
+
+#include <QAction>
+#include <QToolBar>
+
+namespace stelvane::tandelo {
+
+void Main::act() {
+    struct Spec {
+        const char* key;
+        const char* text;
+        QKeySequence shortcut;
+        const char* tip;
+        void (Main::*command)();
+    };
+    // Open takes the action's checked flag, which the others do not.
+    const Spec specs[] = {
+        {"open", "&Open", QKeySequence::Open, "Open an existing file", nullptr},
+        {"save", "&Save", QKeySequence::Save, "Save results", &Main::handleSave},
+        {"run", "&Run", QKeySequence(QStringLiteral("Ctrl+R")), "Align sequences",
+         &Main::handleRun},
+        {"stop", "&Stop", QKeySequence(), "Cancel alignment", &Main::handleStop},
+        {"find", "&Find", QKeySequence::Find, "Find a sequence or name", &Main::handleFind},
+        {"find_next", "&Find Next", QKeySequence::FindNext, "Find next", &Main::handleFindNext},
+    };
+    for (const Spec& spec : specs) {
+        auto* item = new QAction(QString::fromUtf8(spec.text), this);
+        item->setShortcut(spec.shortcut);
+        item->setStatusTip(QString::fromUtf8(spec.tip));
+        if (spec.command)
+            connect(item, &QAction::triggered, this, spec.command);
+        else
+            connect(item, &QAction::triggered, this, [this](bool checked) { handleOpen(checked); });
+        action.insert(QString::fromUtf8(spec.key), item);
+    }
+    for (const char* key : {"open", "save", "run", "stop"}) {
+        QAction* item = action[QString::fromUtf8(key)];
+        item->setIcon(widgets::VectorIcon(get_icon(QString::fromUtf8(key) + QStringLiteral(".svg")),
+                                          colormap));
+        header->toolbar->addAction(item);
+    }
+    // Added to the window itself, so that its shortcut works anywhere in it.
+    addAction(action[QStringLiteral("find")]);
+    QAction* findNext = action[QStringLiteral("find_next")];
+    findNext->setIcon(QIcon(widgets::VectorPixmap(get_icon(QStringLiteral("search.svg")), QSize(),
+                                                  colormap_icon_light)));
+    searchWidget->setSearchAction(findNext);
+}
+
+}  // namespace stelvane::tandelo

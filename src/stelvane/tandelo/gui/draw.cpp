@@ -1,0 +1,120 @@
+// The window's widgets: header, strategy strip, the two panes and their views.
+#include "stelvane/tandelo/gui/main.h"
+
+#include "stelvane/common/resources/resources.h"
+#include "stelvane/common/widgets/dialogs.h"
+#include "stelvane/common/widgets/searchwidget.h"
+#include "stelvane/tandelo/gui/texteditinput.h"
+#include "stelvane/tandelo/gui/texteditlogger.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace stelvane::tandelo {
+
+namespace {
+
+struct StrategyButton {
+    const char* label;
+    const char* tooltip;
+};
+
+const StrategyButton strategyButtons[] = {
+    {"Auto", "Select strategy based on data size"},
+    {"FFT-NS-1", "Very fast; recommended for >2,000 sequences; progressive method"},
+    {"G-INS-i", "Very slow; recommended for <200 sequences with global homology"},
+};
+
+Panel* makePane(QWidget* window, const QString& title) {
+    auto* pane = new Panel(window);
+    pane->setTitle(title);
+    pane->setFooter(QStringLiteral("-"));
+    pane->labelFoot->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    pane->body->setContentsMargins(0, 0, 0, 0);
+    return pane;
+}
+
+}  // namespace
+
+void Main::draw() {
+    header = new HeaderOld(this);
+    header->setLogoTool(
+        widgets::VectorPixmap(resources::get_local(QStringLiteral("stelvane.tandelo.gui"),
+                                                   QStringLiteral("logos/mafft.svg")),
+                              QSize(), colormap_icon));
+    header->setLogoProject(
+        QPixmap(resources::get_common(QStringLiteral("logos/stelvane-micrologo.png"))));
+    header->setDescription(QStringLiteral("Multiple sequence alignment"));
+    header->setCitation(
+        QStringLiteral("Alignment engine: MAFFT, by Kazutaka Katoh\n"
+                       "Interface: Tandelo, by Stelvane"));
+
+    subheader = new Subheader(this);
+    subheader->setStyleSheet(
+        subheader->styleSheet() +
+        QStringLiteral("QRadioButton { padding-right: 12px; padding-top: 2px; }"));
+    subheader->setContentsMargins(0, 4, 0, 4);
+
+    labelTree = new QLabel(QStringLiteral("Strategy:"), subheader);
+    labelTree->setAlignment(Qt::AlignCenter);
+    labelTree->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    labelTree->setStyleSheet(
+        QStringLiteral("QLabel { color: palette(Shadow); font-size: 12px; font-weight: 600; "
+                       "letter-spacing: 1px; padding: 4px 4px 6px 4px; border: none; }"));
+
+    for (qsizetype i = 0; i < strategyKeys.size(); ++i) {
+        auto* button = new QRadioButton(QString::fromUtf8(strategyButtons[i].label), subheader);
+        button->setToolTip(QString::fromUtf8(strategyButtons[i].tooltip));
+        radio.insert(strategyKeys[i], button);
+    }
+    radio[QStringLiteral("auto")]->setChecked(true);
+    searchWidget = new SearchWidget(subheader);
+
+    auto* strip = new QHBoxLayout(subheader);
+    strip->setContentsMargins(4, 4, 4, 4);
+    strip->addSpacing(4);
+    strip->addWidget(labelTree);
+    strip->addSpacing(16);
+    for (const QString& key : strategyKeys) strip->addWidget(radio[key]);
+    strip->addStretch(1);
+    strip->addWidget(searchWidget);
+    strip->addSpacing(4);
+
+    textInput = new TextEditInput(this);
+    pane.insert(QStringLiteral("input"), makePane(this, QStringLiteral("‣ Input")));
+    pane[QStringLiteral("input")]->body->addWidget(textInput);
+
+    textOutput = new TextEditOutput;
+    textLogger = new TextEditLogger;
+    textLogIO = std::make_shared<TextEditLoggerIO>(textLogger);
+    stack = new QStackedLayout;
+    stack->addWidget(textOutput);
+    stack->addWidget(textLogger);
+    pane.insert(QStringLiteral("output"), makePane(this, QStringLiteral("‣ Output")));
+    pane[QStringLiteral("output")]->body->addLayout(stack);
+
+    splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(pane[QStringLiteral("input")]);
+    splitter->addWidget(pane[QStringLiteral("output")]);
+    for (int i = 0; i < 2; ++i) {
+        splitter->setStretchFactor(i, 1);
+        splitter->setCollapsible(i, false);
+    }
+    splitter->setStyleSheet(QStringLiteral("QSplitter::handle { height: 8px; }"));
+    splitter->setContentsMargins(8, 4, 8, 4);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(header, 0);
+    layout->addWidget(subheader, 0);
+    layout->addSpacing(8);
+    layout->addWidget(splitter, 1);
+    layout->addSpacing(8);
+}
+
+}  // namespace stelvane::tandelo

@@ -1,0 +1,58 @@
+#include "stelvane/tandelo/gui/main.h"
+
+#include "stelvane/common/machine/taggedtransition.h"
+#include "stelvane/common/resources/resources.h"
+#include "stelvane/common/threading/process.h"
+
+#include <QIcon>
+#include <QStateMachine>
+
+namespace stelvane::tandelo {
+
+namespace {
+// The front end's data files, found in the installed layout only once declared.
+const resources::Package package(QStringLiteral("stelvane.tandelo.gui"));
+}  // namespace
+
+const QStringList Main::strategyKeys{QStringLiteral("auto"), QStringLiteral("fftns1"),
+                                     QStringLiteral("ginsi")};
+
+Main::Main(QWidget* parent, StartHook init)
+    : ToolDialog(parent), analysis(std::make_unique<MultipleSequenceAlignment>()) {
+    // An unreadable icon file leaves the window without an icon, not with a broken one.
+    const QIcon icon(resources::get_local(package, QStringLiteral("logos/mafft.ico")));
+    setWindowIcon(icon.availableSizes().isEmpty() ? QIcon() : icon);
+    setWindowTitle(title);
+    resize(960, 540);
+    skin();
+    draw();
+    act();
+    cog();
+    if (init)
+        // Queued: the hook's events are then handled while it runs, as a user's would be,
+        // not held back behind the machine's start.
+        connect(
+            machine, &QStateMachine::started, this, [this, init] { init(this); },
+            Qt::QueuedConnection);
+}
+
+Main::~Main() {
+    // The child first, then the machine: the views it would react to go with the window.
+    process.reset();
+    delete machine;
+    machine = nullptr;
+}
+
+QString Main::get_icon(const QString& fileName) {
+    return resources::get_common(QStringLiteral("icons/svg/") + fileName);
+}
+
+void Main::postAction(Action action, const QVariantList& args, const QVariantMap& kwargs) {
+    emit actionSignal(action, args, kwargs);
+}
+
+TaggedTransition* Main::taggedTransition(Action action) {
+    return new TaggedTransition(this, &Main::actionSignal, QVariant::fromValue(action));
+}
+
+}  // namespace stelvane::tandelo

@@ -1,0 +1,146 @@
+#pragma once
+// The program's only window: the strategy choice, the input editor, the
+// output and log views, and the commands behind its toolbar. Its behaviour
+// over time is a state machine driven by the events that postAction posts.
+//
+//   Main window(nullptr, [](Main* w) { w->handleOpen(false, "families.fa"); });
+//   window.show();             // the machine starts, then the hook runs
+//   app.exec();
+//
+// Construction runs skin (the palette, application-wide, and the colour maps),
+// draw (widgets), act (actions) and cog (the state machine), in that order.
+
+#include "stelvane/common/io/temporarydirectory.h"
+#include "stelvane/common/io/texteditloggerio.h"
+#include "stelvane/common/threading/errorptr.h"
+#include "stelvane/common/widgets/graphics.h"
+#include "stelvane/common/widgets/tooldialog.h"
+#include "stelvane/tandelo/core/multiplesequencealignment.h"
+#include "stelvane/tandelo/gui/inputwindow.h"
+
+#include <QMap>
+#include <functional>
+#include <memory>
+
+class HeaderOld;
+class Panel;
+class QAbstractState;
+class QAction;
+class QLabel;
+class QRadioButton;
+class QSplitter;
+class QStackedLayout;
+class QStateMachine;
+class SearchWidget;
+class Subheader;
+
+namespace stelvane {
+class Process;
+class TaggedTransition;
+}  // namespace stelvane
+
+namespace stelvane::tandelo {
+
+class TextEditInput;
+class TextEditLogger;
+class TextEditOutput;
+
+class Main : public ToolDialog, public InputWindow {
+    Q_OBJECT
+
+public:
+    using StartHook = std::function<void(Main*)>;
+
+    // `init` is called once with the window, after its state machine has started.
+    explicit Main(QWidget* parent = nullptr, StartHook init = {});
+    ~Main() override;
+
+    // The path of a toolkit icon under "icons/svg".
+    static QString get_icon(const QString& fileName);
+
+    void postAction(Action action, const QVariantList& args = {},
+                    const QVariantMap& kwargs = {}) override;
+    // A new transition on actionSignal that fires for `action` only.
+    TaggedTransition* taggedTransition(Action action);
+
+    QString file() const override { return _file; }
+    void setFile(const QString& path) override { _file = path; }
+
+    // The commands. handleOpen asks for a file unless it is given one.
+    void handleOpen(bool checked, const QString& fileName = {});
+    void handleOpen(const QString& fileName) override { handleOpen(false, fileName); }
+    void handleSave();
+    void handleRun();
+    void handleStop();
+    void handleFind();
+    void handleFindNext();
+    // A run's work in the child, on its copy of the analysis: the pair
+    // (results directory, strategy name).
+    static QVariant handleRunWork(MultipleSequenceAlignment& analysis);
+    // What a run's child receives of the window: the analysis alone.
+    QVariantMap processState() const { return analysis->toVariant(); }
+
+    const QString title = QStringLiteral("Tandelo");
+    const std::unique_ptr<MultipleSequenceAlignment> analysis;
+    const qsizetype _preview_max = 52428800;
+    // Declared before the runner, so that the runner (and its child) is gone
+    // before the directories it works in are removed.
+    TemporaryDirectoryPtr _temp;
+    TemporaryDirectoryPtr temp;
+    std::unique_ptr<Process> process;
+
+    QStateMachine* machine = nullptr;
+    QMap<QString, QAbstractState*> state;
+    widgets::ModeColorMap colormap;
+    widgets::ColorMap colormap_icon;
+    widgets::ColorMap colormap_icon_light;
+
+    HeaderOld* header = nullptr;
+    Subheader* subheader = nullptr;
+    QLabel* labelTree = nullptr;
+    QMap<QString, QRadioButton*> radio;  // iterate in strategyKeys order
+    SearchWidget* searchWidget = nullptr;
+    QMap<QString, Panel*> pane;
+    TextEditInput* textInput = nullptr;
+    TextEditOutput* textOutput = nullptr;
+    TextEditLogger* textLogger = nullptr;
+    std::shared_ptr<TextEditLoggerIO> textLogIO;
+    QStackedLayout* stack = nullptr;
+    QSplitter* splitter = nullptr;
+    QMap<QString, QAction*> action;
+
+    static const QStringList strategyKeys;  // "auto", "fftns1", "ginsi"
+
+signals:
+    void actionSignal(stelvane::tandelo::Action action, const QVariantList& args,
+                      const QVariantMap& kwargs);
+
+protected:
+    std::optional<bool> filterReject() override;
+
+private:
+    void skin();
+    void draw();
+    void act();
+    void cog();
+    void makeStates();
+    void makeTransitions();
+    void assignStates();
+    bool running() const;
+    QString resultsTitle() const;
+
+    // Outcomes of the run numbered `run`; those of an older or cancelled run are dropped.
+    void handleDone(quint64 run, const QVariant& result);
+    void handleFail(quint64 run, const ErrorPtr& error);
+    void handleExit(quint64 run, int code);
+    void handleFinished(quint64 run);
+    bool takeOutcome(quint64 run);
+    void failRun(const ErrorPtr& error);
+    bool prepareRun();
+
+    QString _file;
+    quint64 _run = 0;      // number of the latest started run
+    bool _settled = true;  // the latest run got its outcome, or was cancelled
+};
+
+}  // namespace stelvane::tandelo

@@ -1,0 +1,50 @@
+#include "stelvane/tandelo/gui/run.h"
+
+#include "stelvane/common/io/streamholder.h"
+#include "stelvane/common/threading/process.h"
+#include "stelvane/common/threading/signalnotifier.h"
+#include "stelvane/tandelo/gui/main.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <csignal>
+#include <optional>
+
+namespace stelvane::tandelo {
+
+int run(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    const QStringList arguments = QApplication::arguments().mid(1);
+    std::unique_ptr<Main> window;
+    try {
+        window = std::make_unique<Main>(nullptr, [arguments](Main* main) {
+            if (!arguments.isEmpty()) main->handleOpen(false, arguments.first());
+        });
+    } catch (const std::exception& error) {
+        const auto* ours = dynamic_cast<const Error*>(&error);
+        printErr(QStringLiteral("%1: %2\n")
+                     .arg(QFileInfo(QApplication::applicationFilePath()).fileName(),
+                          ours ? ours->message() : QString::fromUtf8(error.what())));
+        return 1;
+    }
+    window->setWindowFlags(Qt::Window);
+    window->setModal(true);
+    // A logout or kill ends the program as a confirmed close would: the run's
+    // engine stops, and the window's directories go with it below.
+    std::optional<int> signalled;
+    SignalNotifier stop({SIGTERM, SIGHUP, SIGINT});
+    QObject::connect(&stop, &SignalNotifier::raised, &app, [&window, &signalled](int number) {
+        signalled = 128 + number;
+        window->msgCloseAll();
+        window->reject(true);
+    });
+    // The window is the program: once it has closed, the program ends.
+    QObject::connect(window.get(), &QDialog::finished, &app, [] { QCoreApplication::exit(0); });
+    window->show();
+    const int code = QApplication::exec();
+    window.reset();
+    return signalled.value_or(code);
+}
+
+}  // namespace stelvane::tandelo

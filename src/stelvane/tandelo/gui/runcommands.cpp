@@ -1,0 +1,151 @@
+// Running an alignment from the window: the run's preparation, its work in a
+// child process, the outcomes delivered back, and cancelling it.
+#include "stelvane/tandelo/gui/main.h"
+
+#include "stelvane/common/io/fileio.h"
+#include "stelvane/common/io/streamholder.h"
+#include "stelvane/common/threading/process.h"
+#include "stelvane/common/widgets/busycursor.h"
+#include "stelvane/tandelo/gui/texteditinput.h"
+#include "stelvane/tandelo/gui/texteditlogger.h"
+
+#include <QPointer>
+#include <QRadioButton>
+
+namespace stelvane::tandelo {
+
+namespace {
+
+const QString kRunJob = QStringLiteral("tandelo.window.run");
+
+// The child's side of a run: it knows nothing of the window but the analysis.
+ProcessJobRegistration runJob(kRunJob, [](const QVariantMap& state, const QVariantList&,
+                                          const QVariantMap&) {
+    return Main::handleRunWork(*MultipleSequenceAlignment::fromVariant(state));
+});
+
+ErrorPtr internalError() {
+    return std::make_shared<RuntimeError>(
+        QStringLiteral("MAFFT internal error, please check logs."));
+}
+
+}  // namespace
+
+QVariant Main::handleRunWork(MultipleSequenceAlignment& analysis) {
+    analysis.log = standardStreams().stream(QStringLiteral("stdout"));
+    analysis.run();
+    return QVariantList{analysis.results, analysis.strategy};
+}
+
+void Main::handleRun() {
+    for (const QString& key : strategyKeys)
+        if (radio[key]->isChecked()) analysis->setStrategyKey(key);
+    if (!prepareRun()) return;
+    textLogger->clear();
+    try {
+        process = std::make_unique<Process>(*this, kRunJob);
+    } catch (const std::exception& error) {
+        fail(error);
+        return;
+    }
+    const quint64 run = ++_run;
+    _settled = false;
+    // Queued: the handlers touch widgets and post events, on the GUI thread only.
+    connect(
+        process.get(), &Process::done, this,
+        [this, run](const QVariant& result) { handleDone(run, result); }, Qt::QueuedConnection);
+    connect(
+        process.get(), &Process::fail, this,
+        [this, run](const ErrorPtr& error) { handleFail(run, error); }, Qt::QueuedConnection);
+    connect(
+        process.get(), &Process::error, this, [this, run](int code) { handleExit(run, code); },
+        Qt::QueuedConnection);
+    connect(
+        process.get(), &QThread::finished, this, [this, run] { handleFinished(run); },
+        Qt::QueuedConnection);
+    process->setStream(textLogIO);
+    process->start();
+    postAction(Action::Run);
+}
+
+bool Main::prepareRun() {
+    try {
+        _temp = TemporaryDirectory::make(QStringLiteral("tandelo_"));
+        analysis->target = _temp->path();
+        if (!_file.isNull()) {
+            analysis->file = _file;
+            return true;
+        }
+        const QString fromText = _temp->path() + QStringLiteral("/from_text");
+        FileIO::open(fromText, QStringLiteral("w"))
+            ->write(textInput->toPlainText() + QLatin1Char('\n'));
+        textInput->previewPath(fromText, -1, false);
+        postAction(Action::Calc);
+        analysis->file = fromText;
+        return true;
+    } catch (const std::exception& error) {
+        fail(error);
+        return false;
+    }
+}
+
+void Main::handleStop() {
+    auto* box = new QMessageBox(QMessageBox::Question, windowTitle(),
+                                QStringLiteral("Cancel ongoing analysis?"),
+                                QMessageBox::Yes | QMessageBox::No, this);
+    box->setDefaultButton(QMessageBox::No);
+    const QPointer<QMessageBox> guard = box;
+    const int answer = msgShow(box);
+    delete guard.data();
+    if (answer != QMessageBox::Yes) return;
+    _settled = true;  // whatever the runner still delivers belongs to no run
+    if (process) process->quit();
+    textInput->notifyOnNextUpdate = true;
+    postAction(Action::Cancel);
+}
+
+bool Main::takeOutcome(quint64 run) {
+    if (run != _run || _settled) return false;
+    _settled = true;
+    // The log's text was sent before the outcome: it belongs in the view first.
+    textLogger->flushPending();
+    return true;
+}
+
+void Main::handleDone(quint64 run, const QVariant& result) {
+    if (!takeOutcome(run)) return;
+    const QVariantList pair = result.toList();
+    const QString results = pair.value(0).toString();
+    try {
+        widgets::BusyCursor busy;
+        textOutput->previewPath(results + QStringLiteral("/pre"), _preview_max);
+    } catch (...) {
+        failRun(Error::fromCurrentException());
+        return;
+    }
+    temp = _temp;
+    analysis->results = results;
+    analysis->strategy = pair.value(1).toString();
+    textInput->notifyOnNextUpdate = true;
+    postAction(Action::Done, {true});
+}
+
+void Main::handleFail(quint64 run, const ErrorPtr& error) {
+    if (takeOutcome(run)) failRun(error);
+}
+
+void Main::handleExit(quint64 run, int) {
+    if (takeOutcome(run)) failRun(internalError());
+}
+
+void Main::handleFinished(quint64 run) {
+    // Ended without a word: no result is no success.
+    if (takeOutcome(run)) failRun(internalError());
+}
+
+void Main::failRun(const ErrorPtr& error) {
+    textInput->notifyOnNextUpdate = true;
+    postAction(Action::Fail, {QVariant::fromValue(error)});
+}
+
+}  // namespace stelvane::tandelo

@@ -1,0 +1,122 @@
+#pragma once
+// The window as a user sees it, and a fixture that opens one in a private
+// temporary folder (its working directories land there).
+
+#include "stelvane/common/io/fileio.h"
+#include "stelvane/common/widgets/panel.h"
+#include "stelvane/common/widgets/searchwidget.h"
+#include "stelvane/tandelo/gui/main.h"
+#include "stelvane/tandelo/gui/texteditinput.h"
+#include "stelvane/tandelo/gui/texteditlogger.h"
+#include "support/qtprinters.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QStackedLayout>
+#include <QStateMachine>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace window_support {
+
+using namespace stelvane;
+using namespace stelvane::tandelo;
+
+// What the window shows, by name: titles, footers ("(hidden)" when the label is
+// hidden), actions ("shown enabled", "shown disabled", "hidden"), the subheader,
+// the output page ("output" or "log"), the input editor ("writable" or "read-only").
+inline QMap<QString, QString> viewOf(const Main& window) {
+    const auto footer = [](const Panel* pane) {
+        return pane->labelFoot->isVisibleTo(const_cast<Panel*>(pane)) ? pane->labelFoot->text()
+                                                                      : QStringLiteral("(hidden)");
+    };
+    const auto shown = [&window](const char* key) {
+        const QAction* action = window.action[QString::fromLatin1(key)];
+        if (!action->isVisible()) return QStringLiteral("hidden");
+        return action->isEnabled() ? QStringLiteral("shown enabled")
+                                   : QStringLiteral("shown disabled");
+    };
+    const auto flag = [](const Panel* pane) {
+        return pane->labelFlag->isVisibleTo(const_cast<Panel*>(pane)) ? pane->labelFlag->text()
+                                                                      : QStringLiteral("(hidden)");
+    };
+    const Panel* input = window.pane[QStringLiteral("input")];
+    const Panel* output = window.pane[QStringLiteral("output")];
+    return {
+        {"title", window.windowTitle()},
+        {"input title", input->labelTitle->text()},
+        {"output title", output->labelTitle->text()},
+        {"input footer", footer(input)},
+        {"output footer", footer(output)},
+        {"input flag", flag(input)},
+        {"output flag", flag(output)},
+        {"run", shown("run")},
+        {"stop", shown("stop")},
+        {"open", shown("open")},
+        {"save", shown("save")},
+        {"subheader", window.subheader->isEnabled() ? "enabled" : "disabled"},
+        {"page", window.stack->currentWidget() == window.textLogger ? "log" : "output"},
+        {"input", window.textInput->isReadOnly() ? "read-only" : "writable"},
+    };
+}
+
+// The entries of `expected` that the view shows otherwise, as "key: seen (expected)".
+inline QStringList differences(const QMap<QString, QString>& view,
+                               const QMap<QString, QString>& expected) {
+    QStringList found;
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        if (view.value(it.key()) != it.value())
+            found << it.key() + ": \"" + view.value(it.key()) + "\" (expected \"" + it.value() +
+                         "\")";
+    return found;
+}
+
+inline const QMap<QString, QString> kInitialView{
+    {"title", "Tandelo"},         {"input title", "‣ Input"},
+    {"output title", "‣ Output"}, {"input footer", "Waiting for sequences."},
+    {"output footer", "-"},       {"input flag", "(hidden)"},
+    {"output flag", "(hidden)"},  {"run", "shown disabled"},
+    {"stop", "hidden"},           {"open", "shown enabled"},
+    {"save", "shown disabled"},   {"subheader", "enabled"},
+    {"page", "output"},           {"input", "writable"},
+};
+
+class WindowTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        previousTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", tmp.path().toLocal8Bit());
+        window = std::make_unique<Main>(nullptr, [this](Main*) { started = true; });
+        window->show();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return started; }, 10000));
+    }
+    void TearDown() override {
+        window.reset();
+        if (previousTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", previousTmp);
+    }
+    bool inState(const char* name) const {
+        return window->machine->configuration().contains(window->state[QString::fromLatin1(name)]);
+    }
+    QStringList workingDirectories() const {
+        return QDir(tmp.path()).entryList({"tandelo_*"}, QDir::Dirs);
+    }
+    QString writeFile(const QString& name, const QByteArray& content) const {
+        const QString path = files.filePath(name);
+        FileIO::open(path, "w")->writeBytes(content);
+        return path;
+    }
+
+    QTemporaryDir tmp;    // TMPDIR of the window
+    QTemporaryDir files;  // the user's files
+    QByteArray previousTmp;
+    bool started = false;
+    std::unique_ptr<Main> window;
+};
+
+}  // namespace window_support
