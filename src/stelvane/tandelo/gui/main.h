@@ -79,6 +79,10 @@ public:
     static QVariant handleRunWork(MultipleSequenceAlignment& analysis);
     // What a run's child receives of the window: the analysis alone.
     QVariantMap processState() const { return analysis->toVariant(); }
+    // The registered child job a run starts, handleRunWork's by default; tests
+    // give children that end in ways the real work never does.
+    static const QString handleRunWorkJob;
+    QString runJob = handleRunWorkJob;
 
     const QString title = QStringLiteral("Tandelo");
     const std::unique_ptr<MultipleSequenceAlignment> analysis;

@@ -14,13 +14,15 @@
 
 namespace stelvane::tandelo {
 
+// Defined before the registration below, which reads it at start-up.
+const QString Main::handleRunWorkJob = QStringLiteral("tandelo.window.run");
+
 namespace {
 
-const QString kRunJob = QStringLiteral("tandelo.window.run");
-
 // The child's side of a run: it knows nothing of the window but the analysis.
-ProcessJobRegistration runJob(kRunJob, [](const QVariantMap& state, const QVariantList&,
-                                          const QVariantMap&) {
+ProcessJobRegistration registration(Main::handleRunWorkJob, [](const QVariantMap& state,
+                                                               const QVariantList&,
+                                                               const QVariantMap&) {
     return Main::handleRunWork(*MultipleSequenceAlignment::fromVariant(state));
 });
 
@@ -43,7 +45,7 @@ void Main::handleRun() {
     if (!prepareRun()) return;
     textLogger->clear();
     try {
-        process = std::make_unique<Process>(*this, kRunJob);
+        process = std::make_unique<Process>(*this, runJob);
     } catch (const std::exception& error) {
         fail(error);
         return;

@@ -5,6 +5,7 @@
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/widgets/panel.h"
 #include "stelvane/common/widgets/searchwidget.h"
+#include "stelvane/common/widgets/tooldialog.h"
 #include "stelvane/tandelo/gui/main.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 #include "stelvane/tandelo/gui/texteditlogger.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QRadioButton>
 #include <QStackedLayout>
 #include <QStateMachine>
 #include <QTemporaryDir>
@@ -110,6 +112,24 @@ public:
         const QString path = files.filePath(name);
         FileIO::open(path, "w")->writeBytes(content);
         return path;
+    }
+
+    // Triggers Run with the strategy and waits for the machine to be idle again,
+    // answering every box with `answer`; the texts of the boxes it saw.
+    QStringList runToEnd(const char* strategy,
+                         QMessageBox::StandardButton answer = QMessageBox::Ok) {
+        MessageBoxResponder responder(answer);
+        window->radio[strategy]->click();
+        window->action["run"]->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !inState("running"); }, 120000));
+        return responder.texts();
+    }
+    // Lets every event queued so far be handled.
+    void drainEvents() {
+        bool reached = false;
+        QMetaObject::invokeMethod(
+            window.get(), [&reached] { reached = true; }, Qt::QueuedConnection);
+        EXPECT_TRUE(QTest::qWaitFor([&reached] { return reached; }));
     }
 
     QTemporaryDir tmp;    // TMPDIR of the window

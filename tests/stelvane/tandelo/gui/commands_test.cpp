@@ -1,0 +1,199 @@
+// The window's commands end to end, with the real engine: open, run, save, find.
+#include "window_support.h"
+
+#include "stelvane/common/widgets/filedialogs.h"
+#include "support/coresupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QUrl>
+
+using namespace window_support;
+using testing_support::dataFile;
+using testing_support::kFftns1;
+using testing_support::kGinsi;
+using testing_support::mafftCommand;
+using testing_support::readAll;
+using widgets::FileRequest;
+
+namespace {
+
+// Answers the file dialogs with `answer` and records what they were asked.
+struct FileDialogs {
+    explicit FileDialogs(QString answer) : answer(std::move(answer)) {
+        previous = widgets::setFileDialogHook([this](const FileRequest& request) {
+            requests.push_back(request);
+            return this->answer;
+        });
+    }
+    ~FileDialogs() { widgets::setFileDialogHook(previous); }
+    QString answer;
+    std::vector<FileRequest> requests;
+    widgets::FileDialogHook previous;
+};
+
+int selectionStart(const QTextEdit* view) {
+    return view->textCursor().hasSelection() ? view->textCursor().selectionStart() : -1;
+}
+
+}  // namespace
+
+TEST_F(WindowTest, OpenRunSaveAndFindWithTheEngine) {
+    const QString input = writeFile("sh3-4.fa", readAll(dataFile("sh3-4.fa")));
+    {
+        FileDialogs dialog(input);
+        window->action["open"]->trigger();
+        ASSERT_EQ(dialog.requests.size(), 1u);
+        EXPECT_EQ(dialog.requests[0].kind, FileRequest::Open);
+        EXPECT_EQ(dialog.requests[0].caption, "Tandelo - Open File");
+        EXPECT_EQ(dialog.requests[0].directory, QDir::currentPath());
+        EXPECT_EQ(dialog.requests[0].filter, "All Files (*)");
+    }
+    EXPECT_EQ(viewOf(*window).value("input footer"), "Sequences: 4, Lengths: 48 - 46");
+    EXPECT_EQ(window->file(), input);
+
+    QString logAtBox;
+    // When the outcome reaches the machine, before any box's own event loop runs.
+    QObject::connect(window->state["running"], &QState::exited, window.get(),
+                     [&] { logAtBox = window->textLogger->toPlainText(); });
+    {
+        MessageBoxResponder ok(QMessageBox::Ok);
+        window->radio["ginsi"]->click();
+        window->action["run"]->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !inState("running"); }, 120000));
+        EXPECT_EQ(ok.texts(), QStringList{"Alignment complete."});
+    }
+    // The child's last lines are in the log before its outcome is shown.
+    EXPECT_TRUE(logAtBox.contains("Strategy: G-INS-i\n")) << logAtBox;
+    EXPECT_TRUE(logAtBox.contains("Results: " + window->analysis->results)) << logAtBox;
+    const QByteArray expected = mafftCommand(kGinsi, input);
+    EXPECT_EQ(window->textOutput->toPlainText(), QString::fromUtf8(expected));
+    EXPECT_EQ(differences(viewOf(*window), {{"output title", "‣ Results [G-INS-i]"},
+                                            {"output footer", "Sequences: 4, Lengths: 48 - 46"},
+                                            {"save", "shown enabled"},
+                                            {"page", "output"}}),
+              QStringList());
+
+    for (const QString name : {"out.fas", "it's.fas", "say \"hi\".fas"}) {
+        FileDialogs dialog(files.filePath(name));
+        window->action["save"]->trigger();
+        ASSERT_EQ(dialog.requests.size(), 1u);
+        EXPECT_EQ(dialog.requests[0].caption, "Tandelo - Save Analysis");
+        EXPECT_EQ(dialog.requests[0].directory, QDir::currentPath() + "/sh3-4-G-INS-i.fas");
+        EXPECT_EQ(dialog.requests[0].filter, "Fasta sequence (*.fas)");
+        EXPECT_EQ(readAll(files.filePath(name)), expected);
+    }
+    const QString saved = "Saved aligned sequence to file: ";
+    EXPECT_EQ(window->pane["output"]->labelFoot->text(), saved + "'say \"hi\".fas'");
+    FileDialogs quoted(files.filePath("it's.fas"));
+    window->action["save"]->trigger();
+    EXPECT_EQ(window->pane["output"]->labelFoot->text(), saved + "\"it's.fas\"");
+
+    // RKGD: twice in the input, twice in the output; the third search wraps.
+    window->searchWidget->setText("RKGD");
+    std::vector<std::pair<int, int>> found;
+    for (int i = 0; i < 3; ++i) {
+        window->action["find_next"]->trigger();
+        found.emplace_back(selectionStart(window->textInput), selectionStart(window->textOutput));
+        EXPECT_EQ(window->textInput->textCursor().selectedText(), "RKGD");
+        EXPECT_EQ(window->textOutput->textCursor().selectedText(), "RKGD");
+    }
+    EXPECT_LT(found[0].first, found[1].first);
+    EXPECT_EQ(found[2], found[0]);
+    window->searchWidget->clear();
+    QTest::keyClick(window->searchWidget, Qt::Key_Return);
+    EXPECT_EQ(window->textInput->textCursor().position(), 0);
+    EXPECT_EQ(window->textOutput->textCursor().position(), 0);
+    EXPECT_FALSE(window->textInput->textCursor().hasSelection());
+}
+
+TEST_F(WindowTest, PastedTextRunsFromItsOwnFileWithOneLineFeedAdded) {
+    QByteArray text = readAll(dataFile("sh3-4.fa"));
+    QApplication::clipboard()->setText(QString::fromUtf8(text));
+    window->textInput->paste();
+    EXPECT_EQ(viewOf(*window).value("input footer"), "Input will be taken from raw text");
+    QString footerWhileRunning;
+    QObject::connect(window->action["stop"], &QAction::changed, window.get(), [&] {
+        if (inState("running") && footerWhileRunning.isNull())
+            footerWhileRunning = viewOf(*window).value("input footer");
+    });
+    EXPECT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
+    EXPECT_EQ(footerWhileRunning, "Sequences: 4, Lengths: 48 - 46");
+    const QString fromText = window->analysis->results + "/from_text";
+    EXPECT_EQ(readAll(fromText), text + "\n");  // the text ends with one already
+    EXPECT_EQ(window->textOutput->toPlainText(),
+              QString::fromUtf8(mafftCommand(kFftns1, fromText)));
+    EXPECT_EQ(viewOf(*window).value("input footer"), "Sequences: 4, Lengths: 48 - 46");
+
+    FileDialogs dialog{QString()};  // cancelled: nothing happens
+    window->action["save"]->trigger();
+    ASSERT_EQ(dialog.requests.size(), 1u);
+    EXPECT_EQ(QFileInfo(dialog.requests[0].directory).fileName(), "sequence-FFT-NS-1.fas");
+    EXPECT_EQ(viewOf(*window).value("output footer"), "Sequences: 4, Lengths: 48 - 46");
+}
+
+TEST_F(WindowTest, SaveProposesTheStemWithoutTheLastSuffixAndSurvivesAFailedCopy) {
+    window->handleOpen(false, writeFile("data.tar.fas", readAll(dataFile("sh3-4.fa"))));
+    ASSERT_EQ(runToEnd("ginsi"), QStringList{"Alignment complete."});
+    const QString footer = viewOf(*window).value("output footer");
+    {
+        FileDialogs dialog(files.filePath("missing/folder/out.fas"));
+        MessageBoxResponder ok(QMessageBox::Ok);
+        window->action["save"]->trigger();
+        EXPECT_EQ(QFileInfo(dialog.requests.at(0).directory).fileName(), "data.tar-G-INS-i.fas");
+        EXPECT_EQ(ok.texts(), QStringList{"An exception occured:"});
+    }
+    EXPECT_EQ(viewOf(*window).value("output footer"), footer);
+    EXPECT_EQ(viewOf(*window).value("save"), "shown enabled");
+    FileDialogs dialog(files.filePath("out.fas"));
+    window->action["save"]->trigger();
+    EXPECT_EQ(readAll(files.filePath("out.fas")), mafftCommand(kGinsi, window->file()));
+}
+
+TEST_F(WindowTest, ADroppedFileIsOpenedAndAnUnreadableOneChangesNothing) {
+    QTest::keyClicks(window->textInput, ">typed");
+    MessageBoxResponder ok(QMessageBox::Ok);
+    window->handleOpen(false, files.filePath("absent.fa"));
+    EXPECT_EQ(ok.texts(), QStringList{"An exception occured:"});
+    EXPECT_EQ(window->textInput->toPlainText(), ">typed");
+    EXPECT_TRUE(window->file().isNull());
+    EXPECT_TRUE(inState("idle/input.raw.unknown"));
+    EXPECT_EQ(viewOf(*window).value("title"), "Tandelo - From Text");
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(writeFile("dropped.fa", ">a\nACDE\n"))});
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    window->textInput->dropEvent(&drop);
+    EXPECT_EQ(viewOf(*window).value("title"), "Tandelo - dropped.fa");
+    EXPECT_EQ(window->textInput->toPlainText(), ">a\nACDE\n");
+    EXPECT_TRUE(inState("idle/input.file"));
+}
+
+TEST_F(WindowTest, OpeningShowsTheBusyCursorWhileTheTextLoads) {
+    std::optional<Qt::CursorShape> during;
+    QObject::connect(window->textInput, &QTextEdit::textChanged, window.get(), [&] {
+        if (QGuiApplication::overrideCursor()) during = QGuiApplication::overrideCursor()->shape();
+    });
+    window->handleOpen(false, writeFile("a.fa", ">a\nACDE\n"));
+    EXPECT_EQ(during, Qt::WaitCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(WindowStart, TheStartHookOpensItsFileOnceTheMachineRuns) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("start.fa");
+    FileIO::open(path, "w")->writeBytes(">a\nACDE\n>b\nAC\n");
+    bool machineRunning = false;
+    Main window(nullptr, [&](Main* w) {
+        machineRunning = w->machine->isRunning();
+        w->handleOpen(false, path);
+    });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.file() == path; }, 10000));
+    EXPECT_TRUE(machineRunning);
+    EXPECT_EQ(differences(viewOf(window), {{"title", "Tandelo - start.fa"},
+                                           {"input footer", "Sequences: 2, Lengths: 4 - 2"},
+                                           {"run", "shown enabled"}}),
+              QStringList());
+}

@@ -1,0 +1,217 @@
+// Runs from the window that end otherwise than well: cancelled, failed, killed,
+// silent; the working directories they leave; and what a run costs in resources.
+#include "window_support.h"
+
+#include "stelvane/common/threading/process.h"
+#include "support/coresupport.h"
+#include "support/processes.h"
+
+#include <csignal>
+#include <cstdlib>
+
+using namespace window_support;
+using namespace testing_support;
+
+namespace {
+
+ProcessJobRegistration silentExit("test.window.silent_exit",
+                                  [](const QVariantList&, const QVariantMap&) -> QVariant {
+                                      std::_Exit(0);
+                                  });
+ProcessJobRegistration missingResults("test.window.missing_results", [](const QVariantList&,
+                                                                        const QVariantMap&) {
+    return QVariant(QVariantList{"/nonexistent/tandelo_x", "G-INS-i"});
+});
+
+// Busy enough with G-INS-i to be caught mid-run.
+const QByteArray kBusy = proteinFamily(60, 150);
+const QByteArray kSmall = ">a\nACDEFGHIKLMNPQ\n>b\nACDEFGKLMNPQ\n>c\nACDFGHIKLMNQ\n";
+
+class RunTest : public WindowTest {
+public:
+    // Starts G-INS-i on the busy family and returns once MAFFT reports progress.
+    void startBusyRun() {
+        window->handleOpen(false, writeFile("busy.fa", kBusy));
+        window->radio["ginsi"]->click();
+        window->action["run"]->trigger();
+        ASSERT_TRUE(inState("running"));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return window->textLogger->toPlainText().contains("STEP"); }, 60000));
+        ASSERT_TRUE(inState("running"));  // the progress came while the child runs
+    }
+    void cancel() {
+        MessageBoxResponder yes(QMessageBox::Yes);
+        window->action["stop"]->trigger();
+        EXPECT_EQ(yes.texts(), QStringList{"Cancel ongoing analysis?"});
+    }
+    bool engineGone(const QString& dir) {
+        return QTest::qWaitFor([&] { return processesWorkingIn(dir).isEmpty(); }, 10000);
+    }
+};
+
+}  // namespace
+
+TEST_F(RunTest, CancelStopsTheEngineAndTheNextRunDeletesTheDirectory) {
+    startBusyRun();
+    const QString cancelled = window->_temp->path();
+    ASSERT_FALSE(processesWorkingIn(cancelled).isEmpty());
+    cancel();
+    EXPECT_TRUE(inState("idle/input.file") && inState("idle/output.none"));
+    EXPECT_EQ(viewOf(*window).value("page"), "output");
+    EXPECT_TRUE(engineGone(cancelled));
+    EXPECT_TRUE(QDir(cancelled).exists());  // until the next run starts
+
+    window->handleOpen(false, writeFile("small.fa", kSmall));
+    EXPECT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
+    EXPECT_FALSE(QDir(cancelled).exists());
+    EXPECT_TRUE(inState("idle/output.complete"));
+}
+
+TEST_F(RunTest, OutcomesOfACancelledRunAreDropped) {
+    startBusyRun();
+    cancel();
+    MessageBoxResponder any(QMessageBox::Ok);
+    Process* runner = window->process.get();
+    emit runner->done(QVariantList{"/nonexistent/tandelo_x", "G-INS-i"});
+    emit runner->fail(std::make_shared<RuntimeError>("late"));
+    emit runner->error(1);
+    drainEvents();
+    EXPECT_TRUE(QTest::qWaitFor([runner] { return runner->isFinished(); }, 10000));
+    drainEvents();
+    EXPECT_EQ(any.texts(), QStringList());
+    EXPECT_TRUE(window->analysis->results.isNull());
+    EXPECT_TRUE(inState("idle/output.none"));
+}
+
+TEST_F(RunTest, SuccessReplacesTheShownResultsAndClosingRemovesEverything) {
+    window->handleOpen(false, writeFile("small.fa", kSmall));
+    ASSERT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
+    const QString first = window->temp->path();
+    ASSERT_EQ(runToEnd("ginsi"), QStringList{"Alignment complete."});
+    EXPECT_FALSE(QDir(first).exists());
+    EXPECT_EQ(window->analysis->results, window->temp->path());
+    EXPECT_EQ(workingDirectories().size(), 1);
+    window.reset();
+    EXPECT_EQ(workingDirectories(), QStringList());
+}
+
+TEST_F(RunTest, FailuresShowTheirReasonAndKeepTheLogInFront) {
+    struct Case {
+        const char* name;
+        QByteArray input;
+        QString job;
+        std::function<void(RunTest&)> during;
+        QString expected;  // part of the failure box's message
+    };
+    const Case cases[] = {
+        {"an input MAFFT rejects",
+         ">a\nACDEUUUUUUKLM\n>b\nACDEKLM\n",
+         Main::handleRunWorkJob,
+         {},
+         "Illegal character U"},
+        {"the child killed", kBusy, Main::handleRunWorkJob,
+         [](RunTest& t) {
+             ASSERT_TRUE(QTest::qWaitFor(
+                 [&t] { return t.window->textLogger->toPlainText().contains("STEP"); }, 60000));
+             for (const QString& pid : children().pids) ::kill(pid.toInt(), SIGKILL);
+         },
+         "MAFFT internal error, please check logs."},
+        {"the child ends without a word",
+         kSmall,
+         "test.window.silent_exit",
+         {},
+         "MAFFT internal error, please check logs."},
+        {"the result cannot be shown",
+         kSmall,
+         "test.window.missing_results",
+         {},
+         "/nonexistent/tandelo_x/pre"},
+    };
+    for (const Case& c : cases) {
+        window->handleOpen(false, writeFile("input.fa", c.input));
+        window->runJob = c.job;
+        QString message;
+        MessageBoxResponder answer([&](QMessageBox* box) {
+            message = box->text() + " " + box->informativeText();
+            box->accept();
+        });
+        window->radio["ginsi"]->click();
+        window->action["run"]->trigger();
+        if (c.during) c.during(*this);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !inState("running"); }, 120000)) << c.name;
+        EXPECT_TRUE(message.startsWith("An exception occured: ")) << c.name << ": " << message;
+        EXPECT_TRUE(message.contains(c.expected)) << c.name << ": " << message;
+        EXPECT_TRUE(inState("idle/output.failed")) << c.name;
+        EXPECT_EQ(viewOf(*window).value("page"), "log") << c.name;
+        EXPECT_EQ(viewOf(*window).value("save"), "shown disabled") << c.name;
+        EXPECT_TRUE(window->analysis->results.isNull()) << c.name;
+    }
+}
+
+TEST_F(RunTest, AWorkingDirectoryThatCannotBeMadeStartsNoChild) {
+    window->handleOpen(false, writeFile("small.fa", kSmall));
+    qputenv("TMPDIR", writeFile("not-a-folder", "x").toLocal8Bit());
+    MessageBoxResponder ok(QMessageBox::Ok);
+    window->action["run"]->trigger();
+    EXPECT_EQ(ok.texts(), QStringList{"An exception occured:"});
+    EXPECT_TRUE(inState("idle/input.file"));
+    EXPECT_EQ(window->process, nullptr);
+    EXPECT_EQ(children().live, 0);
+}
+
+TEST_F(RunTest, CloseWhileRunningNoThenYesLeavesTheWindowOpenAndTheEngineStopped) {
+    startBusyRun();
+    const QString dir = window->_temp->path();
+    {
+        MessageBoxResponder no(QMessageBox::No);
+        window->reject();
+    }
+    EXPECT_TRUE(inState("running"));
+    EXPECT_FALSE(processesWorkingIn(dir).isEmpty());
+    {
+        MessageBoxResponder yes(QMessageBox::Yes);
+        window->reject();
+    }
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(inState("idle"));
+    EXPECT_TRUE(engineGone(dir));
+    MessageBoxResponder no(QMessageBox::No);
+    window->reject();
+    EXPECT_EQ(no.texts(), QStringList{"Are you sure you want to quit?"});
+}
+
+TEST_F(RunTest, RepeatedRunsAndCancelsLeakNothing) {
+    window->handleOpen(false, writeFile("small.fa", kSmall));
+    const QString busy = writeFile("busy.fa", kBusy);
+    const auto cycle = [this, &busy](bool complete) {
+        if (complete) {
+            window->handleOpen(false, files.filePath("small.fa"));
+            ASSERT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
+            return;
+        }
+        window->handleOpen(false, busy);
+        window->radio["ginsi"]->click();
+        window->action["run"]->trigger();
+        cancel();
+        ASSERT_TRUE(inState("idle"));
+    };
+    cycle(true);  // first uses allocate for good (thread storage, caches)
+    cycle(false);
+    ASSERT_TRUE(QTest::qWaitFor([] { return children().live == 0; }, 10000));
+    const int fds = entries("/proc/self/fd"), tasks = entries("/proc/self/task");
+    for (int i = 0; i < 20; ++i) cycle(false);
+    for (int i = 0; i < 20; ++i) cycle(true);
+    window->process.reset();  // the latest runner: its thread is part of the window's state
+
+    // A leak shows as more, never fewer: a thread counted at the start may have ended.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return entries("/proc/self/fd") <= fds && entries("/proc/self/task") <= tasks; },
+        10000))
+        << "descriptors " << fds << " -> " << entries("/proc/self/fd") << ", threads " << tasks
+        << " -> " << entries("/proc/self/task");
+    EXPECT_TRUE(QTest::qWaitFor([] { return children().live == 0; }, 10000));
+    EXPECT_EQ(children().zombies, 0);
+    EXPECT_EQ(workingDirectories(), QStringList(QFileInfo(window->temp->path()).fileName()));
+    window.reset();
+    EXPECT_EQ(workingDirectories(), QStringList());
+}

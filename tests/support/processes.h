@@ -1,0 +1,41 @@
+#pragma once
+// What this test process holds: children (live and zombie), descriptors, threads.
+
+#include <unistd.h>
+#include <QDir>
+#include <QFile>
+
+namespace testing_support {
+
+inline int entries(const QString& dir) {
+    return int(QDir(dir)
+                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+                   .size());
+}
+
+struct Children {
+    int live = 0, zombies = 0;
+    QStringList pids;  // the live ones
+};
+
+inline Children children() {
+    Children found;
+    const QByteArray self = QByteArray::number(::getpid());
+    for (const QString& pid : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
+        QFile file("/proc/" + pid + "/stat");
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QByteArray stat = file.readAll();
+        // pid (name) state ppid ...; the name may hold blanks and parentheses.
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 2 || fields[1] != self) continue;
+        if (fields[0] == "Z") {
+            ++found.zombies;
+        } else {
+            ++found.live;
+            found.pids << pid;
+        }
+    }
+    return found;
+}
+
+}  // namespace testing_support
