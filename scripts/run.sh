@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
-# Installs, builds and runs the program's main job: aligning the bundled example.
+# Installs, builds and starts the program on the bundled example. Without a
+# display it says so and aligns the example with the command-line aligner.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh -DTANDELO_BUILD_TESTS=OFF
-"${BUILD_DIR:-build}/bin/tandelo-align" --strategy auto data/examples/sh3-domains.fa
+bin="${BUILD_DIR:-build}/bin"
+example=data/examples/sh3-domains.fa
+if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+    exec "$bin/tandelo" "$example"
+fi
+echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): aligning $example with tandelo-align instead." >&2
+exec "$bin/tandelo-align" --strategy auto "$example"
