@@ -14,6 +14,7 @@
 #include "stelvane/common/threading/childrole.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "stelvane/tandelo/core/textfile.h"
+#include "support/families.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,37 +23,9 @@
 
 using namespace stelvane;
 using namespace stelvane::tandelo;
+using namespace bench;
 
 namespace {
-
-QString subset(const QString& source, int count, const QString& dir) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) throw FileError("Cannot read " + source);
-    QByteArray out;
-    int seen = 0;
-    while (!in.atEnd()) {
-        const QByteArray line = in.readLine();
-        if (line.startsWith('>') && ++seen > count) break;
-        out += line;
-    }
-    const QString path = QString("%1/in%2.fa").arg(dir).arg(count);
-    FileIO::open(path, "w")->writeBytes(out);
-    return path;
-}
-
-double timed(const std::function<void()>& run) {
-    QElapsedTimer timer;
-    timer.start();
-    run();
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
-void runProgram(const QString& program, const QStringList& args) {
-    ChildSpec setup(program, args);
-    setup.stdoutFd = ChildSpec::kNull;
-    setup.stderrFd = ChildSpec::kNull;
-    if (ChildProcess::start(setup)->wait() != 0) throw RuntimeError(program + " failed");
-}
 
 void runDriver(const QString& input, const QString& strategy) {
     auto dir = TemporaryDirectory::make("bench_");
@@ -91,9 +64,7 @@ int main(int argc, char** argv) {
     std::printf("%-8s %6s %10s %10s %7s\n", "strategy", "seqs", "ours(s)", "mafft(s)", "ratio");
     for (const Case& c : cases) {
         const QString input = subset(data + "/" + c.file, c.count, work->path());
-        const QStringList mafftArgs =
-            c.strategy == "ginsi" ? QStringList{"--globalpair", "--maxiterate", "1000", input}
-                                  : QStringList{"--retree", "1", "--maxiterate", "0", input};
+        const QStringList mafftArgs = mafftOptions(c.strategy) << input;
         double ours = 0, theirs = 0;
         for (int r = 0; r < rounds; ++r) {
             ours += timed([&] {
