@@ -1,4 +1,5 @@
 #include "stelvane/tandelo/core/engine.h"
+#include "stelvane/tandelo/core/mafftfolder.h"
 
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
@@ -37,7 +38,7 @@ Engine::Engine()
                     {QStringLiteral("stderr"), std::make_shared<StdIO>(2)}}) {}
 
 MafftEngine::MafftEngine(QString folder)
-    : folder_(folder.isEmpty() ? QStringLiteral(TANDELO_MAFFT_LIBEXEC) : std::move(folder)) {}
+    : folder_(folder.isEmpty() ? mafftFolder() : std::move(folder)) {}
 
 QString MafftEngine::program(const QString& name) const {
     const QString path = folder_ + QLatin1Char('/') + name;
