@@ -1,17 +1,11 @@
 // The tandelo program as a desktop starts it: on a real (virtual) X display,
 // seen through its window's title, ended by signals.
-#include "stelvane/common/threading/childprocess.h"
 #include "support/coresupport.h"
 #include "support/processes.h"
+#include "support/virtualdisplay.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
-#include <QDeadlineTimer>
 #include <QDirIterator>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QThread>
 #include <csignal>
 
 using namespace stelvane;
@@ -19,79 +13,15 @@ using namespace testing_support;
 
 namespace {
 
-// Polls `condition` until it holds or `ms` have passed.
-template <class Condition>
-bool eventually(Condition condition, int ms = 20000) {
-    const QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
-
-// An X server of our own for the length of a test; Xvfb picks a free display.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) return;
-        ChildSpec setup("/usr/bin/Xvfb", {"-displayfd", QString::number(fds[1]), "-nolisten", "tcp",
-                                          "-screen", "0", "1280x800x24"});
-        setup.inheritFds = {fds[1]};
-        setup.stderrFd = ChildSpec::kNull;
-        server = ChildProcess::start(setup);
-        ::close(fds[1]);
-        QByteArray number;
-        char ch;
-        while (::read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
-        ::close(fds[0]);
-        if (!number.isEmpty()) name = ":" + QString::fromLatin1(number);
-    }
-    // The id of a window whose title matches the pattern, or nothing.
-    QString window(const QString& pattern) const {
-        QProcess search;
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", name);
-        search.setProcessEnvironment(env);
-        search.start("xdotool", {"search", "--name", pattern});
-        search.waitForFinished();
-        return QString::fromLatin1(search.readAllStandardOutput()).section('\n', 0, 0);
-    }
-    void xdotool(const QStringList& args) const {
-        QProcess tool;
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", name);
-        tool.setProcessEnvironment(env);
-        tool.start("xdotool", args);
-        tool.waitForFinished();
-    }
-    QString name;
-
-private:
-    std::unique_ptr<ChildProcess> server;
-};
-
 class Launcher : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!QFileInfo::exists("/usr/bin/Xvfb") ||
-            QStandardPaths::findExecutable("xdotool").isEmpty())
-            GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps.sh)";
+        if (!canShowWindows()) GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps.sh)";
     }
-    // Starts the program with `args`; its standard error goes to `err`.
+    // Starts the program with `args`, offscreen unless a display is given.
     void start(const QStringList& args, const QString& program = TANDELO_PROGRAM,
                const QString& display = {}) {
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("TMPDIR", tmp.path());
-        env.remove("WAYLAND_DISPLAY");
-        if (display.isEmpty()) {
-            env.insert("QT_QPA_PLATFORM", "offscreen");
-        } else {
-            env.insert("DISPLAY", display);
-            env.insert("QT_QPA_PLATFORM", "xcb");
-        }
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(desktopEnvironment(tmp.path(), display));
         process.start(program, args);
         ASSERT_TRUE(process.waitForStarted());
     }

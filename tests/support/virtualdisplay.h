@@ -1,0 +1,95 @@
+#pragma once
+// A desktop for programs under test: an X server of our own (Xvfb) and
+// xdotool to find windows by title and to press keys.
+
+#include "stelvane/common/threading/childprocess.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <memory>
+
+namespace testing_support {
+
+using stelvane::ChildProcess;
+using stelvane::ChildSpec;
+
+// Whether this machine can run these tests (scripts/install-deps.sh installs both).
+inline bool canShowWindows() {
+    return QFileInfo::exists("/usr/bin/Xvfb") &&
+           !QStandardPaths::findExecutable("xdotool").isEmpty();
+}
+
+// The environment of a program under test: its own TMPDIR, and the display
+// (offscreen without one).
+inline QProcessEnvironment desktopEnvironment(const QString& tmp, const QString& display = {}) {
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", tmp);
+    env.remove("WAYLAND_DISPLAY");
+    if (display.isEmpty()) {
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    } else {
+        env.insert("DISPLAY", display);
+        env.insert("QT_QPA_PLATFORM", "xcb");
+    }
+    return env;
+}
+
+// Polls `condition` until it holds or `ms` have passed.
+template <class Condition>
+bool eventually(Condition condition, int ms = 20000) {
+    const QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// An X server of our own for the length of a test; Xvfb picks a free display.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        ChildSpec setup("/usr/bin/Xvfb", {"-displayfd", QString::number(fds[1]), "-nolisten", "tcp",
+                                          "-screen", "0", "1280x800x24"});
+        setup.inheritFds = {fds[1]};
+        setup.stderrFd = ChildSpec::kNull;
+        server = ChildProcess::start(setup);
+        ::close(fds[1]);
+        QByteArray number;
+        char ch;
+        while (::read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
+        ::close(fds[0]);
+        if (!number.isEmpty()) name = ":" + QString::fromLatin1(number);
+    }
+    // The id of a window whose title matches the pattern, or nothing.
+    QString window(const QString& pattern) const {
+        QProcess search;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", name);
+        search.setProcessEnvironment(env);
+        search.start("xdotool", {"search", "--name", pattern});
+        search.waitForFinished();
+        return QString::fromLatin1(search.readAllStandardOutput()).section('\n', 0, 0);
+    }
+    void xdotool(const QStringList& args) const {
+        QProcess tool;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", name);
+        tool.setProcessEnvironment(env);
+        tool.start("xdotool", args);
+        tool.waitForFinished();
+    }
+    QString name;
+
+private:
+    std::unique_ptr<ChildProcess> server;
+};
+
+}  // namespace testing_support
