@@ -69,7 +69,7 @@ TEST_F(Installed, TheWindowFindsItsDrawingsLoadsItsFileAndQuitsWhenAsked) {
     // Escape asks "Are you sure you want to quit?"; Return takes its default, Yes.
     display.xdotool({"mousemove", "--window", id, "200", "200"});
     display.xdotool({"key", "Escape"});
-    ASSERT_TRUE(eventually([&] { return !display.window("^Tandelo - sh3-4.fa$").isEmpty(); }));
+    ASSERT_TRUE(eventually([&] { return display.windows("^Tandelo - sh3-4.fa$").size() >= 2; }));
     EXPECT_TRUE(eventually([&] {
         display.xdotool({"key", "Return"});
         return program.waitForFinished(200);

@@ -110,3 +110,17 @@ TEST_F(Launcher, AMissingWindowIconChangesNothingElse) {
     ::kill(process.processId(), SIGTERM);
     EXPECT_EQ(finish(), 128 + SIGTERM);
 }
+
+TEST_F(Launcher, ASignalWhileAQuestionIsOpenStillEndsTheProgram) {
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.name.isEmpty());
+    start({file("a.fa", ">a\nACDE\n")}, TANDELO_PROGRAM, display.name);
+    QString id;
+    ASSERT_TRUE(eventually([&] { return !(id = display.window("^Tandelo - a.fa$")).isEmpty(); }));
+    display.xdotool({"mousemove", "--window", id, "300", "300"});
+    display.xdotool({"key", "Escape"});  // "Are you sure you want to quit?", in its own loop
+    // The box carries the window's title: two windows of that name.
+    ASSERT_TRUE(eventually([&] { return display.windows("^Tandelo - a.fa$").size() >= 2; }));
+    ::kill(process.processId(), SIGTERM);
+    EXPECT_EQ(finish(), 128 + SIGTERM);
+}

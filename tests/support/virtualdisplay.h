@@ -68,27 +68,30 @@ public:
         ::close(fds[0]);
         if (!number.isEmpty()) name = ":" + QString::fromLatin1(number);
     }
-    // The id of a window whose title matches the pattern, or nothing.
-    QString window(const QString& pattern) const {
+    // The ids of the windows whose titles match the pattern.
+    QStringList windows(const QString& pattern) const {
         QProcess search;
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", name);
-        search.setProcessEnvironment(env);
+        search.setProcessEnvironment(environment());
         search.start("xdotool", {"search", "--name", pattern});
         search.waitForFinished();
-        return QString::fromLatin1(search.readAllStandardOutput()).section('\n', 0, 0);
+        return QString::fromLatin1(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     }
+    // The id of a window whose title matches the pattern, or nothing.
+    QString window(const QString& pattern) const { return windows(pattern).value(0); }
     void xdotool(const QStringList& args) const {
         QProcess tool;
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", name);
-        tool.setProcessEnvironment(env);
+        tool.setProcessEnvironment(environment());
         tool.start("xdotool", args);
         tool.waitForFinished();
     }
     QString name;
 
 private:
+    QProcessEnvironment environment() const {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", name);
+        return env;
+    }
     std::unique_ptr<ChildProcess> server;
 };
 
