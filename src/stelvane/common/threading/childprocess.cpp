@@ -46,7 +46,10 @@ struct Prepared {
     for (int fd : setup.inheritFds)
         if (fd > 2) ::fcntl(fd, F_SETFD, 0);
     if (!setup.workingDirectory.isEmpty() && ::chdir(p.dir.constData()) != 0) goto failed;
-    ::execve(p.argv[0], p.argv.data(), environ);
+    if (setup.programFd >= 0)
+        ::fexecve(setup.programFd, p.argv.data(), environ);
+    else
+        ::execve(p.argv[0], p.argv.data(), environ);
 failed:
     const int error = errno;
     [[maybe_unused]] ssize_t n = ::write(errorFd, &error, sizeof error);

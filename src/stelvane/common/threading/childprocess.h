@@ -29,6 +29,9 @@ struct ChildSpec {
 
     QString program;
     QStringList arguments;
+    // An execute descriptor to run instead of the file `program` names, which
+    // then only names it (in messages and as the child's first argument).
+    int programFd = -1;
     int stdinFd = kNull;
     int stdoutFd = kInherit;
     int stderrFd = kInherit;

@@ -3,6 +3,7 @@
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/rawio.h"
 #include "stelvane/common/io/streamholder.h"
+#include "stelvane/common/threading/programstart.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -32,7 +33,10 @@ QString executablePath() {
     char buffer[4096];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0) throwErrno(QStringLiteral("Cannot find the running executable"));
-    return decodePath(QByteArray(buffer, n));
+    QByteArray path(buffer, n);
+    // The file was replaced or removed since the start: the path it was started from.
+    if (path.endsWith(" (deleted)")) path.chop(10);
+    return decodePath(path);
 }
 
 std::unique_ptr<ChildProcess> startChildRole(const QString& id, const QVariantMap& payload,
@@ -49,13 +53,17 @@ std::unique_ptr<ChildProcess> startChildRole(const QString& id, const QVariantMa
     const UniqueFd memory(::memfd_create("stelvane-child-payload", MFD_CLOEXEC));
     if (!memory.valid()) throwErrno(QStringLiteral("Cannot hand a job to a child"));
     writeAll(memory.get(), data, QStringLiteral("the child's payload"));
+    // The running image itself, not the file at its path: after an upgrade that
+    // file may be another program, or gone.
     setup.program = executablePath();
+    setup.programFd = runningImage();
     setup.arguments = {QString::fromLatin1(kMarker), QString::number(memory.get())};
     setup.inheritFds.push_back(memory.get());
     return ChildProcess::start(setup);
 }
 
 std::optional<int> takeOver(int argc, char** argv) {
+    takeProgramStart();
     if (argc < 3 || std::strcmp(argv[1], kMarker) != 0) return std::nullopt;
     QString id;
     QVariantMap payload;

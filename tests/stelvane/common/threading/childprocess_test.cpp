@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
 
@@ -157,4 +158,27 @@ TEST(ChildProcess, ASignalEndsLaterChildrenOnlyWithinAnEndingScope) {
         EXPECT_EQ(ChildProcess::start(quick)->wait(), -SIGKILL);
     }
     EXPECT_EQ(ChildProcess::start(quick)->wait(), 3);
+}
+
+TEST(ChildRole, AChildRunsTheRunningImageEvenWhenItsFileWasReplacedOrRemoved) {
+    for (const bool replace : {false, true}) {
+        QTemporaryDir dir;
+        const QString probe = dir.filePath("image_probe");
+        ASSERT_TRUE(QFile::copy(IMAGE_PROBE, probe));
+        QProcess process;
+        process.start(probe);
+        ASSERT_TRUE(process.waitForStarted());
+        // An upgrade while the program runs.
+        ASSERT_TRUE(QFile::remove(probe));
+        if (replace) {
+            FileIO::open(probe, "w")->writeBytes("#!/bin/sh\necho another program\n");
+            QFile::setPermissions(probe, QFile::ReadOwner | QFile::ExeOwner);
+        }
+        process.write("go\n");
+        process.closeWriteChannel();
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.readAllStandardOutput(), "image_probe image\n")
+            << process.readAllStandardError().toStdString();
+        EXPECT_EQ(process.exitCode(), 0);
+    }
 }
