@@ -5,13 +5,14 @@
 //
 //   auto out = FileIO::open(dir + "/pre", "w");
 //   engine.disttbfast(options);   // with out in the engine's "stdout" slot
+//   out->close();                 // FileError if the system reports a lost write
 //
 // FileIO::null() is the null device opened for writing.
 
+#include "stelvane/common/io/rawio.h"
 #include "stelvane/common/io/textstream.h"
 
 #include <QByteArray>
-#include <QFile>
 
 namespace stelvane {
 
@@ -20,23 +21,27 @@ public:
     static std::shared_ptr<FileIO> open(const QString& path,
                                         const QString& mode = QStringLiteral("w"));
     static std::shared_ptr<FileIO> null();
-    ~FileIO() override;
+    // Closes without a word; close() first to learn of a failure.
+    ~FileIO() override = default;
     FileIO(const FileIO&) = delete;
     FileIO& operator=(const FileIO&) = delete;
 
     void write(const QString& text) override;
     void writeBytes(const QByteArray& bytes);
     QByteArray readAll();
+    // FileError when the system reports a failure; the file is closed in any case.
     void close() override;
+    // For error paths: closes without a word.
+    void closeQuietly() noexcept { fd_.reset(); }
     bool readable() const override { return mode_ == QLatin1String("r"); }
     bool writable() const override { return mode_ != QLatin1String("r"); }
-    int fileno() const override { return fd_; }
-    bool closed() const { return fd_ < 0; }
+    int fileno() const override { return fd_.get(); }
+    bool closed() const { return !fd_.valid(); }
     const QString& path() const { return path_; }
 
 private:
-    FileIO(int fd, QString path, QString mode);
-    int fd_;
+    FileIO(UniqueFd fd, QString path, QString mode);
+    UniqueFd fd_;
     QString path_;
     QString mode_;
 };
@@ -53,8 +58,5 @@ public:
 private:
     int fd_;
 };
-
-// Writes all of bytes to fd, resuming after signals and partial writes; FileError on failure.
-void writeAll(int fd, const char* data, qsizetype size, const QString& what);
 
 }  // namespace stelvane

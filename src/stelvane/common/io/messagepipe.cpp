@@ -1,13 +1,10 @@
 #include "stelvane/common/io/messagepipe.h"
 
 #include "stelvane/common/errors.h"
+#include "stelvane/common/io/rawio.h"
 
-#include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 
 namespace stelvane {
 
@@ -18,17 +15,13 @@ namespace {
 // into an error instead of a SIGPIPE that would end the process.
 
 [[noreturn]] void fail(const char* what) {
-    throw FileError(QStringLiteral("Message pipe %1 failed: %2")
-                        .arg(QLatin1String(what), QString::fromLocal8Bit(strerror(errno))));
+    throwErrno(QStringLiteral("Message pipe %1 failed").arg(QLatin1String(what)));
 }
 
 void sendAll(int fd, const char* data, size_t size) {
     while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("send");
-        }
+        const ssize_t n = resumed([&] { return ::send(fd, data, size, MSG_NOSIGNAL); });
+        if (n < 0) fail("send");
         data += n;
         size -= size_t(n);
     }
@@ -38,8 +31,7 @@ void sendAll(int fd, const char* data, size_t size) {
 bool receiveAll(int fd, char* data, size_t size) {
     size_t got = 0;
     while (got < size) {
-        const ssize_t n = ::recv(fd, data + got, size - got, 0);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = resumed([&] { return ::recv(fd, data + got, size - got, 0); });
         if (n < 0 && errno != ECONNRESET) fail("receive");
         if (n <= 0) {
             if (got == 0) return false;
@@ -62,18 +54,8 @@ std::pair<PipeEnd, PipeEnd> makePair(bool duplex) {
 
 }  // namespace
 
-PipeEnd& PipeEnd::operator=(PipeEnd&& other) noexcept {
-    if (this != &other) {
-        close();
-        fd_ = std::exchange(other.fd_, -1);
-        canSend_ = other.canSend_;
-        canReceive_ = other.canReceive_;
-    }
-    return *this;
-}
-
 void PipeEnd::send(const QByteArray& message) {
-    if (fd_ < 0) throw FileError(QStringLiteral("handle is closed"));
+    if (closed()) throw FileError(QStringLiteral("handle is closed"));
     if (!canSend_) throw FileError(QStringLiteral("connection is read-only"));
     unsigned char header[8];
     auto size = std::uint64_t(message.size());
@@ -81,39 +63,28 @@ void PipeEnd::send(const QByteArray& message) {
         byte = static_cast<unsigned char>(size & 0xff);
         size >>= 8;
     }
-    sendAll(fd_, reinterpret_cast<const char*>(header), sizeof header);
-    sendAll(fd_, message.constData(), size_t(message.size()));
+    sendAll(fileno(), reinterpret_cast<const char*>(header), sizeof header);
+    sendAll(fileno(), message.constData(), size_t(message.size()));
 }
 
 QByteArray PipeEnd::receive() {
-    if (fd_ < 0) throw FileError(QStringLiteral("handle is closed"));
+    if (closed()) throw FileError(QStringLiteral("handle is closed"));
     if (!canReceive_) throw FileError(QStringLiteral("connection is write-only"));
     unsigned char header[8];
-    if (!receiveAll(fd_, reinterpret_cast<char*>(header), sizeof header)) throw EOFError(QString());
+    if (!receiveAll(fileno(), reinterpret_cast<char*>(header), sizeof header))
+        throw EOFError(QString());
     std::uint64_t size = 0;
     for (int i = 7; i >= 0; --i) size = (size << 8) | header[i];
     QByteArray message(qsizetype(size), Qt::Uninitialized);
-    if (size > 0 && !receiveAll(fd_, message.data(), size_t(size)))
+    if (size > 0 && !receiveAll(fileno(), message.data(), size_t(size)))
         throw EOFError(QStringLiteral("message pipe ended inside a message"));
     return message;
 }
 
 bool PipeEnd::poll(int timeoutMs) const {
-    if (fd_ < 0) return false;
-    pollfd item{fd_, POLLIN, 0};
-    int n;
-    do n = ::poll(&item, 1, timeoutMs);
-    while (n < 0 && errno == EINTR);
-    return n > 0;
-}
-
-void PipeEnd::close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-}
-
-int PipeEnd::release() {
-    return std::exchange(fd_, -1);
+    if (closed()) return false;
+    pollfd item{fileno(), POLLIN, 0};
+    return pollItems(&item, 1, timeoutMs, QStringLiteral("a message pipe")) > 0;
 }
 
 std::pair<PipeEnd, PipeEnd> duplexPipe() {

@@ -8,6 +8,8 @@
 //   auto [receiveEnd, sendEnd] = simplexPipe();
 //   sendEnd.send("RESULT");  receiveEnd.receive();  // "RESULT"
 
+#include "stelvane/common/io/descriptor.h"
+
 #include <QByteArray>
 #include <utility>
 
@@ -18,11 +20,6 @@ public:
     PipeEnd() = default;
     PipeEnd(int fd, bool canSend, bool canReceive)
         : fd_(fd), canSend_(canSend), canReceive_(canReceive) {}
-    PipeEnd(PipeEnd&& other) noexcept { *this = std::move(other); }
-    PipeEnd& operator=(PipeEnd&& other) noexcept;
-    PipeEnd(const PipeEnd&) = delete;
-    PipeEnd& operator=(const PipeEnd&) = delete;
-    ~PipeEnd() { close(); }
 
     void send(const QByteArray& message);
     // Blocks until a whole message is there; EOFError once every sender has closed.
@@ -30,17 +27,17 @@ public:
     // True when a receive would not block (a message, end of stream or an error is waiting).
     bool poll(int timeoutMs = 0) const;
 
-    int fileno() const { return fd_; }
-    bool closed() const { return fd_ < 0; }
+    int fileno() const { return fd_.get(); }
+    bool closed() const { return !fd_.valid(); }
     bool canSend() const { return canSend_; }
     bool canReceive() const { return canReceive_; }
     // Closing an end that is already closed does nothing.
-    void close();
+    void close() { fd_.reset(); }
     // Gives up ownership of the descriptor, e.g. after handing it to a child.
-    int release();
+    int release() { return fd_.release(); }
 
 private:
-    int fd_ = -1;
+    UniqueFd fd_;
     bool canSend_ = false;
     bool canReceive_ = false;
 };

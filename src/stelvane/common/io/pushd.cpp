@@ -1,27 +1,31 @@
 #include "stelvane/common/io/pushd.h"
 
 #include "stelvane/common/errors.h"
+#include "stelvane/common/io/rawio.h"
+#include "stelvane/common/io/streamholder.h"
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <QFile>
-#include <cerrno>
-#include <cstring>
+#include <QDir>
 
 namespace stelvane {
 
-Pushd::Pushd(const QString& target) : previous_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (previous_ < 0 || ::chdir(QFile::encodeName(target).constData()) != 0) {
-        const int error = errno;
-        if (previous_ >= 0) ::close(previous_);
-        throw FileError(QStringLiteral("Cannot change to directory %1: %2")
-                            .arg(target, QString::fromLocal8Bit(strerror(error))));
-    }
+Pushd::Pushd(const QString& target)
+    : previous_(openPath(QStringLiteral("."), O_RDONLY | O_DIRECTORY)),
+      previousPath_(QDir::currentPath()) {
+    if (::chdir(encodePath(target).constData()) != 0)
+        throwErrno(QStringLiteral("Cannot change to directory %1").arg(target));
 }
 
 Pushd::~Pushd() {
-    [[maybe_unused]] const int ignored = ::fchdir(previous_);
-    ::close(previous_);
+    undoOrReport([this] { leave(); });
+}
+
+void Pushd::leave() {
+    if (!previous_.valid()) return;
+    const UniqueFd previous = std::move(previous_);
+    if (::fchdir(previous.get()) != 0)
+        throwErrno(QStringLiteral("Cannot change back to directory %1").arg(previousPath_));
 }
 
 }  // namespace stelvane

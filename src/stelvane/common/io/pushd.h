@@ -5,7 +5,10 @@
 //   {
 //       Pushd inside(workingDirectory);   // FileError if it cannot change there
 //       engine.tbfast(options);           // reads ./infile
-//   }                                     // back where we were
+//       inside.leave();                   // FileError if it cannot change back
+//   }                                     // back where we were in any case
+
+#include "stelvane/common/io/descriptor.h"
 
 #include <QString>
 
@@ -14,12 +17,18 @@ namespace stelvane {
 class Pushd {
 public:
     explicit Pushd(const QString& target);
+    // Changes back unless left already; a failure then is reported on standard
+    // error, since a destructor cannot raise it.
     ~Pushd();
     Pushd(const Pushd&) = delete;
     Pushd& operator=(const Pushd&) = delete;
 
+    // Changes back now; FileError "Cannot change back to <directory>: <reason>".
+    void leave();
+
 private:
-    int previous_;  // a descriptor: the old directory may be renamed meanwhile
+    UniqueFd previous_;     // a descriptor: the old directory may be renamed meanwhile
+    QString previousPath_;  // for messages only
 };
 
 }  // namespace stelvane

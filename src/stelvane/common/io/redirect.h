@@ -58,11 +58,20 @@ decltype(auto) redirect(StreamHolder& module, const QString& stream, const Redir
                         const QString& mode, Body&& body) {
     if (const auto* path = std::get_if<QString>(&dest)) {
         const auto file = FileIO::open(*path, mode);
-        struct Close {
-            const std::shared_ptr<FileIO>& file;
-            ~Close() { file->close(); }
-        } close{file};
-        return _redirect(module, stream, file, std::forward<Body>(body));
+        try {
+            if constexpr (std::is_void_v<std::invoke_result_t<Body, TextStreamPtr>>) {
+                _redirect(module, stream, file, std::forward<Body>(body));
+                file->close();  // a write the system could not complete shows here
+                return;
+            } else {
+                decltype(auto) result = _redirect(module, stream, file, std::forward<Body>(body));
+                file->close();
+                return result;
+            }
+        } catch (...) {
+            file->closeQuietly();
+            throw;
+        }
     }
     if (const auto* open = std::get_if<TextStreamPtr>(&dest))
         return _redirect(module, stream, *open, std::forward<Body>(body));

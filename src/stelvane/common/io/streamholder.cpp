@@ -32,4 +32,16 @@ void printErr(const QString& text) {
     standardStreams().stream(QStringLiteral("stderr"))->write(text);
 }
 
+void undoOrReport(const std::function<void()>& undo, const QString& advice) {
+    try {
+        undo();
+    } catch (const Error& e) {
+        try {
+            printErr(e.message() + advice + QLatin1Char('\n'));
+        } catch (...) {
+            // Nowhere left to say it.
+        }
+    }
+}
+
 }  // namespace stelvane

@@ -9,6 +9,7 @@
 
 #include <QMap>
 #include <QStringList>
+#include <functional>
 
 namespace stelvane {
 
@@ -33,5 +34,9 @@ StreamHolder& standardStreams();
 // Shorthands for writing to the program's current standard streams.
 void printOut(const QString& text);
 void printErr(const QString& text);
+
+// For destructors, which cannot raise: runs `undo`, and when it fails says so
+// on standard error, with `advice` after the error's message.
+void undoOrReport(const std::function<void()>& undo, const QString& advice = {});
 
 }  // namespace stelvane

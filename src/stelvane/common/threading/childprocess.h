@@ -8,6 +8,8 @@
 //   auto child = ChildProcess::start(setup);
 //   int code = child->wait();   // exit status, or minus the signal that ended it
 
+#include "stelvane/common/threading/exithandle.h"
+
 #include <sys/types.h>
 #include <QString>
 #include <QStringList>
@@ -27,6 +29,9 @@ struct ChildSpec {
 
     QString program;
     QStringList arguments;
+    // An execute descriptor to run instead of the file `program` names, which
+    // then only names it (in messages and as the child's first argument).
+    int programFd = -1;
     int stdinFd = kNull;
     int stdoutFd = kInherit;
     int stderrFd = kInherit;
@@ -46,7 +51,7 @@ public:
 
     pid_t pid() const { return pid_; }
     // Readable once the child has ended, and from then on.
-    int exitHandle() const { return pidfd_; }
+    int exitHandle() const { return exitHandle_.fd(); }
     bool running();
     // Blocks until the child has ended; its exit status, or -signal.
     int wait();
@@ -54,16 +59,30 @@ public:
     // SIGKILL to the child, and to its process group when it has one.
     void terminate();
 
-    // For signal handlers: SIGKILL to every live child that leads its own group,
-    // and to every such child started from now on.
+    // For signal handlers (async-signal-safe): SIGKILL to every live child that
+    // leads its own group and, while an EndingScope lives, to every such child
+    // whose start completes after the signal.
     static void killAllGroupsFromSignalHandler();
+    // For signal handlers: `signal` to every live child that leads its own group,
+    // as a program passes a stop or a continue on to its children.
+    static void signalAllGroupsFromSignalHandler(int signal);
+
+    // The time in which a program ends on a signal: a child whose start races
+    // the signal is ended too. Outside a scope a signal ends only live children.
+    class EndingScope {
+    public:
+        EndingScope();
+        ~EndingScope();
+        EndingScope(const EndingScope&) = delete;
+        EndingScope& operator=(const EndingScope&) = delete;
+    };
 
 private:
-    ChildProcess(pid_t pid, int pidfd, bool ownGroup);
+    ChildProcess(pid_t pid, bool ownGroup);
     bool collect(bool block);
     pid_t pid_;
-    int pidfd_;
     bool ownGroup_;
+    ExitHandle exitHandle_;
     std::optional<int> exitCode_;
 };
 

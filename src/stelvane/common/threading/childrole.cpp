@@ -1,16 +1,15 @@
 #include "stelvane/common/threading/childrole.h"
 
 #include "stelvane/common/errors.h"
-#include "stelvane/common/io/fileio.h"
+#include "stelvane/common/io/rawio.h"
 #include "stelvane/common/io/streamholder.h"
+#include "stelvane/common/threading/programstart.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 #include <QDataStream>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <cerrno>
 #include <cstring>
 
 namespace stelvane {
@@ -24,18 +23,6 @@ QHash<QString, ChildJob>& registry() {
     return jobs;
 }
 
-QByteArray readFd(int fd) {
-    QByteArray data;
-    char buffer[65536];
-    ::lseek(fd, 0, SEEK_SET);
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return data;
-        data.append(buffer, n);
-    }
-}
-
 }  // namespace
 
 JobRegistration::JobRegistration(const QString& id, ChildJob job) {
@@ -45,10 +32,11 @@ JobRegistration::JobRegistration(const QString& id, ChildJob job) {
 QString executablePath() {
     char buffer[4096];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
-        throw FileError(QStringLiteral("Cannot find the running executable: %1")
-                            .arg(QString::fromLocal8Bit(strerror(errno))));
-    return QFile::decodeName(QByteArray(buffer, n));
+    if (n <= 0) throwErrno(QStringLiteral("Cannot find the running executable"));
+    QByteArray path(buffer, n);
+    // The file was replaced or removed since the start: the path it was started from.
+    if (path.endsWith(" (deleted)")) path.chop(10);
+    return decodePath(path);
 }
 
 std::unique_ptr<ChildProcess> startChildRole(const QString& id, const QVariantMap& payload,
@@ -62,33 +50,35 @@ std::unique_ptr<ChildProcess> startChildRole(const QString& id, const QVariantMa
     }
     // A memory file rather than a pipe: the payload may exceed a pipe's buffer
     // and the child reads it only after exec.
-    const int fd = ::memfd_create("stelvane-child-payload", MFD_CLOEXEC);
-    if (fd < 0)
-        throw FileError(QStringLiteral("Cannot hand a job to a child: %1")
-                            .arg(QString::fromLocal8Bit(strerror(errno))));
-    struct Close {
-        int fd;
-        ~Close() { ::close(fd); }
-    } close{fd};
-    writeAll(fd, data.constData(), data.size(), QStringLiteral("the child's payload"));
+    const UniqueFd memory(::memfd_create("stelvane-child-payload", MFD_CLOEXEC));
+    if (!memory.valid()) throwErrno(QStringLiteral("Cannot hand a job to a child"));
+    writeAll(memory.get(), data, QStringLiteral("the child's payload"));
+    // The running image itself, not the file at its path: after an upgrade that
+    // file may be another program, or gone.
     setup.program = executablePath();
-    setup.arguments = {QString::fromLatin1(kMarker), QString::number(fd)};
-    setup.inheritFds.push_back(fd);
+    setup.programFd = runningImage();
+    setup.arguments = {QString::fromLatin1(kMarker), QString::number(memory.get())};
+    setup.inheritFds.push_back(memory.get());
     return ChildProcess::start(setup);
 }
 
 std::optional<int> takeOver(int argc, char** argv) {
+    takeProgramStart();
     if (argc < 3 || std::strcmp(argv[1], kMarker) != 0) return std::nullopt;
-    const int fd = std::atoi(argv[2]);
-    const QByteArray data = readFd(fd);
-    ::close(fd);
     QString id;
     QVariantMap payload;
-    QDataStream in(data);
-    in >> id >> payload;
     try {
+        bool read = false;
+        {
+            // Closed before the job runs, so that nothing it starts inherits it.
+            const UniqueFd memory(std::atoi(argv[2]));
+            ::lseek(memory.get(), 0, SEEK_SET);
+            QDataStream in(readAll(memory.get(), QStringLiteral("the job's payload")));
+            in >> id >> payload;
+            read = in.status() == QDataStream::Ok;
+        }
         const auto job = registry().value(id);
-        if (!job || in.status() != QDataStream::Ok)
+        if (!job || !read)
             throw RuntimeError(QStringLiteral("This program has no child job %1").arg(quoted(id)));
         return job(payload);
     } catch (...) {

@@ -1,11 +1,9 @@
 #include "stelvane/common/threading/process.h"
 
+#include "stelvane/common/io/rawio.h"
 #include "stelvane/common/threading/childrole.h"
 
 #include <cxxabi.h>
-#include <poll.h>
-#include <cerrno>
-#include <cstring>
 
 namespace stelvane {
 
@@ -13,12 +11,7 @@ namespace {
 
 // Blocks without a time limit until at least one item is ready.
 void waitAny(std::vector<pollfd>& items) {
-    for (;;) {
-        if (::poll(items.data(), nfds_t(items.size()), -1) >= 0) return;
-        if (errno != EINTR)
-            throw FileError(QStringLiteral("Waiting for the child failed: %1")
-                                .arg(QString::fromLocal8Bit(strerror(errno))));
-    }
+    pollItems(items.data(), nfds_t(items.size()), -1, QStringLiteral("the child"));
 }
 
 }  // namespace

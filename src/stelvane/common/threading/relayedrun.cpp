@@ -1,13 +1,11 @@
 #include "stelvane/common/threading/relayedrun.h"
 
 #include "stelvane/common/errors.h"
+#include "stelvane/common/io/rawio.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 #include <QStringDecoder>
-#include <cerrno>
-#include <cstring>
 
 namespace stelvane {
 
@@ -15,17 +13,8 @@ namespace {
 
 constexpr qsizetype kTail = 4096;
 
-struct Fd {
-    int fd = -1;
-    ~Fd() { reset(); }
-    void reset() {
-        if (fd >= 0) ::close(fd);
-        fd = -1;
-    }
-};
-
 struct Relay {
-    Fd read;
+    UniqueFd read;
     TextStreamPtr stream;
     QByteArray* capture = nullptr;
     QString* tail = nullptr;
@@ -43,12 +32,6 @@ struct Relay {
     }
 };
 
-[[noreturn]] void fail(const QString& program, const char* what) {
-    throw FileError(
-        QStringLiteral("Cannot %1 %2: %3")
-            .arg(QLatin1String(what), program, QString::fromLocal8Bit(strerror(errno))));
-}
-
 }  // namespace
 
 RelayOutcome runRelayed(const ChildSpec& given, const TextStreamPtr& out, const TextStreamPtr& err,
@@ -56,7 +39,7 @@ RelayOutcome runRelayed(const ChildSpec& given, const TextStreamPtr& out, const 
     ChildSpec setup = given;
     RelayOutcome outcome;
     Relay relays[2];
-    Fd writeEnds[2];
+    UniqueFd writeEnds[2];
     const TextStreamPtr streams[2] = {out, err};
     int* targets[2] = {&setup.stdoutFd, &setup.stderrFd};
     const bool viaUs[2] = {options.captureOutput, options.keepErrorTail};
@@ -66,10 +49,11 @@ RelayOutcome runRelayed(const ChildSpec& given, const TextStreamPtr& out, const 
             continue;
         }
         int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) fail(setup.program, "run");
-        relays[i].read.fd = fds[0];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            throwErrno(QStringLiteral("Cannot run %1").arg(setup.program));
+        relays[i].read.reset(fds[0]);
         relays[i].stream = streams[i];
-        writeEnds[i].fd = fds[1];
+        writeEnds[i].reset(fds[1]);
         *targets[i] = fds[1];
     }
     relays[0].capture = options.captureOutput ? &outcome.output : nullptr;
@@ -78,27 +62,25 @@ RelayOutcome runRelayed(const ChildSpec& given, const TextStreamPtr& out, const 
     auto child = options.start ? options.start(setup) : ChildProcess::start(setup);
     writeEnds[0].reset();
     writeEnds[1].reset();
+    const QString what = QStringLiteral("the output of %1").arg(setup.program);
     char buffer[65536];
     for (;;) {
         pollfd items[2];
         Relay* owners[2];
         nfds_t count = 0;
         for (Relay& relay : relays) {
-            if (relay.read.fd < 0) continue;
-            items[count] = {relay.read.fd, POLLIN, 0};
+            if (!relay.read.valid()) continue;
+            items[count] = {relay.read.get(), POLLIN, 0};
             owners[count++] = &relay;
         }
         if (count == 0) break;
-        if (::poll(items, count, -1) < 0) {
-            if (errno == EINTR) continue;
-            fail(setup.program, "follow");
-        }
+        pollItems(items, count, -1, what);
         for (nfds_t i = 0; i < count; ++i) {
             if (!items[i].revents) continue;
-            const ssize_t n = ::read(items[i].fd, buffer, sizeof buffer);
+            const qsizetype n = readSome(items[i].fd, buffer, sizeof buffer, what);
             if (n > 0)
                 owners[i]->pass(buffer, n);
-            else if (n == 0 || errno != EINTR)
+            else
                 owners[i]->read.reset();
         }
     }

@@ -12,7 +12,7 @@
 //   connect(&worker, &WorkerThread::cancel, this, &Index::handleCancel, Qt::QueuedConnection);
 //   worker.start();
 //   ...
-//   worker.terminate();   // blocks up to `timeout` ms
+//   if (!worker.terminate()) warn();   // blocks up to twice `timeout` ms
 
 #include "stelvane/common/threading/errorptr.h"
 
@@ -29,7 +29,8 @@ public:
 
     explicit WorkerThread(Function function, QVariantList args = {}, QVariantMap kwargs = {},
                           QObject* parent = nullptr);
-    // A running thread is terminated first.
+    // A running thread is terminated first; one that cannot be forced down is
+    // waited for, after a warning, since a running QThread cannot be destroyed.
     ~WorkerThread() override;
 
     // From the function, on the worker thread: CancelledError(-1) once
@@ -37,10 +38,13 @@ public:
     static void check();
 
     // Hides QThread::terminate: requests interruption and exit(-1), waits up
-    // to `timeout` ms, then forces the thread down and emits cancel with a
-    // TerminatedError from the calling thread. Forcing cancels the thread at
-    // its next blocking call, so a function that never blocks must check().
-    void terminate();
+    // to `timeout` ms, then forces the thread down and waits up to `timeout` ms
+    // more; once it is down, emits cancel with a TerminatedError from the
+    // calling thread. Forcing acts at the function's next blocking call (doing
+    // more could stop the thread inside an allocation or a lock), so a function
+    // that neither checks nor blocks is not down then: false says so, and the
+    // thread ends when the function returns or next blocks. True once it is down.
+    bool terminate();
 
     int timeout = 1000;
 

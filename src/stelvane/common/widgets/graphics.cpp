@@ -3,9 +3,11 @@
 #include "stelvane/common/errors.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QStringDecoder>
 #include <QSvgRenderer>
+#include <QtMath>
 
 namespace stelvane::widgets {
 
@@ -13,10 +15,16 @@ namespace {
 
 QPixmap draw(const QString& fileName, const QSize& size, const ColorMap& colormap) {
     QSvgRenderer renderer(VectorPixmap::loadAndMap(fileName, colormap));
-    QPixmap pixmap(size.isValid() ? size : renderer.defaultSize());
+    const QSize logical = size.isValid() ? size : renderer.defaultSize();
+    // As many pixels as the densest screen shows: at a ratio of 2 a 16 x 16
+    // icon is drawn on 32 x 32 pixels instead of being scaled up blurred.
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(qCeil(logical.width() * ratio), qCeil(logical.height() * ratio));
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    renderer.render(&painter);
+    // In logical units: the painter scales them to the pixels.
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(logical)));
     painter.end();
     return pixmap;
 }

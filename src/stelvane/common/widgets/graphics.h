@@ -29,7 +29,9 @@ QString recolor(const QString& source, const ColorMap& colormap);
 
 class VectorPixmap : public QPixmap {
 public:
-    // Drawn at `size`, or at the drawing's own size when `size` is not valid.
+    // Drawn at `size`, or at the drawing's own size when `size` is not valid,
+    // both in logical pixels: the pixmap has the application's device pixel
+    // ratio, and that many more pixels.
     // FileError "Vector resource not found: <fileName>" when the file cannot
     // be opened; ValueError when it is not UTF-8 text.
     explicit VectorPixmap(const QString& fileName, const QSize& size = QSize(),

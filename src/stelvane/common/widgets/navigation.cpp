@@ -114,11 +114,11 @@ NavigationButton* NavigationFooter::button(const QString& name) const {
     return nullptr;
 }
 
-void NavigationFooter::setButtonActions(const QMap<QString, std::function<void()>>& actions) {
-    for (auto it = actions.cbegin(); it != actions.cend(); ++it) {
-        NavigationButton* target = button(it.key());
-        if (!target) throw stelvane::KeyError(it.key());
-        connect(target, &QPushButton::clicked, target, it.value());
+void NavigationFooter::setButtonActions(const ButtonActions& actions) {
+    for (const auto& [name, handler] : actions) {
+        NavigationButton* target = button(name);
+        if (!target) throw stelvane::KeyError(name);
+        connect(target, &QPushButton::clicked, target, handler);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QPushButton>
 #include <functional>
 #include <optional>
@@ -64,9 +65,11 @@ public:
     // The button named "back", "next", "exit", "cancel" or "new"; nullptr for
     // any other name.
     NavigationButton* button(const QString& name) const;
-    // Connects clicked of each named button to its handler, in name order;
-    // KeyError at the first unknown name (earlier connections stay).
-    void setButtonActions(const QMap<QString, std::function<void()>>& actions);
+    // Button names and their handlers, in the caller's order.
+    using ButtonActions = QList<QPair<QString, std::function<void()>>>;
+    // Connects clicked of each named button to its handler, in the order given;
+    // KeyError at the first unknown name (the connections made before it stay).
+    void setButtonActions(const ButtonActions& actions);
 
     // Applies the mode, then gives every button its default text again.
     // ValueError "Mode {mode} has no matching method." for a value outside

@@ -3,15 +3,12 @@
 
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
+#include "stelvane/common/io/temporarydirectory.h"
 #include "stelvane/common/threading/relayedrun.h"
 #include "stelvane/tandelo/core/textfile.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 
 namespace stelvane::tandelo {
 
@@ -74,9 +71,7 @@ QByteArray MafftEngine::run(const QString& name, const QStringList& arguments, b
     if (code == 0) return outcome.output;
     const QString said = lastLines(outcome.errorTail);
     const QString how = code > 0 ? QStringLiteral("failed with exit status %1").arg(code)
-                                 : QStringLiteral("was killed by signal %1 (%2)")
-                                       .arg(-code)
-                                       .arg(QString::fromLocal8Bit(strsignal(-code)));
+                                 : QStringLiteral("was killed by %1").arg(signalMessage(-code));
     throw EngineError(
         QStringLiteral("MAFFT's %1 %2%3")
             .arg(name, how, said.isEmpty() ? QString() : QStringLiteral(": ") + said));
@@ -88,11 +83,10 @@ CountLen MafftEngine::countlen(const QString& path) {
     const TextFileFacts facts = inspectTextFile(path);
     if (facts.hasNul) refuseBinary(path);
     QString input = path;
-    std::unique_ptr<QTemporaryDir> copyDir;
+    TemporaryDirectoryPtr copyDir;
     if (facts.needsNormalising()) {
-        copyDir = std::make_unique<QTemporaryDir>(QDir::tempPath() +
-                                                  QStringLiteral("/tandelo_count_XXXXXX"));
-        input = copyDir->filePath(QStringLiteral("input"));
+        copyDir = TemporaryDirectory::make(QStringLiteral("tandelo_count_"));
+        input = copyDir->path() + QStringLiteral("/input");
         normaliseLineEnds(path, input);
     }
     const QString answer =

@@ -3,13 +3,12 @@
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/pushd.h"
+#include "stelvane/common/io/savefile.h"
 #include "stelvane/common/io/streamholder.h"
 #include "stelvane/common/threading/childrole.h"
 #include "stelvane/common/threading/relayedrun.h"
 #include "stelvane/tandelo/core/params.h"
 #include "stelvane/tandelo/core/textfile.h"
-
-#include <QFileInfo>
 
 namespace stelvane::tandelo {
 
@@ -34,8 +33,18 @@ QVariantMap plain(const OrderedMap& entries) {
     return map;
 }
 
-QString readText(const QString& path) {
-    return QString::fromUtf8(FileIO::open(path, QStringLiteral("r"))->readAll());
+QByteArray readAlignment(const QString& results) {
+    return FileIO::open(results + QStringLiteral("/pre"), QStringLiteral("r"))->readAll();
+}
+
+// Bytes as they are, wherever the stream writes them; only a stream without a
+// descriptor (a capture, a log view) takes them as text.
+void writeBytes(const TextStreamPtr& stream, const QByteArray& bytes) {
+    if (stream->fileno() >= 0)
+        writeAll(stream->fileno(), bytes, QStringLiteral("standard output"));
+    else
+        stream->write(QString::fromUtf8(bytes));
+    stream->flush();
 }
 
 }  // namespace
@@ -70,6 +79,7 @@ void MultipleSequenceAlignment::run() {
     _trim(file, target + QStringLiteral("/infile"));
     Pushd inside(target);
     _script();
+    inside.leave();
 }
 
 void MultipleSequenceAlignment::launch() {
@@ -93,9 +103,7 @@ void MultipleSequenceAlignment::launch() {
 
 void MultipleSequenceAlignment::fetch(const QString& destination) const {
     if (results.isNull()) throw RuntimeError(QStringLiteral("No results to fetch."));
-    const QByteArray alignment =
-        FileIO::open(results + QStringLiteral("/pre"), QStringLiteral("r"))->readAll();
-    FileIO::open(destination, QStringLiteral("w"))->writeBytes(alignment);
+    saveFile(destination, readAlignment(results));
 }
 
 void MultipleSequenceAlignment::_trim(const QString& source, const QString& destination) {
@@ -128,12 +136,11 @@ void quick(const QString& input, const QString& save, const QString& strategy) {
     MultipleSequenceAlignment msa(input);
     msa.setStrategyKey(strategy);
     msa.launch();
-    std::shared_ptr<TextStream> output =
-        save.isNull() ? standardStreams().stream(QStringLiteral("stdout"))
-                      : TextStreamPtr(FileIO::open(save, QStringLiteral("w")));
-    output->write(readText(msa.results + QStringLiteral("/pre")) + QLatin1Char('\n'));
-    output->flush();
-    if (!save.isNull()) output->close();
+    const QByteArray alignment = readAlignment(msa.results) + '\n';
+    if (save.isNull())
+        writeBytes(standardStreams().stream(QStringLiteral("stdout")), alignment);
+    else
+        saveFile(save, alignment);
 }
 
 void fftns1(const QString& input, const QString& save) {

@@ -4,9 +4,9 @@
 // alignment is. A run in a child process works on a copy of this whole state.
 //
 //   MultipleSequenceAlignment msa("families.fa");
-//   msa.setStrategyKey("ginsi");     // refused by the parameter tree unless a strategy key
-//   msa.launch();                    // waits; "MAFFT internal error, please check logs." on
-//   failure msa.fetch("families.fas");       // copies pre
+//   msa.setStrategyKey("ginsi");   // refused by the parameter tree unless a strategy key
+//   msa.launch();                  // waits; on failure "MAFFT internal error, please check logs."
+//   msa.fetch("families.fas");     // copies pre
 //
 // quick("families.fa", "out.fas", "fftns1") does all of this in one call.
 
@@ -42,7 +42,8 @@ public:
     void run();
     // One run in a child process of this executable; waits for it.
     void launch();
-    // Copies pre of the results to destination, replacing it.
+    // Copies pre of the results to destination, replacing it only once the copy
+    // is whole (see saveFile).
     void fetch(const QString& destination) const;
     // The driver: settles the strategy, runs the engine's programs in the
     // current directory (which holds infile) and prints the report.
@@ -56,8 +57,9 @@ public:
     static std::unique_ptr<MultipleSequenceAlignment> fromVariant(const QVariantMap& state);
 };
 
-// Aligns `input` in a child process and writes pre and one line feed to `save`,
-// or to standard output without a save path.
+// Aligns `input` in a child process and writes pre, byte for byte, and one line
+// feed to `save` (replaced only once the copy is whole, see saveFile), or to
+// standard output without a save path.
 void quick(const QString& input = {}, const QString& save = {},
            const QString& strategy = QStringLiteral("auto"));
 void fftns1(const QString& input = {}, const QString& save = {});

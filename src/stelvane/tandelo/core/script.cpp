@@ -4,8 +4,10 @@
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/redirect.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
+#include "stelvane/tandelo/core/scriptoptions.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 namespace stelvane::tandelo {
 
@@ -20,84 +22,6 @@ void routed(Engine& engine, const RedirectTarget& out, const MafftVars& vars, Ca
     });
 }
 
-QStringList texts(const MafftVars& vars, std::initializer_list<const char*> names) {
-    QStringList list;
-    for (const char* name : names) list << vars.text(QString::fromLatin1(name));
-    return list;
-}
-
-OptionSet tbfastOptions(const MafftVars& v) {
-    OptionSet pair;
-    pair.add("i", v.text("infilename"))
-        .add("u", v.text("unalignlevel"))
-        .add("C", OptionValue{v.integer("numthreads")})
-        .add("g", v.text("pgexp"))
-        .add("f", v.text("pggop"))
-        .add("Q", v.text("spfactor"))
-        .add("h", v.text("pgaof"))
-        .add("A");
-    pair.merge(convertOptions(texts(v, {"localparam", "seqtype", "model", "focusarg"})));
-
-    OptionSet set;
-    set.add("i", v.text("infilename"))
-        .add("pair", std::make_shared<const OptionSet>(std::move(pair)))
-        .add("W", v.text("minimumweight"))
-        .add("V", "-" + v.text("gopdist"))
-        .add("s", v.text("unalignlevel"))
-        .add("C", OptionValue{v.integer("numthreadstb")})
-        .add("f", "-" + v.text("gop"))
-        .add("Q", v.text("spfactor"))
-        .add("h", v.text("aof"));
-    QStringList strings{QStringLiteral("-+ ") + QString::number(v.integer("iterate"))};
-    strings << texts(
-        v, {"legacygapopt", "mergearg", "outnum", "addarg", "add2ndhalfarg", "rnaopt", "weightopt",
-            "treeinopt", "treeoutopt", "distoutopt", "seqtype", "model", "param_fft", "localparam",
-            "algopt", "treealg", "scoreoutarg", "focusarg"});
-    return set.merge(convertOptions(strings));
-}
-
-OptionSet disttbfastOptions(const MafftVars& v) {
-    OptionSet set;
-    set.add("i", v.text("infilename"))
-        .add("q", OptionValue{v.integer("npickup")})
-        .add("E", OptionValue{v.integer("cycledisttbfast")})
-        .add("V", "-" + v.text("gopdist"))
-        .add("s", v.text("unalignlevel"))
-        .add("W", OptionValue{v.integer("tuplesize")})
-        .add("C",
-             QStringLiteral("%1-%2").arg(v.integer("numthreads")).arg(v.integer("numthreadstb")))
-        .add("g", OptionValue{v.integer("gexp")})
-        .add("f", "-" + v.text("gop"))
-        .add("Q", v.text("spfactor"))
-        .add("h", v.text("aof"))
-        .add("x", OptionValue{v.integer("maxanchorseparation")});
-    return set.merge(convertOptions(
-        texts(v, {"legacygapopt", "mergearg", "termgapopt", "outnum", "addarg", "add2ndhalfarg",
-                  "memopt", "weightopt", "treeinopt", "distoutopt", "seqtype", "model", "param_fft",
-                  "algopt", "treealg", "scoreoutarg", "anchoropt", "oneiterationopt"})));
-}
-
-OptionSet dvtditrOptions(const MafftVars& v) {
-    OptionSet set;
-    set.add("i", "pre")
-        .add("W", v.text("minimumweight"))
-        .add("E", v.text("fixthreshold"))
-        .add("s", v.text("unalignlevel"))
-        .add("C", OptionValue{v.integer("numthreadsit")})
-        .add("t", OptionValue{v.integer("randomseed")})
-        .add("z", 50)
-        .add("f", "-" + v.text("gop"))
-        .add("Q", v.text("spfactor"))
-        .add("h", v.text("aof"))
-        .add("I", OptionValue{v.integer("iterate")})
-        .add("p", v.text("parallelizationstrategy"))
-        .add("K", v.text("nadd"));
-    return set.merge(
-        convertOptions(texts(v, {"bunkatsuopt", "legacygapopt", "mergearg", "outnum", "rnaoptit",
-                                 "memopt", "scorecalcopt", "localparam", "seqtype", "model",
-                                 "weightopt", "treeinopt", "algoptit", "treealg", "scoreoutarg"})));
-}
-
 // MAFFT's programs exit 0 with an empty alignment when they find no sequence.
 void requireAlignment() {
     if (QFileInfo(QStringLiteral("pre")).size() == 0)
@@ -106,53 +30,68 @@ void requireAlignment() {
             "header line starting with \">\"; check that the input is FASTA."));
 }
 
-}  // namespace
+bool isGlobal(const MafftVars& v) {
+    return v.text("distance") == QLatin1String("global");
+}
 
-void MultipleSequenceAlignment::_script(Engine& engine) {
-    MafftVars& v = vars;
-    const QString null = QStringLiteral("/dev/null");
+// The programs' thread counts.
+void settleThreads(MafftVars& v) {
     v.set("numthreadstb", v.get("numthreads"));
     v.set("numthreadsit", v.get("numthreads"));
     v.set("nadd", "0");
+}
 
-    if (v.integer("auto") != 0) {
-        CountLen count;
-        routed(engine, null, v, [&] { count = engine.countlen(v.text("infilename")); });
-        v.set("fft", 1);
-        v.set("cycle", 1);
-        if (count.longest < 10000 && count.sequences < 200) {
-            v.set("iterate", 1000);
-            v.set("distance", "global");
-        } else {
-            v.set("distance", "ktuples");
-        }
+// "auto" picks by the input's size, which countlen tells.
+void settleAutomatic(Engine& engine, MafftVars& v) {
+    CountLen count;
+    routed(engine, QStringLiteral("/dev/null"), v,
+           [&] { count = engine.countlen(v.text("infilename")); });
+    v.set("fft", 1);
+    v.set("cycle", 1);
+    if (count.longest < 10000 && count.sequences < 200) {
+        v.set("iterate", 1000);
+        v.set("distance", "global");
+    } else {
+        v.set("distance", "ktuples");
     }
-    v.set("gopdist", v.get("gop"));
+}
 
+// Refinement is capped whatever the strategy asks for.
+void capIterations(MafftVars& v) {
     const QString parallel = v.text("parallelizationstrategy");
     const int limit =
         parallel == QLatin1String("BESTFIRST") || parallel == QLatin1String("BAATARI0") ? 254 : 16;
     v.set("iteratelimit", limit);
     if (v.integer("iterate") > limit) v.set("iterate", limit);
+}
 
+// Option strings that do not depend on the input.
+void setFixedOptions(MafftVars& v) {
     v.set("rnaopt", "  ");
     v.set("rnaoptit", " -F ");
     v.set("model", v.text("sbstmodel") + v.text("kappa") + v.text("fmodel") + v.text("nmodel"));
+}
 
+// The tree and distance outputs; false when the node tree was asked for
+// together with refinement, which ends the driver.
+bool settleTreeOutput(MafftVars& v) {
     if (v.integer("nodeout") == 1) {
         if (v.integer("iterate") > 0) {
             printOut(
                 QStringLiteral("The --nodeout option supports only progressive method "
                                "(--maxiterate 0) for now.\n"));
-            return;
+            return false;
         }
         v.set("treeoutopt", "-^");
     } else {
         v.set("treeoutopt", v.integer("treeout") == 1 ? "-t" : " ");
     }
     if (v.integer("distout") == 1) v.set("distoutopt", "-y");
+    return true;
+}
 
-    const bool global = v.text("distance") == QLatin1String("global");
+// The distance's parameters and disttbfast's pass count.
+void settleDistance(MafftVars& v) {
     if (v.text("distance") == QLatin1String("ktuples")) {
         v.set("cycle", 1);
         v.set("localparam", "");
@@ -164,9 +103,12 @@ void MultipleSequenceAlignment::_script(Engine& engine) {
         if (v.integer("cycle") > 1) v.set("cycle", 1);
     }
     v.set("param_fft", " -F ");
-    if (!global && v.integer("fragment") == 0) v.set("cycledisttbfast", 1);
+    if (!isGlobal(v) && v.integer("fragment") == 0) v.set("cycledisttbfast", 1);
+}
 
-    QString name = global                  ? QStringLiteral("G-")
+// The name of the strategy actually run, as MAFFT composes it.
+QString strategyName(MafftVars& v) {
+    QString name = isGlobal(v)             ? QStringLiteral("G-")
                    : v.integer("fft") == 1 ? QStringLiteral("FFT-")
                                            : QStringLiteral("NW-");
     if (v.real("weighti") > 0) name += QLatin1Char('I');
@@ -175,8 +117,13 @@ void MultipleSequenceAlignment::_script(Engine& engine) {
     v.set("strategy", name);
     v.set("explanation", "Not available.");
     v.set("performance", "Not tested.");
+    return name;
+}
 
-    if (global) {
+// The programs, in order.
+void align(Engine& engine, const MafftVars& v) {
+    const QString null = QStringLiteral("/dev/null");
+    if (isGlobal(v)) {
         const OptionSet options = tbfastOptions(v);
         routed(engine, null, v, [&] { engine.tbfast(options); });
         requireAlignment();
@@ -189,7 +136,23 @@ void MultipleSequenceAlignment::_script(Engine& engine) {
         const OptionSet options = dvtditrOptions(v);
         routed(engine, null, v, [&] { engine.dvtditr(options); });
     }
+}
 
+}  // namespace
+
+void MultipleSequenceAlignment::_script(Engine& engine) {
+    MafftVars& v = vars;
+    settleThreads(v);
+    if (v.integer("auto") != 0) settleAutomatic(engine, v);
+    v.set("gopdist", v.get("gop"));
+    capIterations(v);
+    setFixedOptions(v);
+    if (!settleTreeOutput(v)) return;
+    settleDistance(v);
+    const QString name = strategyName(v);
+    align(engine, v);
+
+    // The report; the results are recorded only once the run is complete.
     printOut(QStringLiteral("Strategy: %1\n").arg(name));
     printOut(QStringLiteral("Explanation: %1\n").arg(v.text("explanation")));
     printOut(QStringLiteral("Performance: %1\n").arg(v.text("performance")));

@@ -4,31 +4,21 @@
 #include "stelvane/common/io/fileio.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 #include <QFileInfo>
-#include <cerrno>
 #include <cstring>
 
 namespace stelvane::tandelo {
 
 namespace {
 
-constexpr qsizetype kChunk = 1 << 20;
-
-// Reads the file in chunks; FileError on any failure, a directory included.
+// Reads the file chunk by chunk; FileError on any failure, a directory included.
 template <class Visit>
 void readChunks(const QString& path, Visit visit) {
-    const auto file = FileIO::open(path, QStringLiteral("r"));
-    QByteArray buffer(kChunk, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t n = ::read(file->fileno(), buffer.data(), size_t(buffer.size()));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0)
-            throw FileError(QStringLiteral("Cannot read %1: %2")
-                                .arg(path, QString::fromLocal8Bit(strerror(errno))));
-        if (n == 0) return;
-        visit(buffer.constData(), qsizetype(n));
-    }
+    const UniqueFd file = openPath(path, O_RDONLY);
+    readEach(file.get(), path, [&](const char* data, qsizetype size) {
+        visit(data, size);
+        return true;
+    });
 }
 
 }  // namespace

@@ -98,14 +98,15 @@ TEST(NavigationFooter, ButtonActionsConnectByNameUntilAnUnknownOne) {
     EXPECT_EQ(clicked, (QStringList{"new", "exit"}));
 
     clicked.clear();
-    // Connected in name order: "back" before the unknown name, "next" after it.
-    EXPECT_THROW(footer.setButtonActions({{"back", [&] { clicked << "back"; }},
+    // Connected in the caller's order, which is not the names' order: "next"
+    // comes before the unknown name, "back" after it.
+    EXPECT_THROW(footer.setButtonActions({{"next", [&] { clicked << "next"; }},
                                           {"forward", [&] { clicked << "forward"; }},
-                                          {"next", [&] { clicked << "next"; }}}),
+                                          {"back", [&] { clicked << "back"; }}}),
                  stelvane::KeyError);
     footer.back->click();
     footer.next->click();
-    EXPECT_EQ(clicked, QStringList{"back"});
+    EXPECT_EQ(clicked, QStringList{"next"});
 }
 
 TEST(NavigationButton, NoTextBringsBackTheDefaultText) {

@@ -1,4 +1,5 @@
 #include "stelvane/common/machine/taggedtransition.h"
+#include "support/signalwait.h"
 
 #include <gtest/gtest.h>
 #include <QSignalSpy>
@@ -111,7 +112,7 @@ protected:
     void run() {
         QSignalSpy started(&machine, &QStateMachine::started);
         machine.start();
-        ASSERT_TRUE(started.wait(10000));
+        ASSERT_TRUE(testing_support::waitForCount(started, 1, 10000));
         trace.clear();
     }
 
@@ -242,11 +243,11 @@ TEST_F(Machine, MalformedEmissionsFireOnlyTheTransitionWithoutTag) {
         add(new TaggedTransition(&emitter, &Emitter::loose, B), tagged);
         QSignalSpy started(&machine, &QStateMachine::started);
         machine.start();
-        ASSERT_TRUE(started.wait(10000));
+        ASSERT_TRUE(testing_support::waitForCount(started, 1, 10000));
 
         QSignalSpy entered(untagged, &QState::entered);
         post(emitter, machine);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return entered.count() > 0; }, 10000));
+        ASSERT_TRUE(testing_support::waitForCount(entered, 1, 10000));
         EXPECT_FALSE(machine.configuration().contains(tagged));
     }
 }

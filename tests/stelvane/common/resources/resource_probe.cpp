@@ -1,10 +1,13 @@
 // Answers resource requests as a program of this build would, from wherever
 // its executable lies: the first line is the layout, then one line for each
-// argument, "common:<path>" or "<package>:<path>".
+// argument, "common:<path>" or "<package>:<path>". The argument "drop-root"
+// removes the data root beside the executable (and says "dropped"), so that a
+// lookup worked out again would find another layout.
 #include "stelvane/common/errors.h"
 #include "stelvane/common/resources/resources.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <cstdio>
 
 using namespace stelvane::resources;
@@ -16,6 +19,12 @@ int main(int argc, char** argv) {
     const bool packaged = layout().way() == ResourceLayout::Way::Packaged;
     std::printf("%s\n", packaged ? "packaged" : "installed");
     for (const QString& request : app.arguments().mid(1)) {
+        if (request == "drop-root") {
+            QDir(app.applicationDirPath() + "/" + ResourceLayout::dataRootName())
+                .removeRecursively();
+            std::printf("dropped\n");
+            continue;
+        }
         const QString package = request.section(':', 0, 0), path = request.section(':', 1);
         try {
             const QString found = package == "common" ? get(path) : get(package, path);

@@ -116,13 +116,27 @@ TEST(ResourceLookup, BothFormsOfGetAnswerAsTheNamedOnes) {
               get_local("stelvane.common.resources", "icons/svg/open.svg"));
     EXPECT_TRUE(get_common("x.svg").endsWith("/stelvane/common/resources/x.svg"));
 
-    // Worked out once, as absolute paths: a later change of folder changes nothing.
+    // Absolute paths: a later change of folder changes nothing.
     const QString before = get_common("x.svg");
     const QString cwd = QDir::currentPath();
     QDir::setCurrent(QDir::tempPath());
     EXPECT_EQ(get_common("x.svg"), before);
     QDir::setCurrent(cwd);
     EXPECT_TRUE(QDir::isAbsolutePath(before));
+}
+
+TEST(ResourceLookup, TheCommonFolderIsWorkedOutOnceForTheWholeRun) {
+    const ProgramFolder packaged(true);
+    const QString probe = packaged.bin() + "/resource_probe";
+    ASSERT_TRUE(QFile::copy(RESOURCE_PROBE, probe));
+    // Once the data root is gone, a lookup worked out again would say "installed".
+    const QStringList lines = runProbe(probe, {"common:x.svg", "drop-root", "common:x.svg"});
+    ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0], "packaged");
+    EXPECT_EQ(lines[1], packaged.bin() + "/" + ResourceLayout::dataRootName() +
+                            "/stelvane/common/resources/x.svg");
+    EXPECT_EQ(lines[2], "dropped");
+    EXPECT_EQ(lines[3], lines[1]);
 }
 
 TEST(ResourceLookup, FromTheBuildTreeTheDataRootIsFound) {

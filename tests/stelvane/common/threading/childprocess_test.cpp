@@ -3,12 +3,14 @@
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/streamholder.h"
 #include "stelvane/common/threading/childrole.h"
+#include "support/nopidfd.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
 
@@ -33,6 +35,33 @@ JobRegistration sleeper("test.sleep_with_grandchild", [](const QVariantMap&) {
 bool alive(pid_t pid) {
     return ::kill(pid, 0) == 0;
 }
+
+bool ready(int handle, int timeoutMs) {
+    pollfd item{handle, POLLIN, 0};
+    return ::poll(&item, 1, timeoutMs) == 1;
+}
+
+// Exit handles where pidfd_open is refused: each check that fails says which by its status.
+JobRegistration withoutPidfd("test.without_pidfd", [](const QVariantMap&) {
+    if (!testing_support::refusePidfdOpen()) return 2;
+    int fds[2];
+    if (::pipe(fds) != 0) return 3;
+    ChildSpec setup{"/bin/sh", {"-c", "read line; exit 7"}};
+    setup.stdinFd = fds[0];
+    auto waiting = ChildProcess::start(setup);
+    ::close(fds[0]);
+    if (ready(waiting->exitHandle(), 0) || !waiting->running()) return 4;
+    if (::write(fds[1], "go\n", 3) != 3) return 5;
+    if (!ready(waiting->exitHandle(), -1) || waiting->wait() != 7) return 6;
+    if (!ready(waiting->exitHandle(), 0)) return 7;  // and it stays ready
+    auto sleeper = ChildProcess::start({"/bin/sleep", {"300"}});
+    sleeper->terminate();
+    if (sleeper->wait() != -SIGKILL) return 8;
+    // A child role, which starts its own children the same way.
+    if (startChildRole("test.exit_with", {{"code", 5}})->wait() != 5) return 9;
+    return 0;
+});
+
 }  // namespace
 
 TEST(ChildProcess, ReportsExitStatusesSignalsAndStartFailures) {
@@ -109,4 +138,47 @@ TEST(ChildRole, TerminatingAGroupLeaderEndsWhatItStarted) {
     }
     QFile stat(QString("/proc/%1/stat").arg(grandchild));
     EXPECT_TRUE(!stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z "));
+}
+
+TEST(ChildProcess, WaitsStillBlockWhereTheSystemRefusesPidfds) {
+    EXPECT_EQ(startChildRole("test.without_pidfd", {})->wait(), 0);
+}
+
+TEST(ChildProcess, ASignalEndsLaterChildrenOnlyWithinAnEndingScope) {
+    ChildSpec sleeper{"/bin/sleep", {"300"}}, quick{"/bin/sh", {"-c", "exit 3"}};
+    sleeper.ownProcessGroup = quick.ownProcessGroup = true;
+    auto living = ChildProcess::start(sleeper);
+    ChildProcess::killAllGroupsFromSignalHandler();
+    EXPECT_EQ(living->wait(), -SIGKILL);
+    EXPECT_EQ(ChildProcess::start(quick)->wait(), 3);  // no lasting latch
+    {
+        // A program ending on the signal: a child whose start races it is ended too.
+        const ChildProcess::EndingScope ending;
+        ChildProcess::killAllGroupsFromSignalHandler();
+        EXPECT_EQ(ChildProcess::start(quick)->wait(), -SIGKILL);
+    }
+    EXPECT_EQ(ChildProcess::start(quick)->wait(), 3);
+}
+
+TEST(ChildRole, AChildRunsTheRunningImageEvenWhenItsFileWasReplacedOrRemoved) {
+    for (const bool replace : {false, true}) {
+        QTemporaryDir dir;
+        const QString probe = dir.filePath("image_probe");
+        ASSERT_TRUE(QFile::copy(IMAGE_PROBE, probe));
+        QProcess process;
+        process.start(probe);
+        ASSERT_TRUE(process.waitForStarted());
+        // An upgrade while the program runs.
+        ASSERT_TRUE(QFile::remove(probe));
+        if (replace) {
+            FileIO::open(probe, "w")->writeBytes("#!/bin/sh\necho another program\n");
+            QFile::setPermissions(probe, QFile::ReadOwner | QFile::ExeOwner);
+        }
+        process.write("go\n");
+        process.closeWriteChannel();
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.readAllStandardOutput(), "image_probe image\n")
+            << process.readAllStandardError().toStdString();
+        EXPECT_EQ(process.exitCode(), 0);
+    }
 }

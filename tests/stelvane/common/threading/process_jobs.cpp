@@ -1,9 +1,12 @@
 // The jobs the runner tests hand to children of this executable.
+#include "process_support.h"
+
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/pipeio.h"
 #include "stelvane/common/io/streamholder.h"
 #include "stelvane/common/threading/childrole.h"
 #include "stelvane/common/threading/process.h"
+#include "support/nopidfd.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -96,6 +99,20 @@ JobRegistration relay("test.relay", [](const QVariantMap& payload) {
     runner.start();
     runner.wait();
     return 0;
+});
+
+// A whole run where pidfd_open is refused: the watcher waits on the other
+// kind of exit handle, and so does the child for the programs it starts.
+JobRegistration runnerWithoutPidfd("test.runner_without_pidfd", [](const QVariantMap&) {
+    if (!testing_support::refusePidfdOpen()) return 2;
+    Process runner("test.write_and_return", {"a"}, {{"lines", 3}});
+    auto capture = std::make_shared<stelvane::testing::Capture>();
+    runner.setStream(capture);
+    QVariant result;
+    QObject::connect(&runner, &Process::done, [&](const QVariant& value) { result = value; });
+    runner.start();
+    runner.wait();
+    return result.isValid() && capture->all().join("").contains("out 2\n") ? 0 : 1;
 });
 
 }  // namespace

@@ -173,3 +173,7 @@ TEST(Process, TheChildsStandardStreamsArePipesOnly) {
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->kind(), "EOFError");
 }
+
+TEST(Process, RunsWhereTheSystemRefusesPidfds) {
+    EXPECT_EQ(startChildRole("test.runner_without_pidfd", {})->wait(), 0);
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <atomic>
 
@@ -101,11 +102,33 @@ TEST(WorkerThread, TerminateIsNoticedByCheckOrForcedAfterTheTimeout) {
     Watch forced(deaf);
     deaf.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return running.load(); }, 30000));
-    deaf.terminate();
+    EXPECT_TRUE(deaf.terminate());
     EXPECT_TRUE(deaf.isFinished());
     ASSERT_TRUE(forced.received(2));
     EXPECT_TRUE(forced.outcome.events.contains("cancel"));
     EXPECT_FALSE(forced.outcome.events.contains("fail"));
     ASSERT_TRUE(dynamic_cast<const TerminatedError*>(forced.outcome.error.get()));
     EXPECT_EQ(forced.outcome.error->message(), "Thread was forcibly terminated");
+}
+
+TEST(WorkerThread, AFunctionThatNeitherChecksNorBlocksIsReportedInsteadOfWaitedForForever) {
+    std::atomic<bool> running{false}, release{false};
+    WorkerThread spinning([&](const QVariantList&, const QVariantMap&) {
+        running = true;
+        // Bounded, so that a terminate() that waits for it cannot hang the suite.
+        const QDeadlineTimer safety(60000);
+        while (!release && !safety.hasExpired()) {
+        }
+        return QVariant(7);
+    });
+    spinning.timeout = 100;
+    Watch watch(spinning);
+    spinning.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return running.load(); }, 30000));
+    EXPECT_FALSE(spinning.terminate());
+    EXPECT_TRUE(spinning.isRunning());
+    release = true;
+    ASSERT_TRUE(watch.received(2));
+    EXPECT_EQ(watch.outcome.events, QStringList({"done", "finished"}));
+    EXPECT_EQ(watch.outcome.result, QVariant(7));
 }

@@ -60,12 +60,14 @@ TEST(Alignment, IdenticalToTheMafftCommandForEachStrategy) {
                             "sh3-4-crlf.fa", "sh3-4-aligned.fa"};
     for (const char* name : inputs) {
         QTemporaryDir dir;
-        // The command is given the same text without carriage returns, as our runs are.
-        const QString input = dir.filePath("input.fa");
-        normaliseLineEnds(dataFile(name), input);
-        const QByteArray ginsi = mafftCommand(kGinsi, input);
-        const QByteArray fftns1 = mafftCommand(kFftns1, input);
+        // Our runs get the file as it is; the command gets the same text without
+        // carriage returns, since it would keep them in the names.
+        const QString normalised = dir.filePath("input.fa");
+        normaliseLineEnds(dataFile(name), normalised);
+        const QByteArray ginsi = mafftCommand(kGinsi, normalised);
+        const QByteArray fftns1 = mafftCommand(kFftns1, normalised);
         ASSERT_FALSE(ginsi.isEmpty());
+        const QString input = dataFile(name);
         EXPECT_EQ(RealRun(input, "ginsi").run(), ginsi) << name;
         EXPECT_EQ(RealRun(input, "fftns1").run(), fftns1) << name;
         RealRun automatic(input, "auto");

@@ -87,8 +87,11 @@ TEST(Engine, ARoutineThatFailsRaisesWithItsLastWordsAfterTheyReachedTheProgressS
     } catch (const EngineError& e) {
         EXPECT_TRUE(e.message().startsWith("MAFFT's disttbfast failed with exit status 1: "))
             << e.what();
-        EXPECT_TRUE(e.message().contains("U")) << e.what();
-        EXPECT_TRUE(routed.err->text().contains("U")) << routed.err->text().toStdString();
+        // MAFFT's own reason, not merely a letter somewhere in its words.
+        EXPECT_TRUE(e.message().contains("Please check site 4 in sequence 1.")) << e.what();
+        EXPECT_TRUE(e.message().endsWith("Illegal character U")) << e.what();
+        EXPECT_TRUE(routed.err->text().contains("Alphabet 'U' is unknown."))
+            << routed.err->text().toStdString();
     }
 }
 

@@ -1,10 +1,13 @@
 // The analysis object: runs isolated in a child, working directories owned and
 // removed, the programmatic entry.
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
+#include "stelvane/common/threading/childrole.h"
 #include "support/coresupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <QDir>
+#include <csignal>
 
 using namespace testing_support;
 
@@ -28,6 +31,27 @@ protected:
     QTemporaryDir tmp_, scratch_;
     QByteArray previous_;
 };
+
+// fetch or quick in a child whose files cannot grow past `limit` bytes, as on a
+// full disk (the signal such a write raises is ignored, as MAFFT's writes need).
+JobRegistration limitedSave("test.limited_save", [](const QVariantMap& p) {
+    const rlimit limit{rlim_t(p["limit"].toLongLong()), RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, SIG_IGN);
+    if (p["how"] == "fetch") {
+        MultipleSequenceAlignment msa;
+        msa.results = p["results"].toString();
+        msa.fetch(p["save"].toString());
+    } else {
+        quick(p["input"].toString(), p["save"].toString(), "fftns1");
+    }
+    return 0;
+});
+
+JobRegistration printing("test.fftns1", [](const QVariantMap& p) {
+    fftns1(p["input"].toString());
+    return 0;
+});
 
 QString captureStdout(const std::function<void()>& body) {
     auto out = std::make_shared<CaptureStream>();
@@ -182,4 +206,50 @@ TEST_F(Analysis, QuickPrintsOrSavesTheAlignmentWithOneMoreLineFeed) {
         EXPECT_EQ(e.message(), "MAFFT internal error, please check logs.");
     }
     EXPECT_TRUE(workDirs().isEmpty());
+}
+
+TEST_F(Analysis, ASaveThatFailsLeavesTheOldFileAsItWas) {
+    const QString input = dataFile("sh3-4.fa");
+    const QByteArray alignment = mafftCommand(kFftns1, input);
+    MultipleSequenceAlignment done(input);
+    done.setStrategyKey("fftns1");
+    captureStdout([&] { done.launch(); });
+    // fetch copies pre, quick adds a line feed: one byte more than the limit allows.
+    for (const auto& [how, limit] :
+         {std::pair{"fetch", alignment.size() - 1}, std::pair{"quick", alignment.size()}}) {
+        const QString save = file("old.fas", "keep me");
+        auto err = FileIO::open(QDir(tmp_.path()).filePath("err"), "w");
+        ChildSpec setup;
+        setup.stdoutFd = ChildSpec::kNull;
+        setup.stderrFd = err->fileno();
+        const QVariantMap payload{{"how", how},
+                                  {"results", done.results},
+                                  {"input", input},
+                                  {"save", save},
+                                  {"limit", limit}};
+        EXPECT_EQ(startChildRole("test.limited_save", payload, setup)->wait(), 1) << how;
+        EXPECT_EQ(readAll(save), "keep me") << how;
+        EXPECT_TRUE(readAll(err->path()).contains("File too large"))
+            << readAll(err->path()).toStdString();
+        EXPECT_EQ(QDir(scratch_.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"old.fas"});
+    }
+}
+
+TEST_F(Analysis, QuickCopiesTheAlignmentByteForByte) {
+    // A Latin-1 letter in a name is no UTF-8: decoded, it would come back as another character.
+    const QString input =
+        file("latin1.fa", ">caf\xe9 au lait\nMKVLAAGIVALLLAAGCSS\n>b\nMKVLAGIVALLAAGCSS\n");
+    const QByteArray expected = mafftCommand(kFftns1, input);
+    ASSERT_TRUE(expected.contains("caf\xe9 au lait"));
+    const QString save = file("saved.fas", "");
+    captureStdout([&] { quick(input, save, "fftns1"); });
+    EXPECT_EQ(readAll(save), expected + "\n");
+
+    auto out = FileIO::open(QDir(tmp_.path()).filePath("out"), "w");
+    ChildSpec setup;
+    setup.stdoutFd = out->fileno();
+    EXPECT_EQ(startChildRole("test.fftns1", {{"input", input}}, setup)->wait(), 0);
+    EXPECT_TRUE(readAll(out->path()).endsWith(expected + "\n"))
+        << readAll(out->path()).toStdString();
 }

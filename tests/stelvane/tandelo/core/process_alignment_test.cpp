@@ -3,6 +3,7 @@
 #include "stelvane/common/threading/process.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "support/coresupport.h"
+#include "support/signalwait.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -88,7 +89,7 @@ TEST(ProcessAlignment, ProgressStreamsWhileTheEngineRunsAndAllOfItBeforeDone) {
     QSignalSpy done(&runner, &Process::done), failed(&runner, &Process::fail),
         errors(&runner, &Process::error);
     runner.start();
-    ASSERT_TRUE(done.wait(120000));
+    ASSERT_TRUE(waitForCount(done, 1, 120000));
     EXPECT_TRUE(runner.wait(10000));
     EXPECT_TRUE(failed.isEmpty() && errors.isEmpty());
     EXPECT_EQ(done.first().first().toList(), QVariantList({work->path(), "FFT-NS-1"}));
@@ -111,7 +112,7 @@ TEST(ProcessAlignment, QuitDuringGinsiEndsTheEngineAndReportsNothing) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return capture->text().contains("All-to-all"); }, 60000));
     ASSERT_FALSE(processesWorkingIn(work->path()).isEmpty());  // tbfast is at work
     runner.quit();
-    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_TRUE(waitForCount(finished, 1, 30000));
     // Killed programs may take a moment to be gone; wait for that, boundedly.
     EXPECT_TRUE(QTest::qWaitFor([&] { return processesWorkingIn(work->path()).isEmpty(); }, 5000));
     QCoreApplication::processEvents();

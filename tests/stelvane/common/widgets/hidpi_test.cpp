@@ -1,0 +1,30 @@
+// Drawings on a screen of device pixel ratio 2 (see hidpi_test_main.cpp).
+#include "stelvane/common/widgets/graphics.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QImage>
+
+using namespace stelvane::widgets;
+
+namespace {
+const QString dataDir = QStringLiteral(WIDGETS_TEST_DATA);
+}  // namespace
+
+TEST(HiDpi, AVectorPixmapIsDrawnWithThePixelsOfTheScreen) {
+    ASSERT_EQ(qApp->devicePixelRatio(), 2.0);
+    const VectorPixmap pixmap(dataDir + "/quadrant.svg", QSize(16, 16), {{"#000", "#123456"}});
+    EXPECT_EQ(pixmap.deviceIndependentSize(), QSizeF(16, 16));  // laid out as before
+    EXPECT_EQ(pixmap.devicePixelRatio(), 2.0);
+    ASSERT_EQ(pixmap.size(), QSize(32, 32));
+    // Sharp: the quadrants meet exactly between pixels 15 and 16, as drawn at 32 x 32.
+    const QImage image = pixmap.toImage();
+    EXPECT_EQ(image.pixelColor(15, 15), QColor("#ff0000"));
+    EXPECT_EQ(image.pixelColor(16, 16), QColor("#123456"));
+    EXPECT_EQ(image.pixelColor(16, 15).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(15, 16).alpha(), 0);
+
+    const VectorPixmap own(dataDir + "/quadrant.svg");
+    EXPECT_EQ(own.deviceIndependentSize(), QSizeF(32, 32));
+    EXPECT_EQ(own.size(), QSize(64, 64));
+}

@@ -1,0 +1,14 @@
+// Widget tests on a screen of device pixel ratio 2, as QT_SCALE_FACTOR=2 makes one.
+#include "stelvane/common/threading/childrole.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    if (auto code = stelvane::takeOver(argc, argv)) return *code;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_SCALE_FACTOR", "2");
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
