@@ -1,5 +1,8 @@
 // The tandelo program as a desktop starts it: on a real (virtual) X display,
 // seen through its window's title, ended by signals.
+#include "stelvane/common/io/temporarydirectory.h"
+#include "stelvane/common/threading/childrole.h"
+#include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "support/coresupport.h"
 #include "support/processes.h"
 #include "support/virtualdisplay.h"
@@ -123,4 +126,34 @@ TEST_F(Launcher, ASignalWhileAQuestionIsOpenStillEndsTheProgram) {
     ASSERT_TRUE(eventually([&] { return display.windows("^Tandelo - a.fa$").size() >= 2; }));
     ::kill(process.processId(), SIGTERM);
     EXPECT_EQ(finish(), 128 + SIGTERM);
+}
+
+// In its child role the program does a run's work and never builds an
+// application: with an X platform forced and no display, building one would
+// abort, as the program itself shows when started normally that way.
+TEST(LauncherChildRole, DoesTheRunsWorkWithoutAnyApplication) {
+    QTemporaryDir tmp;
+    const QByteArray oldTmp = qgetenv("TMPDIR"), oldPlatform = qgetenv("QT_QPA_PLATFORM"),
+                     oldDisplay = qgetenv("DISPLAY");
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+
+    MultipleSequenceAlignment msa(dataFile("sh3-4.fa"));
+    msa.setStrategyKey("ginsi");
+    auto work = TemporaryDirectory::make("tandelo_");
+    msa.target = work->path();
+    ChildSpec quiet;
+    quiet.stdoutFd = quiet.stderrFd = ChildSpec::kNull;
+    const int child =
+        startChildRoleOf(TANDELO_PROGRAM, "tandelo.msa.run", msa.toVariant(), quiet)->wait();
+    const int plain = ChildProcess::start(ChildSpec(TANDELO_PROGRAM, {}))->wait();
+
+    qputenv("TMPDIR", oldTmp);
+    qputenv("QT_QPA_PLATFORM", oldPlatform);
+    if (!oldDisplay.isNull()) qputenv("DISPLAY", oldDisplay);
+    EXPECT_EQ(child, 0);
+    EXPECT_EQ(readAll(work->path() + "/pre"), mafftCommand(kGinsi, dataFile("sh3-4.fa")));
+    EXPECT_NE(plain, 0);  // the window's way: no display, no application
 }

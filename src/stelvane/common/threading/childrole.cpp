@@ -39,10 +39,10 @@ QString executablePath() {
     return decodePath(path);
 }
 
-std::unique_ptr<ChildProcess> startChildRole(const QString& id, const QVariantMap& payload,
-                                             ChildSpec setup) {
-    if (!registry().contains(id))
-        throw KeyError(id, QStringLiteral("No child job is registered as %1").arg(quoted(id)));
+namespace {
+
+std::unique_ptr<ChildProcess> startWithPayload(ChildSpec setup, const QString& id,
+                                               const QVariantMap& payload) {
     QByteArray data;
     {
         QDataStream out(&data, QIODevice::WriteOnly);
@@ -53,13 +53,29 @@ std::unique_ptr<ChildProcess> startChildRole(const QString& id, const QVariantMa
     const UniqueFd memory(::memfd_create("stelvane-child-payload", MFD_CLOEXEC));
     if (!memory.valid()) throwErrno(QStringLiteral("Cannot hand a job to a child"));
     writeAll(memory.get(), data, QStringLiteral("the child's payload"));
+    setup.arguments = {QString::fromLatin1(kMarker), QString::number(memory.get())};
+    setup.inheritFds.push_back(memory.get());
+    return ChildProcess::start(setup);
+}
+
+}  // namespace
+
+std::unique_ptr<ChildProcess> startChildRole(const QString& id, const QVariantMap& payload,
+                                             ChildSpec setup) {
+    if (!registry().contains(id))
+        throw KeyError(id, QStringLiteral("No child job is registered as %1").arg(quoted(id)));
     // The running image itself, not the file at its path: after an upgrade that
     // file may be another program, or gone.
     setup.program = executablePath();
     setup.programFd = runningImage();
-    setup.arguments = {QString::fromLatin1(kMarker), QString::number(memory.get())};
-    setup.inheritFds.push_back(memory.get());
-    return ChildProcess::start(setup);
+    return startWithPayload(std::move(setup), id, payload);
+}
+
+std::unique_ptr<ChildProcess> startChildRoleOf(const QString& executable, const QString& id,
+                                               const QVariantMap& payload, ChildSpec setup) {
+    setup.program = executable;
+    setup.programFd = -1;
+    return startWithPayload(std::move(setup), id, payload);
 }
 
 std::optional<int> takeOver(int argc, char** argv) {

@@ -37,6 +37,11 @@ struct JobRegistration {
 std::unique_ptr<ChildProcess> startChildRole(const QString& id, const QVariantMap& payload,
                                              ChildSpec setup = {});
 
+// The same for another executable of this family (an installed build, say),
+// which must know the job; this process need not.
+std::unique_ptr<ChildProcess> startChildRoleOf(const QString& executable, const QString& id,
+                                               const QVariantMap& payload, ChildSpec setup = {});
+
 // First thing in every main: takes the program's start (takeProgramStart: the
 // running image held). Then, in a child started by startChildRole, runs its job
 // and gives the exit status to return from main; otherwise nothing, and main goes on.
