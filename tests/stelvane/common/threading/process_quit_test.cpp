@@ -2,6 +2,7 @@
 
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/threading/childrole.h"
+#include "support/processes.h"
 
 #include <unistd.h>
 #include <QDir>
@@ -9,35 +10,13 @@
 
 using namespace stelvane;
 using namespace stelvane::testing;
+using testing_support::Children;
+using testing_support::children;
+using testing_support::entries;
 
 namespace {
 
 const QStringList kFinished{"finished"};
-
-int entries(const QString& dir) {
-    return int(QDir(dir)
-                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
-                   .size());
-}
-
-struct Children {
-    int live = 0, zombies = 0;
-};
-
-Children children() {
-    Children found;
-    const QString self = QString::number(::getpid());
-    for (const QString& pid : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
-        QFile file("/proc/" + pid + "/stat");
-        if (!file.open(QIODevice::ReadOnly)) continue;
-        const QByteArray stat = file.readAll();
-        // pid (name) state ppid ...; the name may hold blanks and parentheses.
-        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() < 2 || fields[1] != self.toLatin1()) continue;
-        (fields[0] == "Z" ? found.zombies : found.live)++;
-    }
-    return found;
-}
 
 // Start, let the child report (or not), quit: no outcome, the thread finishes.
 void startAndQuit(bool letItStart) {
