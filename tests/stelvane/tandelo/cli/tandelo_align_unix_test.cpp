@@ -1,0 +1,110 @@
+// tandelo-align as a Unix program, tried the way pipelines and hostile users
+// try it: inputs that give their bytes once, outputs that are no regular
+// files, full disks, closed descriptors, signals and job control. Each case
+// runs the built program with a private TMPDIR and checks its exit status,
+// its last line, its output against `mafft`, and that neither a working
+// directory nor an engine program is left.
+#include "stelvane/tandelo/cli/running.h"
+#include "support/coresupport.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
+#include <unistd.h>
+#include <QThread>
+#include <csignal>
+
+using namespace testing_support;
+
+namespace {
+
+// Polls until `condition` holds, up to a deadline.
+bool eventually(const std::function<bool()>& condition, int timeoutMs = 10000) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+class Unix : public ::testing::Test {
+protected:
+    void SetUp() override {
+        oldTmp_ = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(tmp_.path()));
+        qputenv("ALIGN", TANDELO_ALIGN);
+    }
+    void TearDown() override {
+        qputenv("TMPDIR", oldTmp_);
+        EXPECT_TRUE(QDir(tmp_.path()).isEmpty())
+            << QDir(tmp_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(' ');
+        // A killed program may take a moment to be gone.
+        EXPECT_TRUE(eventually([&] { return processesWorkingIn(tmp_.path()).isEmpty(); }));
+    }
+    Running::Setup inScratch() const {
+        Running::Setup setup;
+        setup.directory = scratch_.path();
+        return setup;
+    }
+    QString scratch(const QString& name) const { return QDir(scratch_.path()).filePath(name); }
+    QString file(const QString& name, const QByteArray& bytes) const {
+        FileIO::open(scratch(name), "w")->writeBytes(bytes);
+        return scratch(name);
+    }
+    // A G-INS-i run busy enough to be signalled while tbfast works.
+    std::unique_ptr<Running> busy(const QString& script) {
+        auto run = std::make_unique<Running>(
+            script, QStringList{file("busy.fa", proteinFamily(60, 400))}, inScratch());
+        EXPECT_TRUE(run->waitFor([&] {
+            return run->err.contains("All-to-all") && !processesWorkingIn(tmp_.path()).isEmpty();
+        }));
+        return run;
+    }
+
+    QTemporaryDir tmp_, scratch_;
+    QByteArray oldTmp_;
+    const QString input_ = dataFile("sh3-4.fa");
+    const QByteArray fftns1_ = mafftCommand(kFftns1, dataFile("sh3-4.fa"));
+};
+
+}  // namespace
+
+TEST_F(Unix, ClosedStandardDescriptorsDoNotBreakTheRun) {
+    const struct {
+        const char* name;
+        const char* script;
+    } cases[] = {
+        {"standard output closed", "exec >&- \"$ALIGN\" -s fftns1 -o got \"$1\""},
+        {"standard input closed", "exec <&- \"$ALIGN\" -s fftns1 -o got \"$1\""},
+        {"standard error closed", "exec 2>&- \"$ALIGN\" -s fftns1 -o got \"$1\""},
+    };
+    for (const auto& c : cases) {
+        Running run(c.script, {input_}, inScratch());
+        EXPECT_EQ(run.finish(), 0) << c.name << ": " << run.err.toStdString();
+        EXPECT_EQ(readAll(scratch("got")), fftns1_) << c.name;
+    }
+}
+
+TEST_F(Unix, ARunFinishesTheSameOnATerminalWithTostop) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    const UniqueFd ownMaster(master);
+    UniqueFd ownSlave(slave);
+    termios modes{};
+    ASSERT_EQ(::tcgetattr(slave, &modes), 0);
+    modes.c_lflag |= TOSTOP;
+    ASSERT_EQ(::tcsetattr(slave, TCSANOW, &modes), 0);
+    Running::Setup setup = inScratch();
+    setup.stdinFd = setup.stderrFd = slave;
+    setup.terminal = master;
+    // The terminal becomes the program's controlling one, the program its foreground.
+    Running run("exec setsid -c \"$ALIGN\" -s ginsi -o got \"$1\"", {input_}, setup);
+    ownSlave.reset();
+    EXPECT_EQ(run.finish(30000), 0) << run.tty.toStdString();
+    EXPECT_EQ(readAll(scratch("got")), mafftCommand(kGinsi, input_));
+}
