@@ -32,6 +32,11 @@ bool eventually(const std::function<bool()>& condition, int timeoutMs = 10000) {
     return true;
 }
 
+QByteArray lastLine(const QByteArray& text) {
+    const QList<QByteArray> lines = text.trimmed().split('\n');
+    return lines.last();
+}
+
 class Unix : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -73,6 +78,27 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(Unix, AFullDiskIsAnIncompleteAlignmentNotASuccess) {
+    // Files may not grow past 64 KiB, as on a small full disk: the input and the
+    // child's state fit, the alignment of one long sequence with 30 short ones does not.
+    QByteArray uneven = ">long\n" + proteinFamily(1, 3000).mid(4);
+    for (int s = 0; s < 30; ++s)
+        uneven += ">s" + QByteArray::number(s) + "\n" + proteinFamily(1, 30).mid(4);
+    const QString input = file("uneven.fa", uneven);
+    ASSERT_GT(mafftCommand(kFftns1, input).size(), 64 * 1024);
+    for (const char* strategy : {"fftns1", "ginsi"}) {
+        Running run("ulimit -f 64 && trap '' XFSZ && exec \"$ALIGN\" -s \"$2\" \"$1\"",
+                    {input, strategy}, inScratch());
+        EXPECT_EQ(run.finish(), 1) << strategy;
+        EXPECT_TRUE(
+            lastLine(run.err).startsWith("tandelo-align: The alignment MAFFT wrote is "
+                                         "incomplete"))
+            << strategy << ": " << run.err.toStdString();
+        EXPECT_TRUE(lastLine(run.err).contains("full")) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << strategy;
+    }
+}
 
 TEST_F(Unix, ClosedStandardDescriptorsDoNotBreakTheRun) {
     const struct {
