@@ -79,6 +79,45 @@ protected:
 
 }  // namespace
 
+TEST_F(Unix, InputsThatGiveTheirBytesOnceAreReadOnce) {
+    const struct {
+        const char* name;
+        const char* script;
+    } cases[] = {
+        {"a pipe as /dev/stdin", "cat \"$1\" | \"$ALIGN\" -s fftns1 /dev/stdin"},
+        {"a pipe as -", "cat \"$1\" | \"$ALIGN\" -s fftns1 -"},
+        {"process substitution", "exec \"$ALIGN\" -s fftns1 <(cat \"$1\")"},
+        {"a FIFO",
+         "mkfifo in.fifo && { cat \"$1\" > in.fifo & } && exec \"$ALIGN\" -s fftns1 in.fifo"},
+    };
+    for (const auto& c : cases) {
+        Running run(c.script, {input_}, inScratch());
+        EXPECT_EQ(run.finish(), 0) << c.name << ": " << run.err.toStdString();
+        EXPECT_EQ(run.out, fftns1_) << c.name;
+        QFile::remove(scratch("in.fifo"));
+    }
+}
+
+TEST_F(Unix, RefusalsAndUsageErrorsEndAtOnceWithTheirStatus) {
+    const struct {
+        const char* name;
+        const char* script;
+        int code;
+        const char* says;
+    } cases[] = {
+        {"endless NUL bytes", "exec \"$ALIGN\" /dev/zero", 1, "zero is not a FASTA text file"},
+    };
+    const QStringList atRoot = QDir("/").entryList({"mafft_*"}, QDir::Dirs);
+    for (const auto& c : cases) {
+        Running run(c.script, {input_}, inScratch());
+        EXPECT_EQ(run.finish(), c.code) << c.name;
+        EXPECT_TRUE(lastLine(run.err).startsWith("tandelo-align: ")) << run.err.toStdString();
+        EXPECT_TRUE(lastLine(run.err).contains(c.says)) << c.name << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << c.name;
+    }
+    EXPECT_EQ(QDir("/").entryList({"mafft_*"}, QDir::Dirs), atRoot);
+}
+
 TEST_F(Unix, AFullDiskIsAnIncompleteAlignmentNotASuccess) {
     // Files may not grow past 64 KiB, as on a small full disk: the input and the
     // child's state fit, the alignment of one long sequence with 30 short ones does not.
