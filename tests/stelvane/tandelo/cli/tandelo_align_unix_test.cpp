@@ -106,6 +106,8 @@ TEST_F(Unix, RefusalsAndUsageErrorsEndAtOnceWithTheirStatus) {
         const char* says;
     } cases[] = {
         {"endless NUL bytes", "exec \"$ALIGN\" /dev/zero", 1, "zero is not a FASTA text file"},
+        {"TMPDIR naming a missing folder", "TMPDIR=/nonexistent-$$ exec \"$ALIGN\" \"$1\"", 1,
+         "(named by TMPDIR): No such file or directory. Set TMPDIR"},
     };
     const QStringList atRoot = QDir("/").entryList({"mafft_*"}, QDir::Dirs);
     for (const auto& c : cases) {
