@@ -4,13 +4,13 @@
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/redirect.h"
+#include "stelvane/common/io/savefile.h"
 #include "stelvane/common/threading/childprocess.h"
 #include "stelvane/common/threading/childrole.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QSaveFile>
 #include <csignal>
 #include <cstring>
 
@@ -50,12 +50,9 @@ void writeAlignment(const QByteArray& alignment, const QString& output) {
         writeAll(1, alignment.constData(), alignment.size(), QStringLiteral("standard output"));
         return;
     }
-    // Written beside the destination and renamed into place: a failed or
-    // interrupted run leaves an existing file untouched.
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(alignment) != alignment.size() ||
-        endingSignal || !file.commit())
-        throw FileError(QStringLiteral("Cannot write %1: %2").arg(output, file.errorString()));
+    // A regular file is written beside the destination and renamed into place,
+    // a device in place; its name is the bytes given.
+    saveFile(output, alignment);
 }
 
 }  // namespace
@@ -85,8 +82,9 @@ int main(int argc, char** argv) {
     parser.addPositionalArgument(QStringLiteral("INPUT"),
                                  QStringLiteral("The FASTA file to align."));
 
+    // The bytes as given: a name that is not UTF-8 must still open its own file.
     QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    for (int i = 0; i < argc; ++i) arguments << decodePath(argv[i]);
     if (!parser.parse(arguments))
         return fail(parser.errorText() + QStringLiteral(" (see --help)"), 2);
     if (parser.isSet(help)) {

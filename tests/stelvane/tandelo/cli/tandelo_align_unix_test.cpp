@@ -22,6 +22,16 @@ using namespace testing_support;
 
 namespace {
 
+// The names in a folder as the system gives them, sorted.
+QList<QByteArray> namesIn(const QByteArray& folder) {
+    QList<QByteArray> names;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.constData()), ::closedir);
+    while (const dirent* entry = dir ? ::readdir(dir.get()) : nullptr)
+        if (entry->d_name[0] != '.') names << entry->d_name;
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // Polls until `condition` holds, up to a deadline.
 bool eventually(const std::function<bool()>& condition, int timeoutMs = 10000) {
     const QDeadlineTimer deadline(timeoutMs);
@@ -118,6 +128,18 @@ TEST_F(Unix, RefusalsAndUsageErrorsEndAtOnceWithTheirStatus) {
         EXPECT_TRUE(run.out.isEmpty()) << c.name;
     }
     EXPECT_EQ(QDir("/").entryList({"mafft_*"}, QDir::Dirs), atRoot);
+}
+
+TEST_F(Unix, NamesThatAreNotUtf8OpenAndMakeExactlyTheFilesTheyName) {
+    // Latin-1 names: no UTF-8 decoder gives their bytes back.
+    const QByteArray folder = QFile::encodeName(scratch_.path());
+    const QString in = decodePath(folder + "/caf\xe9.fa"), out = decodePath(folder + "/s\xe9.fas");
+    FileIO::open(in, "w")->writeBytes(readAll(input_));
+    Running run("exec \"$ALIGN\" -s fftns1 -o \"$2\" \"$1\"", {in, out}, inScratch());
+    EXPECT_EQ(run.finish(), 0) << run.err.toStdString();
+    EXPECT_EQ(FileIO::open(out, "r")->readAll(), fftns1_);
+    EXPECT_EQ(namesIn(folder), QList<QByteArray>({"caf\xe9.fa", "s\xe9.fas"}));
+    for (const QString& name : {in, out}) ::unlink(encodePath(name).constData());  // Qt could not
 }
 
 TEST_F(Unix, AFullDiskIsAnIncompleteAlignmentNotASuccess) {
