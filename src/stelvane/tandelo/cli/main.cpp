@@ -34,7 +34,8 @@ void installSignalHandlers() {
 }
 
 int fail(const QString& message, int code = 1) {
-    printErr(QStringLiteral("tandelo-align: %1\n").arg(message));
+    // On a line of its own, after MAFFT's progress that ends lines with carriage returns.
+    printErrLine(QStringLiteral("tandelo-align: %1").arg(message));
     return code;
 }
 

@@ -96,6 +96,9 @@ void MultipleSequenceAlignment::launch() {
     setup.stdinFd = ChildSpec::kInherit;  // for an input named /dev/stdin
     RelayOptions options;
     options.start = [&](const ChildSpec& routed) { return startChildRole(kRunJob, state, routed); };
+    // Through this process, so that a message of ours knows whether MAFFT's
+    // progress ended its line.
+    options.keepErrorTail = true;
     // The child writes to this program's standard streams, wherever they point
     // now; an open stream in `log` cannot travel, so the child's error text goes there.
     const TextStreamPtr out = standardStreams().stream(QStringLiteral("stdout"));

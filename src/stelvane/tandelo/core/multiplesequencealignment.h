@@ -43,7 +43,7 @@ public:
     // run counts as complete (EngineError when MAFFT left it incomplete).
     void run();
     // One run in a child process of this executable; waits for it. The child
-    // inherits the standard streams.
+    // inherits the standard streams; its error text passes through this process.
     void launch();
     // Copies pre of the results to destination, replacing it only once the copy
     // is whole (see saveFile).

@@ -22,6 +22,15 @@ using namespace testing_support;
 
 namespace {
 
+// The engine program of that name at work in `dir`, or 0.
+pid_t engineProgram(const QString& dir, const QByteArray& name) {
+    for (const QString& pid : processesWorkingIn(dir)) {
+        QFile comm(QString("/proc/%1/comm").arg(pid));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name) return pid.toInt();
+    }
+    return 0;
+}
+
 // The names in a folder as the system gives them, sorted.
 QList<QByteArray> namesIn(const QByteArray& folder) {
     QList<QByteArray> names;
@@ -177,6 +186,17 @@ TEST_F(Unix, ClosedStandardDescriptorsDoNotBreakTheRun) {
         EXPECT_EQ(run.finish(), 0) << c.name << ": " << run.err.toStdString();
         EXPECT_EQ(readAll(scratch("got")), fftns1_) << c.name;
     }
+}
+
+TEST_F(Unix, AFailureMessageStartsOnALineOfItsOwn) {
+    auto run = busy("exec \"$ALIGN\" -s ginsi \"$1\"");
+    const pid_t tbfast = engineProgram(tmp_.path(), "tbfast");
+    ASSERT_GT(tbfast, 0);
+    ::kill(tbfast, SIGKILL);  // in the middle of a progress line
+    EXPECT_EQ(run->finish(), 1);
+    EXPECT_TRUE(
+        lastLine(run->err).startsWith("tandelo-align: MAFFT's tbfast was killed by signal 9"))
+        << run->err.right(300).toStdString();
 }
 
 TEST_F(Unix, ARunFinishesTheSameOnATerminalWithTostop) {
