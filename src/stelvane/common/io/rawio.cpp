@@ -60,13 +60,14 @@ QByteArray encodePath(const QString& path) {
 
 UniqueFd openPath(const QString& path, int flags, mode_t mode) {
     const QByteArray name = encodePath(path);
-    UniqueFd fd(resumed([&] { return ::open(name.constData(), flags | O_CLOEXEC, mode); }));
+    UniqueFd fd(
+        resumedUnlessEnding([&] { return ::open(name.constData(), flags | O_CLOEXEC, mode); }));
     if (!fd.valid()) throwErrno(QStringLiteral("Cannot open %1").arg(path));
     return fd;
 }
 
 qsizetype readSome(int fd, char* data, qsizetype size, const QString& what) {
-    const ssize_t n = resumed([&] { return ::read(fd, data, size_t(size)); });
+    const ssize_t n = resumedUnlessEnding([&] { return ::read(fd, data, size_t(size)); });
     if (n < 0) throwErrno(QStringLiteral("Cannot read %1").arg(what));
     return qsizetype(n);
 }
@@ -91,7 +92,7 @@ QByteArray readAll(int fd, const QString& what) {
 
 void writeAll(int fd, const char* data, qsizetype size, const QString& what) {
     while (size > 0) {
-        const ssize_t n = resumed([&] { return ::write(fd, data, size_t(size)); });
+        const ssize_t n = resumedUnlessEnding([&] { return ::write(fd, data, size_t(size)); });
         if (n < 0) throwErrno(QStringLiteral("Cannot write to %1").arg(what));
         data += n;
         size -= n;
@@ -99,7 +100,7 @@ void writeAll(int fd, const char* data, qsizetype size, const QString& what) {
 }
 
 int pollItems(pollfd* items, nfds_t count, int timeoutMs, const QString& what) {
-    const int n = resumed([&] { return ::poll(items, count, timeoutMs); });
+    const int n = resumedUnlessEnding([&] { return ::poll(items, count, timeoutMs); });
     if (n < 0) throwErrno(QStringLiteral("Cannot wait for %1").arg(what));
     return n;
 }

@@ -5,33 +5,17 @@
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/redirect.h"
 #include "stelvane/common/io/savefile.h"
-#include "stelvane/common/threading/childprocess.h"
 #include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/threading/endingsignals.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <csignal>
-#include <cstring>
 
 using namespace stelvane;
 using namespace stelvane::tandelo;
 
 namespace {
-
-volatile std::sig_atomic_t endingSignal = 0;
-
-void onSignal(int signal) {
-    endingSignal = signal;
-    ChildProcess::killAllGroupsFromSignalHandler();
-}
-
-void installSignalHandlers() {
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM}) ::sigaction(signal, &action, nullptr);
-}
 
 int fail(const QString& message, int code = 1) {
     // On a line of its own, after MAFFT's progress that ends lines with carriage returns.
@@ -40,15 +24,14 @@ int fail(const QString& message, int code = 1) {
 }
 
 QString howItEnded(int code) {
-    return code > 0 ? QStringLiteral("the alignment process ended with exit status %1").arg(code)
-                    : QStringLiteral("the alignment process was killed by signal %1 (%2)")
-                          .arg(-code)
-                          .arg(QString::fromLocal8Bit(strsignal(-code)));
+    return code > 0
+               ? QStringLiteral("the alignment process ended with exit status %1").arg(code)
+               : QStringLiteral("the alignment process was killed by %1").arg(signalMessage(-code));
 }
 
 void writeAlignment(const QByteArray& alignment, const QString& output) {
     if (output.isEmpty()) {
-        writeAll(1, alignment.constData(), alignment.size(), QStringLiteral("standard output"));
+        writeAll(1, alignment, QStringLiteral("standard output"));
         return;
     }
     // A regular file is written beside the destination and renamed into place,
@@ -60,7 +43,7 @@ void writeAlignment(const QByteArray& alignment, const QString& output) {
 
 int main(int argc, char** argv) {
     if (auto code = takeOver(argc, argv)) return *code;
-    installSignalHandlers();
+    const EndingSignals ending;
     // No application object: this program runs no event loop, and its start-up
     // counts in every pipeline that calls it.
     QCoreApplication::setApplicationName(QStringLiteral("tandelo-align"));
@@ -113,16 +96,16 @@ int main(int argc, char** argv) {
         redirect(standardStreams(), QStringLiteral("stdout"),
                  standardStreams().stream(QStringLiteral("stderr")),
                  [&](TextStreamPtr) { msa.launch(); });
-        if (!endingSignal)
-            writeAlignment(
-                FileIO::open(msa.results + QStringLiteral("/pre"), QStringLiteral("r"))->readAll(),
-                parser.value(outputOption));
+        writeAlignment(
+            FileIO::open(msa.results + QStringLiteral("/pre"), QStringLiteral("r"))->readAll(),
+            parser.value(outputOption));
     } catch (const Error& error) {
-        if (endingSignal) return 128 + endingSignal;
+        // Ended by a signal: clean up (the working directory goes with msa) and say nothing.
+        if (ending.received()) return 128 + ending.received();
         // A child that failed has said why on standard error already.
         if (msa.exitcode && *msa.exitcode != 0)
             return *msa.exitcode == 1 ? 1 : fail(howItEnded(*msa.exitcode));
         return fail(error.message());
     }
-    return endingSignal ? 128 + endingSignal : 0;
+    return ending.received() ? 128 + ending.received() : 0;
 }

@@ -22,6 +22,14 @@ using namespace testing_support;
 
 namespace {
 
+// The state letter of a process ("R", "S", "T" for stopped, ...).
+char stateOf(pid_t pid) {
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return '?';
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1).at(0);
+}
+
 // The engine program of that name at work in `dir`, or 0.
 pid_t engineProgram(const QString& dir, const QByteArray& name) {
     for (const QString& pid : processesWorkingIn(dir)) {
@@ -188,6 +196,20 @@ TEST_F(Unix, ClosedStandardDescriptorsDoNotBreakTheRun) {
     }
 }
 
+TEST_F(Unix, EndingSignalsEndTheEngineAndRemoveTheDirectory) {
+    for (const int signal : {SIGHUP, SIGQUIT}) {
+        auto run = busy("exec \"$ALIGN\" -s ginsi \"$1\"");
+        ::kill(run->pid(), signal);
+        EXPECT_EQ(run->finish(), 128 + signal) << signal;
+    }
+    // Ignored at the start (nohup, trap), they stay ignored: only the TERM after them counts.
+    auto run = busy("trap '' HUP INT && exec \"$ALIGN\" -s ginsi \"$1\"");
+    ::kill(run->pid(), SIGHUP);
+    ::kill(run->pid(), SIGINT);
+    ::kill(run->pid(), SIGTERM);
+    EXPECT_EQ(run->finish(), 128 + SIGTERM);
+}
+
 TEST_F(Unix, AFailureMessageStartsOnALineOfItsOwn) {
     auto run = busy("exec \"$ALIGN\" -s ginsi \"$1\"");
     const pid_t tbfast = engineProgram(tmp_.path(), "tbfast");
@@ -197,6 +219,46 @@ TEST_F(Unix, AFailureMessageStartsOnALineOfItsOwn) {
     EXPECT_TRUE(
         lastLine(run->err).startsWith("tandelo-align: MAFFT's tbfast was killed by signal 9"))
         << run->err.right(300).toStdString();
+}
+
+TEST_F(Unix, ABrokenOrStalledOutputPipeEndsTheProgramCleanly) {
+    const QString big = file("big.fa", proteinFamily(300, 200));
+    Running broken("\"$ALIGN\" -s fftns1 \"$1\" | head -c 1 > /dev/null; exit ${PIPESTATUS[0]}",
+                   {big}, inScratch());
+    EXPECT_EQ(broken.finish(), 128 + SIGPIPE);
+
+    // A reader that never reads: the alignment fills the pipe and the write blocks.
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    const UniqueFd reader(fds[0]), writer(fds[1]);
+    Running::Setup setup = inScratch();
+    setup.stdoutFd = writer.get();
+    Running stalled("exec \"$ALIGN\" -s fftns1 \"$1\"", {big}, setup);
+    const int capacity = ::fcntl(reader.get(), F_GETPIPE_SZ);
+    ASSERT_TRUE(stalled.waitFor([&] {
+        int buffered = 0;
+        return ::ioctl(reader.get(), FIONREAD, &buffered) == 0 && buffered >= capacity;
+    }));
+    ::kill(stalled.pid(), SIGTERM);
+    EXPECT_EQ(stalled.finish(30000), 128 + SIGTERM);
+}
+
+TEST_F(Unix, AStopFromTheTerminalStopsTheEngineAndAContinueResumesIt) {
+    auto run = busy("exec \"$ALIGN\" -s ginsi \"$1\"");
+    // The program, its child and the engine program: all stopped, or none.
+    const auto stopped = [&](bool all) {
+        QStringList pids = processesWorkingIn(tmp_.path());
+        pids << QString::number(run->pid());
+        return std::all_of(pids.begin(), pids.end(), [&](const QString& pid) {
+            return (stateOf(pid.toInt()) == 'T') == all;
+        });
+    };
+    ::kill(run->pid(), SIGTSTP);
+    EXPECT_TRUE(run->waitFor([&] { return stopped(true); }, 10000));
+    ::kill(run->pid(), SIGCONT);
+    EXPECT_TRUE(run->waitFor([&] { return stopped(false); }, 10000));
+    ::kill(run->pid(), SIGTERM);
+    EXPECT_EQ(run->finish(), 128 + SIGTERM);
 }
 
 TEST_F(Unix, ARunFinishesTheSameOnATerminalWithTostop) {
