@@ -9,13 +9,17 @@
 #include "stelvane/common/threading/endingsignals.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 
+#include <sys/stat.h>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <variant>
 
 using namespace stelvane;
 using namespace stelvane::tandelo;
 
 namespace {
+
+constexpr int kUsage = 2;
 
 int fail(const QString& message, int code = 1) {
     // On a line of its own, after MAFFT's progress that ends lines with carriage returns.
@@ -29,26 +33,29 @@ QString howItEnded(int code) {
                : QStringLiteral("the alignment process was killed by %1").arg(signalMessage(-code));
 }
 
-void writeAlignment(const QByteArray& alignment, const QString& output) {
-    if (output.isEmpty()) {
-        writeAll(1, alignment, QStringLiteral("standard output"));
-        return;
-    }
-    // A regular file is written beside the destination and renamed into place,
-    // a device in place; its name is the bytes given.
-    saveFile(output, alignment);
+// A name for this program's own standard output (/dev/stdout, /proc/self/fd/1,
+// or the file it was redirected to) is written through the descriptor, which
+// keeps the shell's append or the pipe.
+bool isStandardOutput(const QString& path) {
+    struct stat named {
+    }, out{};
+    return ::stat(encodePath(path).constData(), &named) == 0 && ::fstat(1, &out) == 0 &&
+           named.st_dev == out.st_dev && named.st_ino == out.st_ino;
 }
 
-}  // namespace
+void writeAlignment(const QByteArray& alignment, const QString& output) {
+    if (output.isNull() || isStandardOutput(output))
+        writeAll(1, alignment, QStringLiteral("standard output"));
+    else
+        saveFile(output, alignment);
+}
 
-int main(int argc, char** argv) {
-    if (auto code = takeOver(argc, argv)) return *code;
-    const EndingSignals ending;
-    // No application object: this program runs no event loop, and its start-up
-    // counts in every pipeline that calls it.
-    QCoreApplication::setApplicationName(QStringLiteral("tandelo-align"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(TANDELO_VERSION));
+struct Request {
+    QString input, output, strategy;
+};
 
+// What was asked for, or the exit status to end with at once (help, version, a usage error).
+std::variant<Request, int> parse(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Aligns the sequences of a FASTA file with MAFFT."));
@@ -64,13 +71,13 @@ int main(int argc, char** argv) {
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("INPUT"),
-                                 QStringLiteral("The FASTA file to align."));
+                                 QStringLiteral("The FASTA file to align; - for standard input."));
 
     // The bytes as given: a name that is not UTF-8 must still open its own file.
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << decodePath(argv[i]);
     if (!parser.parse(arguments))
-        return fail(parser.errorText() + QStringLiteral(" (see --help)"), 2);
+        return fail(parser.errorText() + QStringLiteral(" (see --help)"), kUsage);
     if (parser.isSet(help)) {
         printOut(parser.helpText().replace(QStringLiteral("<executable_name>"),
                                            QStringLiteral("tandelo-align")));
@@ -81,15 +88,38 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (parser.positionalArguments().size() != 1)
-        return fail(QStringLiteral("name exactly one FASTA file to align (see --help)"), 2);
+        return fail(QStringLiteral("name exactly one FASTA file to align (see --help)"), kUsage);
+    Request options{parser.positionalArguments().first(), QString(), parser.value(strategyOption)};
+    if (options.input.isEmpty())
+        return fail(QStringLiteral("the input file name is empty (see --help)"), kUsage);
+    if (parser.isSet(outputOption)) {
+        options.output = parser.value(outputOption);
+        if (options.output.isEmpty())
+            return fail(QStringLiteral("the output file name is empty (see --help)"), kUsage);
+    }
+    return options;
+}
 
-    MultipleSequenceAlignment msa(parser.positionalArguments().first());
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (auto code = takeOver(argc, argv)) return *code;
+    const EndingSignals ending;
+    // No application object: this program runs no event loop, and its start-up
+    // counts in every pipeline that calls it.
+    QCoreApplication::setApplicationName(QStringLiteral("tandelo-align"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TANDELO_VERSION));
+    const auto parsed = parse(argc, argv);
+    if (const int* code = std::get_if<int>(&parsed)) return *code;
+    const Request& options = std::get<Request>(parsed);
+
+    MultipleSequenceAlignment msa(options.input);
     try {
-        msa.setStrategyKey(parser.value(strategyOption));
+        msa.setStrategyKey(options.strategy);
     } catch (const Error&) {
         return fail(QStringLiteral("unknown strategy %1: choose auto, fftns1 or ginsi")
-                        .arg(quoted(parser.value(strategyOption))),
-                    2);
+                        .arg(quoted(options.strategy)),
+                    kUsage);
     }
     try {
         // The report lines belong with the progress, away from the alignment.
@@ -98,7 +128,7 @@ int main(int argc, char** argv) {
                  [&](TextStreamPtr) { msa.launch(); });
         writeAlignment(
             FileIO::open(msa.results + QStringLiteral("/pre"), QStringLiteral("r"))->readAll(),
-            parser.value(outputOption));
+            options.output);
     } catch (const Error& error) {
         // Ended by a signal: clean up (the working directory goes with msa) and say nothing.
         if (ending.received()) return 128 + ending.received();

@@ -22,6 +22,12 @@ using namespace testing_support;
 
 namespace {
 
+// Not a regular file's kind: a device, a FIFO.
+mode_t kindOf(const QString& path) {
+    struct stat found {};
+    return ::lstat(encodePath(path).constData(), &found) == 0 ? found.st_mode & S_IFMT : 0;
+}
+
 // The state letter of a process ("R", "S", "T" for stopped, ...).
 char stateOf(pid_t pid) {
     QFile stat(QString("/proc/%1/stat").arg(pid));
@@ -133,6 +139,9 @@ TEST_F(Unix, RefusalsAndUsageErrorsEndAtOnceWithTheirStatus) {
         const char* says;
     } cases[] = {
         {"endless NUL bytes", "exec \"$ALIGN\" /dev/zero", 1, "zero is not a FASTA text file"},
+        {"an empty output name", "exec \"$ALIGN\" -o '' \"$1\"", 2,
+         "the output file name is empty"},
+        {"an empty input name", "exec \"$ALIGN\" ''", 2, "the input file name is empty"},
         {"TMPDIR naming a missing folder", "TMPDIR=/nonexistent-$$ exec \"$ALIGN\" \"$1\"", 1,
          "(named by TMPDIR): No such file or directory. Set TMPDIR"},
     };
@@ -157,6 +166,43 @@ TEST_F(Unix, NamesThatAreNotUtf8OpenAndMakeExactlyTheFilesTheyName) {
     EXPECT_EQ(FileIO::open(out, "r")->readAll(), fftns1_);
     EXPECT_EQ(namesIn(folder), QList<QByteArray>({"caf\xe9.fa", "s\xe9.fas"}));
     for (const QString& name : {in, out}) ::unlink(encodePath(name).constData());  // Qt could not
+}
+
+TEST_F(Unix, OutputsThatAreNoRegularFilesAreWrittenInPlace) {
+    const struct {
+        const char* name;
+        const char* script;
+        int code;
+        QByteArray expected;  // what `got` holds afterwards
+    } cases[] = {
+        {"a FIFO",
+         "mkfifo out && { cat out > got & } && \"$ALIGN\" -s fftns1 -o out \"$1\"; "
+         "s=$?; wait; exit $s",
+         0, fftns1_},
+        {"/dev/stdout as a pipe", "\"$ALIGN\" -s fftns1 -o /dev/stdout \"$1\" | cat > got", 0,
+         fftns1_},
+        {"/dev/stdout appending to a file",
+         "echo first > got && exec \"$ALIGN\" -s fftns1 -o /dev/stdout \"$1\" >> got", 0,
+         "first\n" + fftns1_},
+    };
+    for (const auto& c : cases) {
+        Running run(c.script, {input_}, inScratch());
+        EXPECT_EQ(run.finish(), c.code) << c.name << ": " << run.err.toStdString();
+        EXPECT_EQ(readAll(scratch("got")), c.expected) << c.name;
+        QFile::remove(scratch("got"));
+    }
+    EXPECT_EQ(kindOf(scratch("out")), S_IFIFO);
+    // Device nodes of our own, so that a fault could never replace the system's.
+    if (::mknod(encodePath(scratch("null")).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0 ||
+        ::mknod(encodePath(scratch("full")).constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        GTEST_SKIP() << "device nodes need root: " << errnoMessage().toStdString();
+    Running null("exec \"$ALIGN\" -s fftns1 -o null \"$1\"", {input_}, inScratch());
+    EXPECT_EQ(null.finish(), 0) << null.err.toStdString();
+    Running full("exec \"$ALIGN\" -s fftns1 -o full \"$1\"", {input_}, inScratch());
+    EXPECT_EQ(full.finish(), 1);
+    EXPECT_TRUE(lastLine(full.err).endsWith("No space left on device")) << full.err.toStdString();
+    EXPECT_EQ(kindOf(scratch("null")), S_IFCHR);
+    EXPECT_EQ(kindOf(scratch("full")), S_IFCHR);
 }
 
 TEST_F(Unix, AFullDiskIsAnIncompleteAlignmentNotASuccess) {
