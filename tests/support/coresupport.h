@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
 
 namespace testing_support {
 
@@ -31,6 +32,17 @@ struct CaptureStream : TextStream {
     std::function<void(const QString&)> onWrite;
 };
 
+// One record per sequence of the input the options name, all of one length:
+// a token alignment that the driver's check accepts.
+inline QByteArray tokenAlignment(const OptionSet& options) {
+    QFile input(std::get<QString>(*options.find(QStringLiteral("i"))));
+    QByteArray text;
+    if (input.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : input.readAll().split('\n'))
+            if (line.startsWith('>')) text += line + "\nAC\n";
+    return text;
+}
+
 // Records what each routine receives. countlen answers with `counts` unless a
 // real engine is given for it; the alignment routines leave a token alignment
 // so that the driver sees one (never compared with anything).
@@ -45,11 +57,12 @@ struct RecordingEngine : Engine {
     }
     void disttbfast(const OptionSet& options) override {
         calls.append({QStringLiteral("disttbfast"), options});
-        stream(QStringLiteral("stdout"))->write(QStringLiteral(">a\nAC\n"));
+        stream(QStringLiteral("stdout"))->write(QString::fromUtf8(leftAlignment(options)));
     }
     void tbfast(const OptionSet& options) override {
         calls.append({QStringLiteral("tbfast"), options});
-        FileIO::open(QStringLiteral("pre"), QStringLiteral("w"))->write(QStringLiteral(">a\nAC\n"));
+        FileIO::open(QStringLiteral("pre"), QStringLiteral("w"))
+            ->writeBytes(leftAlignment(options));
     }
     void dvtditr(const OptionSet& options) override {
         calls.append({QStringLiteral("dvtditr"), options});
@@ -65,8 +78,12 @@ struct RecordingEngine : Engine {
         throw KeyError(routine);
     }
     QList<Call> calls;
+    QByteArray leftAlignment(const OptionSet& options) const {
+        return alignment ? *alignment : tokenAlignment(options);
+    }
     CountLen counts{4, 154, 141, QStringLiteral("p"), QStringLiteral("0.1")};
     Engine* realCount = nullptr;
+    std::optional<QByteArray> alignment;  // what the alignment routines leave, if not the token
 };
 
 inline QByteArray readAll(const QString& path) {

@@ -59,6 +59,7 @@ std::unique_ptr<Error> Error::fromVariant(const QVariantMap& data) {
         {"RuntimeError", [](auto& d) { return std::make_unique<RuntimeError>(msg(d)); }},
         {"FileError", [](auto& d) { return std::make_unique<FileError>(msg(d)); }},
         {"EngineError", [](auto& d) { return std::make_unique<EngineError>(msg(d)); }},
+        {"InterruptedError", [](auto& d) { return std::make_unique<InterruptedError>(msg(d)); }},
         {"KeyError",
          [](auto& d) { return std::make_unique<KeyError>(d.value("key").toString(), msg(d)); }},
         {"FailedError",

@@ -52,6 +52,8 @@ STELVANE_ERROR_KIND(RuntimeError, Error)
 STELVANE_ERROR_KIND(FileError, Error)
 // A MAFFT program that failed, could not start, or was given input it cannot read safely.
 STELVANE_ERROR_KIND(EngineError, RuntimeError)
+// Blocking input or output given up because a signal asked the program to end.
+STELVANE_ERROR_KIND(InterruptedError, Error)
 
 // Missing key; the message is the key's display form, as the key itself is what callers want.
 class KeyError : public Error {

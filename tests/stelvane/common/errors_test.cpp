@@ -14,6 +14,7 @@ TEST(Errors, EveryKindSurvivesSerialisationWithItsKindAndMessage) {
         std::make_shared<RuntimeError>("r"),
         std::make_shared<FileError>("f"),
         std::make_shared<EngineError>("tbfast was killed"),
+        std::make_shared<InterruptedError>("Interrupted by signal 15 (Terminated)"),
         std::make_shared<KeyError>("strategy"),
         std::make_shared<FailedError>(3),
         std::make_shared<CancelledError>(),

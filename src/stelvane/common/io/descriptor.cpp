@@ -3,9 +3,15 @@
 #include "stelvane/common/errors.h"
 
 #include <unistd.h>
+#include <atomic>
 #include <cstring>
 
 namespace stelvane {
+
+namespace {
+std::atomic<int> endingSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set from signal handlers");
+}  // namespace
 
 QString errnoMessage(int error) {
     return QString::fromLocal8Bit(strerror(error));
@@ -31,6 +37,24 @@ void UniqueFd::close(const QString& what) {
     if (fd_ < 0) return;
     if (::close(release()) != 0 && errno != EINTR)
         throwErrno(QStringLiteral("Cannot close %1").arg(what));
+}
+
+void requestEnd(int signal) noexcept {
+    int none = 0;
+    endingSignal.compare_exchange_strong(none, signal);  // the first one is the one to report
+}
+
+int endRequested() noexcept {
+    return endingSignal.load();
+}
+
+void clearEndRequest() noexcept {
+    endingSignal.store(0);
+}
+
+void throwIfEndRequested() {
+    if (const int signal = endingSignal.load())
+        throw InterruptedError(QStringLiteral("Interrupted by %1").arg(signalMessage(signal)));
 }
 
 }  // namespace stelvane

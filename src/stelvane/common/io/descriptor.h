@@ -2,7 +2,7 @@
 // Descriptors and system-call failures, said once for the whole toolkit: a
 // descriptor has one owner (UniqueFd), a failure becomes a FileError that ends
 // with the system's own reason, and a call that a signal interrupted is made
-// again.
+// again, unless a signal has asked the program to end (requestEnd).
 //
 //   UniqueFd dir(resumed([&] { return ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
 //   if (!dir.valid()) throwErrno(QStringLiteral("Cannot open the current directory"));
@@ -48,10 +48,32 @@ private:
     int fd_ = -1;
 };
 
+// An ending signal's handler calls requestEnd (it is async-signal-safe); from
+// then on blocking input and output give up with InterruptedError instead of
+// resuming, so that the program ends promptly even on a stalled pipe.
+void requestEnd(int signal) noexcept;
+// The signal that asked for the end, or 0.
+int endRequested() noexcept;
+// Forgets a request: for the scope that installed the handler, when it ends.
+void clearEndRequest() noexcept;
+// InterruptedError when an end has been requested.
+void throwIfEndRequested();
+
 // Makes a call that fails with -1 and errno until no signal interrupts it.
 template <class Call>
 auto resumed(Call call) {
     for (;;) {
+        const auto result = call();
+        if (result != -1 || errno != EINTR) return result;
+    }
+}
+
+// The same for blocking input and output: an interruption after requestEnd
+// raises InterruptedError instead.
+template <class Call>
+auto resumedUnlessEnding(Call call) {
+    for (;;) {
+        throwIfEndRequested();
         const auto result = call();
         if (result != -1 || errno != EINTR) return result;
     }

@@ -3,8 +3,14 @@
 #include "stelvane/common/errors.h"
 
 #include <fcntl.h>
+#include <atomic>
 
 namespace stelvane {
+
+namespace {
+// Per descriptor, not per object: the engine and the program hold StdIOs of their own.
+std::atomic<bool> lineOpen[3];
+}  // namespace
 
 std::shared_ptr<FileIO> FileIO::open(const QString& path, const QString& mode) {
     int flags;
@@ -49,6 +55,11 @@ void FileIO::close() {
 void StdIO::write(const QString& text) {
     const QByteArray bytes = text.toUtf8();
     stelvane::writeAll(fd_, bytes, QStringLiteral("standard stream %1").arg(fd_));
+    if (!bytes.isEmpty() && fd_ > 0 && fd_ < 3) lineOpen[fd_] = !bytes.endsWith('\n');
+}
+
+bool StdIO::atLineStart() const {
+    return fd_ <= 0 || fd_ >= 3 || !lineOpen[fd_];
 }
 
 }  // namespace stelvane

@@ -54,6 +54,9 @@ public:
     bool readable() const override { return fd_ == 0; }
     bool writable() const override { return fd_ != 0; }
     int fileno() const override { return fd_; }
+    // Whether the text written to this descriptor so far, through any StdIO,
+    // ended its line; MAFFT's progress ends lines with carriage returns.
+    bool atLineStart() const;
 
 private:
     int fd_;

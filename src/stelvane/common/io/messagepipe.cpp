@@ -20,7 +20,7 @@ namespace {
 
 void sendAll(int fd, const char* data, size_t size) {
     while (size > 0) {
-        const ssize_t n = resumed([&] { return ::send(fd, data, size, MSG_NOSIGNAL); });
+        const ssize_t n = resumedUnlessEnding([&] { return ::send(fd, data, size, MSG_NOSIGNAL); });
         if (n < 0) fail("send");
         data += n;
         size -= size_t(n);
@@ -31,7 +31,8 @@ void sendAll(int fd, const char* data, size_t size) {
 bool receiveAll(int fd, char* data, size_t size) {
     size_t got = 0;
     while (got < size) {
-        const ssize_t n = resumed([&] { return ::recv(fd, data + got, size - got, 0); });
+        const ssize_t n =
+            resumedUnlessEnding([&] { return ::recv(fd, data + got, size - got, 0); });
         if (n < 0 && errno != ECONNRESET) fail("receive");
         if (n <= 0) {
             if (got == 0) return false;

@@ -1,6 +1,9 @@
 #pragma once
 // Paths and bytes at the level of descriptors, each system call wrapped here
-// once, and the one place where paths become the bytes the system knows.
+// once. Paths are the exact bytes the system knows: decodePath keeps a byte
+// that is not UTF-8 (a Latin-1 name, say) as a stand-in character that
+// encodePath turns back into the same byte, so a name given on a command line
+// opens the very file it names.
 //
 //   UniqueFd in = openPath(decodePath(argv[1]), O_RDONLY);
 //   readEach(in.get(), QStringLiteral("the input"), [&](const char* data, qsizetype size) {

@@ -70,6 +70,7 @@ void saveFile(const QString& path, const QByteArray& bytes) {
     if (::fsync(part.file.get()) != 0 && errno != EINVAL)
         throwErrno(QStringLiteral("Cannot write to %1").arg(path));
     part.file.close(path);
+    throwIfEndRequested();
     if (::rename(encodePath(part.name).constData(), encodePath(target).constData()) != 0)
         throwErrno(QStringLiteral("Cannot replace %1").arg(path));
     part.renamed = true;

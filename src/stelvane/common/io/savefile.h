@@ -14,7 +14,8 @@
 namespace stelvane {
 
 // FileError "Cannot write to <path>: <reason>" (or "Cannot open ...",
-// "Cannot replace ...").
+// "Cannot replace ..."); an ending signal that came meanwhile (requestEnd)
+// stops it before the rename, with InterruptedError.
 void saveFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace stelvane

@@ -44,4 +44,11 @@ void undoOrReport(const std::function<void()>& undo, const QString& advice) {
     }
 }
 
+void printErrLine(const QString& line) {
+    const TextStreamPtr err = standardStreams().stream(QStringLiteral("stderr"));
+    const auto* descriptor = dynamic_cast<const StdIO*>(err.get());
+    const bool newLine = descriptor && !descriptor->atLineStart();
+    err->write((newLine ? QStringLiteral("\n") : QString()) + line + QLatin1Char('\n'));
+}
+
 }  // namespace stelvane

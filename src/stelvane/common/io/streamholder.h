@@ -38,5 +38,9 @@ void printErr(const QString& text);
 // For destructors, which cannot raise: runs `undo`, and when it fails says so
 // on standard error, with `advice` after the error's message.
 void undoOrReport(const std::function<void()>& undo, const QString& advice = {});
+// Writes `line` and a line feed to standard error on a line of its own: after
+// text that did not end its line (MAFFT's progress ends lines with carriage
+// returns), a line feed comes first.
+void printErrLine(const QString& line);
 
 }  // namespace stelvane

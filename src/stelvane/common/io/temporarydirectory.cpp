@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <QDir>
+#include <cstdlib>
 
 namespace stelvane {
 
@@ -39,11 +40,26 @@ void removeTree(int parent, const QByteArray& name, const QString& shown) {
 
 }  // namespace
 
+QString TemporaryDirectory::folder() {
+    const char* tmpdir = std::getenv("TMPDIR");
+    if (!tmpdir || !*tmpdir) return QStringLiteral("/tmp");
+    return QDir::cleanPath(QDir::current().absoluteFilePath(decodePath(tmpdir)));
+}
+
 std::shared_ptr<TemporaryDirectory> TemporaryDirectory::make(const QString& prefix) {
-    QByteArray pattern =
-        encodePath(QDir::tempPath() + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX"));
-    if (!::mkdtemp(pattern.data()))
-        throwErrno(QStringLiteral("Cannot make a working directory in %1").arg(QDir::tempPath()));
+    const QString folder = TemporaryDirectory::folder();
+    QByteArray pattern = encodePath(folder + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX"));
+    if (!::mkdtemp(pattern.data())) {
+        const int error = errno;
+        const char* tmpdir = std::getenv("TMPDIR");
+        if (!tmpdir || !*tmpdir)
+            throwErrno(QStringLiteral("Cannot make a working directory in %1").arg(folder), error);
+        // As mktemp does: the user may not know where the folder comes from.
+        throw FileError(QStringLiteral("Cannot make a working directory in %1 (named by TMPDIR): "
+                                       "%2. Set TMPDIR to a folder that exists and can be "
+                                       "written to, or unset it.")
+                            .arg(folder, errnoMessage(error)));
+    }
     return std::shared_ptr<TemporaryDirectory>(new TemporaryDirectory(decodePath(pattern), true));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A uniquely named directory in the system's temporary folder, removed with
-// its content when the last owning handle goes. A handle
+// A uniquely named directory in the system's temporary folder (TMPDIR, else
+// /tmp), removed with its content when the last owning handle goes. A handle
 // that reached another process (fromPath) never removes anything: only the
 // maker cleans up.
 //
@@ -16,7 +16,7 @@ namespace stelvane {
 
 class TemporaryDirectory {
 public:
-    // FileError when the directory cannot be made.
+    // FileError when the directory cannot be made, naming TMPDIR when it is to blame.
     static std::shared_ptr<TemporaryDirectory> make(const QString& prefix);
     // A handle on someone else's directory: never removes it.
     static std::shared_ptr<TemporaryDirectory> fromPath(const QString& path);
@@ -33,6 +33,9 @@ public:
     // nothing); FileError "Cannot remove <path>: <reason>" for the first thing
     // that stays.
     void remove();
+
+    // The folder new directories are made in: TMPDIR when set, else /tmp.
+    static QString folder();
 
 private:
     TemporaryDirectory(QString path, bool owning) : path_(std::move(path)), owning_(owning) {}

@@ -3,12 +3,14 @@
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/rawio.h"
 #include "stelvane/common/threading/childgroups.h"
+#include "stelvane/common/threading/programstart.h"
 
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
+#include <iterator>
 
 extern char** environ;
 
@@ -16,12 +18,19 @@ namespace stelvane {
 
 namespace {
 
+// The signals this toolkit's programs may take over; the child gets what the
+// program found at its start.
+constexpr int kTakenOver[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,
+                              SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
+constexpr int kSignals = int(std::size(kTakenOver));
+
 // Everything the forked child needs, made before fork: after it, no allocation.
 struct Prepared {
     std::vector<QByteArray> strings;
     std::vector<char*> argv;
     QByteArray dir;
     UniqueFd null;
+    bool ignore[kSignals];
 };
 
 // Runs in the forked child before exec: only async-signal-safe calls.
@@ -33,7 +42,7 @@ struct Prepared {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(sig, SIG_DFL);
+    for (int i = 0; i < kSignals; ++i) ::signal(kTakenOver[i], p.ignore[i] ? SIG_IGN : SIG_DFL);
     const int wanted[3] = {setup.stdinFd, setup.stdoutFd, setup.stderrFd};
     for (int target = 0; target < 3; ++target) {
         const int source = wanted[target] == ChildSpec::kNull ? p.null.get() : wanted[target];
@@ -63,6 +72,12 @@ void prepare(const ChildSpec& setup, Prepared& p) {
     p.argv.push_back(nullptr);
     p.dir = encodePath(setup.workingDirectory);
     p.null = openPath(QStringLiteral("/dev/null"), O_RDWR);
+    for (int i = 0; i < kSignals; ++i) {
+        const int signal = kTakenOver[i];
+        // A group in the background would stop on writing to (or reading) the terminal.
+        const bool background = signal == SIGTTOU || signal == SIGTTIN;
+        p.ignore[i] = ignoredAtStart(signal) || (setup.ownProcessGroup && background);
+    }
 }
 
 }  // namespace

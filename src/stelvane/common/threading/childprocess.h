@@ -2,6 +2,8 @@
 // One started program, owned: the destructor ends it (and its process group)
 // if it still runs and reaps it, so no child outlives its owner or stays a
 // zombie. Started without a shell; descriptors are handed down explicitly.
+// The child keeps ignoring what the program ignored at its start, and takes
+// the default for the signals the program may have taken over.
 //
 //   ChildSpec setup{program, {"-i", "infile"}};
 //   setup.stdoutFd = preFile->fileno();
@@ -38,6 +40,8 @@ struct ChildSpec {
     std::vector<int> inheritFds;  // kept open, at the same numbers
     QString workingDirectory;     // empty: the caller's
     // A group of its own lets terminate() reach everything the child starts.
+    // Such a group runs in the background of a terminal, so it ignores the
+    // terminal's stop signals: with `stty tostop` its progress would stop it.
     bool ownProcessGroup = false;
 };
 

@@ -101,8 +101,8 @@ std::optional<int> takeOver(int argc, char** argv) {
         const auto error = Error::fromCurrentException();
         try {
             // Said as the program itself would say it: the child is the program to its user.
-            printErr(QStringLiteral("%1: %2\n")
-                         .arg(QFileInfo(executablePath()).fileName(), error->message()));
+            printErrLine(QStringLiteral("%1: %2").arg(QFileInfo(executablePath()).fileName(),
+                                                      error->message()));
         } catch (...) {
         }
         return 1;

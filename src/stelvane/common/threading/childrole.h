@@ -42,9 +42,10 @@ std::unique_ptr<ChildProcess> startChildRole(const QString& id, const QVariantMa
 std::unique_ptr<ChildProcess> startChildRoleOf(const QString& executable, const QString& id,
                                                const QVariantMap& payload, ChildSpec setup = {});
 
-// First thing in every main: takes the program's start (takeProgramStart: the
-// running image held). Then, in a child started by startChildRole, runs its job
-// and gives the exit status to return from main; otherwise nothing, and main goes on.
+// First thing in every main: takes the program's start (takeProgramStart:
+// standard descriptors made valid, ignored signals recorded, the running
+// image held). Then, in a child started by startChildRole, runs its job and
+// gives the exit status to return from main; otherwise nothing, and main goes on.
 std::optional<int> takeOver(int argc, char** argv);
 
 // The running executable's own path: the one it was started from, even when

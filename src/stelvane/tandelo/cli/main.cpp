@@ -4,70 +4,58 @@
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/redirect.h"
-#include "stelvane/common/threading/childprocess.h"
+#include "stelvane/common/io/savefile.h"
 #include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/threading/endingsignals.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 
+#include <sys/stat.h>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QSaveFile>
-#include <csignal>
-#include <cstring>
+#include <variant>
 
 using namespace stelvane;
 using namespace stelvane::tandelo;
 
 namespace {
 
-volatile std::sig_atomic_t endingSignal = 0;
-
-void onSignal(int signal) {
-    endingSignal = signal;
-    ChildProcess::killAllGroupsFromSignalHandler();
-}
-
-void installSignalHandlers() {
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM}) ::sigaction(signal, &action, nullptr);
-}
+constexpr int kUsage = 2;
 
 int fail(const QString& message, int code = 1) {
-    printErr(QStringLiteral("tandelo-align: %1\n").arg(message));
+    // On a line of its own, after MAFFT's progress that ends lines with carriage returns.
+    printErrLine(QStringLiteral("tandelo-align: %1").arg(message));
     return code;
 }
 
 QString howItEnded(int code) {
-    return code > 0 ? QStringLiteral("the alignment process ended with exit status %1").arg(code)
-                    : QStringLiteral("the alignment process was killed by signal %1 (%2)")
-                          .arg(-code)
-                          .arg(QString::fromLocal8Bit(strsignal(-code)));
+    return code > 0
+               ? QStringLiteral("the alignment process ended with exit status %1").arg(code)
+               : QStringLiteral("the alignment process was killed by %1").arg(signalMessage(-code));
+}
+
+// A name for this program's own standard output (/dev/stdout, /proc/self/fd/1,
+// or the file it was redirected to) is written through the descriptor, which
+// keeps the shell's append or the pipe.
+bool isStandardOutput(const QString& path) {
+    struct stat named {
+    }, out{};
+    return ::stat(encodePath(path).constData(), &named) == 0 && ::fstat(1, &out) == 0 &&
+           named.st_dev == out.st_dev && named.st_ino == out.st_ino;
 }
 
 void writeAlignment(const QByteArray& alignment, const QString& output) {
-    if (output.isEmpty()) {
-        writeAll(1, alignment.constData(), alignment.size(), QStringLiteral("standard output"));
-        return;
-    }
-    // Written beside the destination and renamed into place: a failed or
-    // interrupted run leaves an existing file untouched.
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(alignment) != alignment.size() ||
-        endingSignal || !file.commit())
-        throw FileError(QStringLiteral("Cannot write %1: %2").arg(output, file.errorString()));
+    if (output.isNull() || isStandardOutput(output))
+        writeAll(1, alignment, QStringLiteral("standard output"));
+    else
+        saveFile(output, alignment);
 }
 
-}  // namespace
+struct Request {
+    QString input, output, strategy;
+};
 
-int main(int argc, char** argv) {
-    if (auto code = takeOver(argc, argv)) return *code;
-    installSignalHandlers();
-    // No application object: this program runs no event loop, and its start-up
-    // counts in every pipeline that calls it.
-    QCoreApplication::setApplicationName(QStringLiteral("tandelo-align"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(TANDELO_VERSION));
-
+// What was asked for, or the exit status to end with at once (help, version, a usage error).
+std::variant<Request, int> parse(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Aligns the sequences of a FASTA file with MAFFT."));
@@ -83,12 +71,13 @@ int main(int argc, char** argv) {
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("INPUT"),
-                                 QStringLiteral("The FASTA file to align."));
+                                 QStringLiteral("The FASTA file to align; - for standard input."));
 
+    // The bytes as given: a name that is not UTF-8 must still open its own file.
     QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    for (int i = 0; i < argc; ++i) arguments << decodePath(argv[i]);
     if (!parser.parse(arguments))
-        return fail(parser.errorText() + QStringLiteral(" (see --help)"), 2);
+        return fail(parser.errorText() + QStringLiteral(" (see --help)"), kUsage);
     if (parser.isSet(help)) {
         printOut(parser.helpText().replace(QStringLiteral("<executable_name>"),
                                            QStringLiteral("tandelo-align")));
@@ -99,31 +88,54 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (parser.positionalArguments().size() != 1)
-        return fail(QStringLiteral("name exactly one FASTA file to align (see --help)"), 2);
+        return fail(QStringLiteral("name exactly one FASTA file to align (see --help)"), kUsage);
+    Request options{parser.positionalArguments().first(), QString(), parser.value(strategyOption)};
+    if (options.input.isEmpty())
+        return fail(QStringLiteral("the input file name is empty (see --help)"), kUsage);
+    if (parser.isSet(outputOption)) {
+        options.output = parser.value(outputOption);
+        if (options.output.isEmpty())
+            return fail(QStringLiteral("the output file name is empty (see --help)"), kUsage);
+    }
+    return options;
+}
 
-    MultipleSequenceAlignment msa(parser.positionalArguments().first());
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (auto code = takeOver(argc, argv)) return *code;
+    const EndingSignals ending;
+    // No application object: this program runs no event loop, and its start-up
+    // counts in every pipeline that calls it.
+    QCoreApplication::setApplicationName(QStringLiteral("tandelo-align"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TANDELO_VERSION));
+    const auto parsed = parse(argc, argv);
+    if (const int* code = std::get_if<int>(&parsed)) return *code;
+    const Request& options = std::get<Request>(parsed);
+
+    MultipleSequenceAlignment msa(options.input);
     try {
-        msa.setStrategyKey(parser.value(strategyOption));
+        msa.setStrategyKey(options.strategy);
     } catch (const Error&) {
         return fail(QStringLiteral("unknown strategy %1: choose auto, fftns1 or ginsi")
-                        .arg(quoted(parser.value(strategyOption))),
-                    2);
+                        .arg(quoted(options.strategy)),
+                    kUsage);
     }
     try {
         // The report lines belong with the progress, away from the alignment.
         redirect(standardStreams(), QStringLiteral("stdout"),
                  standardStreams().stream(QStringLiteral("stderr")),
                  [&](TextStreamPtr) { msa.launch(); });
-        if (!endingSignal)
-            writeAlignment(
-                FileIO::open(msa.results + QStringLiteral("/pre"), QStringLiteral("r"))->readAll(),
-                parser.value(outputOption));
+        writeAlignment(
+            FileIO::open(msa.results + QStringLiteral("/pre"), QStringLiteral("r"))->readAll(),
+            options.output);
     } catch (const Error& error) {
-        if (endingSignal) return 128 + endingSignal;
+        // Ended by a signal: clean up (the working directory goes with msa) and say nothing.
+        if (ending.received()) return 128 + ending.received();
         // A child that failed has said why on standard error already.
         if (msa.exitcode && *msa.exitcode != 0)
             return *msa.exitcode == 1 ? 1 : fail(howItEnded(*msa.exitcode));
         return fail(error.message());
     }
-    return endingSignal ? 128 + endingSignal : 0;
+    return ending.received() ? 128 + ending.received() : 0;
 }

@@ -74,8 +74,7 @@ void MultipleSequenceAlignment::run() {
     }
     if (file.isEmpty())
         throw FileError(QStringLiteral("No input file was given: name a FASTA file to align."));
-    // Said of the user's file here; the engine would only know it as "infile".
-    if (inspectTextFile(file).hasNul) refuseBinary(file);
+    // Checked while it is copied: a pipe or a FIFO gives its bytes only once.
     _trim(file, target + QStringLiteral("/infile"));
     Pushd inside(target);
     _script();
@@ -85,11 +84,21 @@ void MultipleSequenceAlignment::run() {
 void MultipleSequenceAlignment::launch() {
     _temp = TemporaryDirectory::make(QStringLiteral("mafft_"));
     target = _temp->path();
-    const QVariantMap state = toVariant();
+    QVariantMap state = toVariant();
+    if (file == QLatin1String("-")) {
+        // Read here, where a terminal lets us read: the child's process group is
+        // in the background. The child then finds the copy in place.
+        _trim(file, target + QStringLiteral("/infile"));
+        state.insert(QStringLiteral("file"), target + QStringLiteral("/infile"));
+    }
     ChildSpec setup;
-    setup.ownProcessGroup = true;  // ending the child ends the MAFFT program it runs
+    setup.ownProcessGroup = true;         // ending the child ends the MAFFT program it runs
+    setup.stdinFd = ChildSpec::kInherit;  // for an input named /dev/stdin
     RelayOptions options;
     options.start = [&](const ChildSpec& routed) { return startChildRole(kRunJob, state, routed); };
+    // Through this process, so that a message of ours knows whether MAFFT's
+    // progress ended its line.
+    options.keepErrorTail = true;
     // The child writes to this program's standard streams, wherever they point
     // now; an open stream in `log` cannot travel, so the child's error text goes there.
     const TextStreamPtr out = standardStreams().stream(QStringLiteral("stdout"));

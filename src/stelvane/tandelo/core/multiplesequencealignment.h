@@ -3,7 +3,7 @@
 // directory, strategy parameters, variables) and, after a run, where the
 // alignment is. A run in a child process works on a copy of this whole state.
 //
-//   MultipleSequenceAlignment msa("families.fa");
+//   MultipleSequenceAlignment msa("families.fa");   // "-": standard input
 //   msa.setStrategyKey("ginsi");   // refused by the parameter tree unless a strategy key
 //   msa.launch();                  // waits; on failure "MAFFT internal error, please check logs."
 //   msa.fetch("families.fas");     // copies pre
@@ -24,7 +24,7 @@ class MultipleSequenceAlignment {
 public:
     explicit MultipleSequenceAlignment(const QString& file = {});
 
-    QString file;       // input FASTA path; null for nothing
+    QString file;       // input FASTA path ("-": standard input); null for nothing
     QString target;     // working directory, forward slashes; null until set
     QString results;    // directory holding the finished pre; null until a run
     TextStreamPtr log;  // progress destination given to the driver; may be null
@@ -38,9 +38,12 @@ public:
     QString strategyKey() const;
     void setStrategyKey(const QString& key);
 
-    // One run in this process: strategy applied, infile written, driver run inside target.
+    // One run in this process: strategy applied, infile written (the input is
+    // read once), driver run inside target. The alignment is checked before the
+    // run counts as complete (EngineError when MAFFT left it incomplete).
     void run();
-    // One run in a child process of this executable; waits for it.
+    // One run in a child process of this executable; waits for it. The child
+    // inherits the standard streams; its error text passes through this process.
     void launch();
     // Copies pre of the results to destination, replacing it only once the copy
     // is whole (see saveFile).

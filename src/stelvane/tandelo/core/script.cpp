@@ -3,10 +3,10 @@
 // gives them for the same strategy.
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/redirect.h"
+#include "stelvane/tandelo/core/alignmentcheck.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "stelvane/tandelo/core/scriptoptions.h"
 
-#include <QFileInfo>
 #include <QLocale>
 
 namespace stelvane::tandelo {
@@ -20,14 +20,6 @@ void routed(Engine& engine, const RedirectTarget& out, const MafftVars& vars, Ca
         redirect(engine, QStringLiteral("stderr"), vars.progressfile, QStringLiteral("a"),
                  [&](TextStreamPtr) { call(); });
     });
-}
-
-// MAFFT's programs exit 0 with an empty alignment when they find no sequence.
-void requireAlignment() {
-    if (QFileInfo(QStringLiteral("pre")).size() == 0)
-        throw ValueError(QStringLiteral(
-            "MAFFT found no sequence in the input. A FASTA file gives each sequence a "
-            "header line starting with \">\"; check that the input is FASTA."));
 }
 
 bool isGlobal(const MafftVars& v) {
@@ -120,21 +112,24 @@ QString strategyName(MafftVars& v) {
     return name;
 }
 
-// The programs, in order.
-void align(Engine& engine, const MafftVars& v) {
+// The programs, each alignment checked before anything builds on it.
+void align(Engine& engine, const MafftVars& v, const QString& directory) {
     const QString null = QStringLiteral("/dev/null");
+    const QString pre = QStringLiteral("pre");
+    const auto check = [&] { checkAlignment(v.text("infilename"), pre, directory); };
     if (isGlobal(v)) {
         const OptionSet options = tbfastOptions(v);
         routed(engine, null, v, [&] { engine.tbfast(options); });
-        requireAlignment();
+        check();
     } else if (v.integer("fragment") == 0) {
         const OptionSet options = disttbfastOptions(v);
-        routed(engine, QStringLiteral("pre"), v, [&] { engine.disttbfast(options); });
-        requireAlignment();
+        routed(engine, pre, v, [&] { engine.disttbfast(options); });
+        check();
     }
     if (v.integer("iterate") > 0) {
         const OptionSet options = dvtditrOptions(v);
         routed(engine, null, v, [&] { engine.dvtditr(options); });
+        check();
     }
 }
 
@@ -150,7 +145,7 @@ void MultipleSequenceAlignment::_script(Engine& engine) {
     if (!settleTreeOutput(v)) return;
     settleDistance(v);
     const QString name = strategyName(v);
-    align(engine, v);
+    align(engine, v, target);
 
     // The report; the results are recorded only once the run is complete.
     printOut(QStringLiteral("Strategy: %1\n").arg(name));

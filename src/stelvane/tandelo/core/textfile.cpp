@@ -11,14 +11,16 @@ namespace stelvane::tandelo {
 
 namespace {
 
-// Reads the file chunk by chunk; FileError on any failure, a directory included.
+// Hands the file ("-": standard input) to `visit` chunk by chunk until its end
+// or until `visit` returns false; FileError on any failure, a directory included.
 template <class Visit>
 void readChunks(const QString& path, Visit visit) {
+    if (path == QLatin1String("-")) {
+        readEach(0, QStringLiteral("standard input"), visit);
+        return;
+    }
     const UniqueFd file = openPath(path, O_RDONLY);
-    readEach(file.get(), path, [&](const char* data, qsizetype size) {
-        visit(data, size);
-        return true;
-    });
+    readEach(file.get(), path, visit);
 }
 
 }  // namespace
@@ -27,23 +29,30 @@ TextFileFacts inspectTextFile(const QString& path) {
     TextFileFacts facts;
     char last = 0;
     readChunks(path, [&](const char* data, qsizetype size) {
+        const auto* nul = static_cast<const char*>(std::memchr(data, '\0', size_t(size)));
+        if (nul) size = nul - data;
+        facts.hasNul = nul != nullptr;
         facts.size += size;
-        facts.hasNul = facts.hasNul || std::memchr(data, '\0', size_t(size));
         facts.hasCarriageReturn = facts.hasCarriageReturn || std::memchr(data, '\r', size_t(size));
-        last = data[size - 1];
+        if (size > 0) last = data[size - 1];
+        return !nul;
     });
     facts.endsWithLineFeed = last == '\n';
     return facts;
 }
 
 void normaliseLineEnds(const QString& source, const QString& destination) {
-    // Read completely before writing: source and destination may be the same file.
     QByteArray out;
     bool afterCarriageReturn = false;
+    bool nul = false;
     readChunks(source, [&](const char* data, qsizetype size) {
         out.reserve(out.size() + size);
         for (qsizetype i = 0; i < size; ++i) {
             const char c = data[i];
+            if (c == '\0') {
+                nul = true;  // read no further: /dev/zero never ends
+                return false;
+            }
             if (c == '\r') {
                 out.append('\n');
                 afterCarriageReturn = true;
@@ -52,7 +61,9 @@ void normaliseLineEnds(const QString& source, const QString& destination) {
             if (!(c == '\n' && afterCarriageReturn)) out.append(c);
             afterCarriageReturn = false;
         }
+        return true;
     });
+    if (nul) refuseBinary(source == QLatin1String("-") ? QStringLiteral("Standard input") : source);
     if (!out.isEmpty() && !out.endsWith('\n')) out.append('\n');
     const auto file = FileIO::open(destination, QStringLiteral("w"));
     file->writeBytes(out);

@@ -5,26 +5,30 @@
 // every file reaches them with line feeds only, a final line feed, and no NUL.
 //
 //   if (inspectTextFile(path).hasNul) refuse();
-//   normaliseLineEnds(path, dir + "/infile");
+//   normaliseLineEnds(path, dir + "/infile");   // or "-", standard input
 
 #include <QString>
 
 namespace stelvane::tandelo {
 
 struct TextFileFacts {
-    qint64 size = 0;
+    qint64 size = 0;  // up to the first NUL when there is one
     bool hasNul = false;
     bool hasCarriageReturn = false;
     bool endsWithLineFeed = false;
     bool needsNormalising() const { return hasCarriageReturn || (size > 0 && !endsWithLineFeed); }
 };
 
+// Stops at the first NUL byte, so that /dev/zero is answered at once.
 // FileError when the file cannot be read.
 TextFileFacts inspectTextFile(const QString& path);
 
-// Copies source to destination with every line end (LF, CRLF or a lone CR)
-// written as one LF and a final LF added where the last line has none; all
-// other bytes unchanged. FileError when either file fails.
+// Copies source ("-" for standard input) to destination with every line end
+// (LF, CRLF or a lone CR) written as one LF and a final LF added where the
+// last line has none; all other bytes unchanged. The source is read once, to
+// its end, before the destination is written (they may be the same file), so
+// a pipe or a FIFO serves. ValueError (refuseBinary) at the first NUL byte,
+// FileError when either file fails.
 void normaliseLineEnds(const QString& source, const QString& destination);
 
 // ValueError, in words a user can act on, for a file MAFFT cannot read as text.

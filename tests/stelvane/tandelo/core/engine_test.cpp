@@ -72,6 +72,7 @@ TEST(Countlen, AnswersForAnyFileOrRefusesWhatIsNotText) {
         }
     }
     EXPECT_THROW(engine.countlen(dir.filePath("missing.fa")), FileError);
+    EXPECT_THROW(engine.countlen("/dev/zero"), ValueError);  // at its first byte, not never
 }
 
 TEST(Engine, ARoutineThatFailsRaisesWithItsLastWordsAfterTheyReachedTheProgressStream) {

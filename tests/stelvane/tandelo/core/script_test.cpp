@@ -68,9 +68,11 @@ OptionSet disttbfastSet() {
     return set;
 }
 
-// Runs the driver in a fresh working directory, capturing what it prints.
+// Runs the driver in a fresh working directory holding a one-sequence
+// infile, capturing what it prints.
 struct DriverRun {
-    explicit DriverRun(const QString& strategy) : msa() {
+    explicit DriverRun(const QString& strategy, const QByteArray& infile = ">a\nMKV\n") : msa() {
+        FileIO::open(dir->path() + "/infile", "w")->writeBytes(infile);
         msa.vars.update_from_params(strategy);
         msa.vars.set("infilename", "infile");
         msa.vars.progressfile = TextStreamPtr(progress);
@@ -212,4 +214,33 @@ TEST(Driver, AnOptionStringThatCollidesWithADirectKeyIsRefused) {
     EXPECT_THROW(run.run(engine), ValueError);
     EXPECT_TRUE(engine.calls.isEmpty());
     EXPECT_TRUE(run.msa.results.isNull());
+}
+
+TEST(Driver, AnAlignmentLeftIncompleteFailsTheRunBeforeAnythingBuildsOnIt) {
+    // MAFFT's programs exit 0 whatever their writes did, as on a full disk.
+    const struct {
+        const char* name;
+        QByteArray pre;
+    } cases[] = {
+        {"empty", ""},
+        {"cut between records", ">a\nMKV\n"},
+        {"cut inside a row", ">a\nMKV\n>b\nMK"},
+        {"rows of two lengths", ">a\nMKV\n>b\nMK\n"},
+    };
+    for (const auto& c : cases) {
+        for (const char* strategy : {"fftns1", "ginsi"}) {
+            RecordingEngine engine;
+            engine.alignment = c.pre;
+            DriverRun run(strategy, ">a\nMKV\n>b\nMKV\n");
+            try {
+                run.run(engine);
+                ADD_FAILURE() << c.name << " passed with " << strategy;
+            } catch (const EngineError& e) {
+                EXPECT_TRUE(e.message().startsWith("The alignment MAFFT wrote is incomplete"))
+                    << e.what();
+            }
+            EXPECT_EQ(engine.routines().size(), 1) << c.name;  // dvtditr never reads it
+            EXPECT_TRUE(run.msa.results.isNull());
+        }
+    }
 }
