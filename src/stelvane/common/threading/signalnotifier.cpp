@@ -1,15 +1,15 @@
 #include "stelvane/common/threading/signalnotifier.h"
 
 #include "stelvane/common/errors.h"
+#include "stelvane/common/io/descriptor.h"
+#include "stelvane/common/threading/programstart.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 #include <QHash>
 #include <QSocketNotifier>
 #include <atomic>
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 
 namespace stelvane {
 
@@ -33,17 +33,15 @@ SignalNotifier::SignalNotifier(const QList<int>& numbers, QObject* parent) : QOb
     if (writeEnd.load() >= 0) throw RuntimeError(QStringLiteral("A signal notifier already lives"));
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
-        throw FileError(QStringLiteral("Cannot watch for signals: %1")
-                            .arg(QString::fromLocal8Bit(strerror(errno))));
+        throwErrno(QStringLiteral("Cannot watch for signals"));
     readEnd = fds[0];
     writeEnd = fds[1];
     _notifier = std::make_unique<QSocketNotifier>(readEnd, QSocketNotifier::Read);
     connect(_notifier.get(), &QSocketNotifier::activated, this, &SignalNotifier::receive);
     for (const int number : numbers) {
-        struct sigaction old {};
-        ::sigaction(number, nullptr, &old);
-        if (old.sa_handler == SIG_IGN) continue;
-        struct sigaction action {};
+        if (ignoredAtStart(number)) continue;
+        struct sigaction old {
+        }, action{};
         action.sa_handler = handler;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
@@ -59,16 +57,15 @@ SignalNotifier::~SignalNotifier() {
         ::sigaction(number, &old, nullptr);
     }
     _notifier.reset();
-    ::close(writeEnd.exchange(-1));
-    ::close(std::exchange(readEnd, -1));
+    UniqueFd(writeEnd.exchange(-1)).reset();
+    UniqueFd(std::exchange(readEnd, -1)).reset();
 }
 
 void SignalNotifier::receive() {
     unsigned char bytes[64];
     for (;;) {
-        const ssize_t n = ::read(readEnd, bytes, sizeof bytes);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        const ssize_t n = resumed([&] { return ::read(readEnd, bytes, sizeof bytes); });
+        if (n <= 0) return;  // drained (the pipe does not block)
         for (ssize_t i = 0; i < n; ++i) emit raised(bytes[i]);
     }
 }

@@ -6,8 +6,9 @@
 //   SignalNotifier stop({SIGTERM, SIGHUP, SIGINT});
 //   QObject::connect(&stop, &SignalNotifier::raised, [](int number) { ... });
 //
-// A signal that was ignored when the notifier was made (the program was
-// started with nohup, say) stays ignored. At most one notifier lives at a time.
+// A signal that was ignored when the program started (nohup, say) stays
+// ignored. At most one notifier lives at a time. For a window's event loop;
+// a command-line program wants EndingSignals.
 
 #include <QList>
 #include <QObject>

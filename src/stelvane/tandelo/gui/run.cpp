@@ -33,7 +33,7 @@ int run(int argc, char** argv) {
     // A logout or kill ends the program as a confirmed close would: the run's
     // engine stops, and the window's directories go with it below.
     std::optional<int> signalled;
-    SignalNotifier stop({SIGTERM, SIGHUP, SIGINT});
+    SignalNotifier stop({SIGTERM, SIGHUP, SIGINT, SIGQUIT});
     QObject::connect(&stop, &SignalNotifier::raised, &app, [&window, &signalled](int number) {
         signalled = 128 + number;
         window->msgCloseAll();

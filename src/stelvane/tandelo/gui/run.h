@@ -10,7 +10,7 @@
 
 namespace stelvane::tandelo {
 
-// The event loop's exit code; 128 + the signal when SIGTERM, SIGHUP or SIGINT
+// The event loop's exit code; 128 + the signal when SIGTERM, SIGHUP, SIGINT or SIGQUIT
 // ended it (the run's child and every working directory are gone by then).
 // 1 when the window cannot be built (the reason is on standard error).
 int run(int argc, char** argv);
