@@ -30,6 +30,9 @@ inline QProcessEnvironment desktopEnvironment(const QString& tmp, const QString&
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("TMPDIR", tmp);
     env.remove("WAYLAND_DISPLAY");
+    // Under the leak checker, what system libraries leave at exit is not ours.
+    if (!env.contains("LSAN_OPTIONS"))
+        env.insert("LSAN_OPTIONS", "suppressions=" PROJECT_SOURCE_DIR "/tests/lsan.supp");
     if (display.isEmpty()) {
         env.insert("QT_QPA_PLATFORM", "offscreen");
     } else {

@@ -295,8 +295,11 @@ TEST_F(Unix, AStopFromTheTerminalStopsTheEngineAndAContinueResumesIt) {
     const auto stopped = [&](bool all) {
         QStringList pids = processesWorkingIn(tmp_.path());
         pids << QString::number(run->pid());
+        // An engine program that ended just then stays a zombie while its parent is
+        // stopped, or is gone by the time it is looked at.
         return std::all_of(pids.begin(), pids.end(), [&](const QString& pid) {
-            return (stateOf(pid.toInt()) == 'T') == all;
+            const char state = stateOf(pid.toInt());
+            return state == 'Z' || state == '?' || (state == 'T') == all;
         });
     };
     ::kill(run->pid(), SIGTSTP);
