@@ -67,9 +67,8 @@ TEST_F(Installed, TheWindowFindsItsDrawingsLoadsItsFileAndQuitsWhenAsked) {
         return !(id = display.window("^Tandelo - sh3-4.fa$")).isEmpty();
     })) << program.readAllStandardError().toStdString();
     // Escape asks "Are you sure you want to quit?"; Return takes its default, Yes.
-    display.xdotool({"mousemove", "--window", id, "200", "200"});
-    display.xdotool({"key", "Escape"});
-    ASSERT_TRUE(eventually([&] { return display.windows("^Tandelo - sh3-4.fa$").size() >= 2; }));
+    ASSERT_TRUE(display.pressUntil(
+        id, "Escape", [&] { return display.windows("^Tandelo - sh3-4.fa$").size() >= 2; }));
     EXPECT_TRUE(eventually([&] {
         display.xdotool({"key", "Return"});
         return program.waitForFinished(200);

@@ -28,6 +28,16 @@ protected:
         process.start(program, args);
         ASSERT_TRUE(process.waitForStarted());
     }
+    // The id of the program's window once it shows with this title; what the
+    // program said on standard error when it never does.
+    QString windowTitled(const VirtualDisplay& display, const QString& title) {
+        QString id;
+        const bool shown =
+            eventually([&] { return !(id = display.window("^" + title + "$")).isEmpty(); });
+        EXPECT_TRUE(shown) << title.toStdString() << ": "
+                           << process.readAllStandardError().toStdString();
+        return id;
+    }
     int finish() {
         EXPECT_TRUE(process.waitForFinished(30000));
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -67,7 +77,7 @@ TEST_F(Launcher, OpensItsFirstArgumentOnceTheWindowIsUpAndEndsCleanOnSignals) {
     ASSERT_FALSE(display.name.isEmpty());
     start({file("first.fa", ">a\nACDE\n"), file("second.fa", ">b\nAC\n")}, TANDELO_PROGRAM,
           display.name);
-    EXPECT_TRUE(eventually([&] { return !display.window("^Tandelo - first.fa$").isEmpty(); }));
+    windowTitled(display, "Tandelo - first.fa");
     ::kill(process.processId(), SIGTERM);
     EXPECT_EQ(finish(), 128 + SIGTERM);
     EXPECT_EQ(leftovers(), QStringList());
@@ -77,17 +87,12 @@ TEST_F(Launcher, AHangupDuringARunStopsTheEngineAndRemovesItsDirectory) {
     const VirtualDisplay display;
     ASSERT_FALSE(display.name.isEmpty());
     start({file("busy.fa", proteinFamily(60, 150))}, TANDELO_PROGRAM, display.name);
-    QString id;
-    ASSERT_TRUE(
-        eventually([&] { return !(id = display.window("^Tandelo - busy.fa$")).isEmpty(); }));
-    // Keys reach the window under the pointer: the bare server has no window manager.
-    display.xdotool({"mousemove", "--window", id, "300", "300"});
-    QStringList working;
-    ASSERT_TRUE(eventually([&] {
-        display.xdotool({"key", "ctrl+r"});
+    const QString id = windowTitled(display, "Tandelo - busy.fa");
+    ASSERT_FALSE(id.isEmpty());
+    // Ctrl+R runs; the run is under way once MAFFT works in its directory.
+    ASSERT_TRUE(display.pressUntil(id, "ctrl+r", [&] {
         const QStringList dirs = leftovers();
-        working = dirs.isEmpty() ? QStringList() : processesWorkingIn(tmp.filePath(dirs.first()));
-        return !working.isEmpty();
+        return !dirs.isEmpty() && !processesWorkingIn(tmp.filePath(dirs.first())).isEmpty();
     }));
     ::kill(process.processId(), SIGHUP);
     EXPECT_EQ(finish(), 128 + SIGHUP);
@@ -109,7 +114,7 @@ TEST_F(Launcher, AMissingWindowIconChangesNothingElse) {
     const VirtualDisplay display;
     ASSERT_FALSE(display.name.isEmpty());
     start({file("a.fa", ">a\nACDE\n")}, copyWithout("logos/mafft.ico"), display.name);
-    EXPECT_TRUE(eventually([&] { return !display.window("^Tandelo - a.fa$").isEmpty(); }));
+    windowTitled(display, "Tandelo - a.fa");
     ::kill(process.processId(), SIGTERM);
     EXPECT_EQ(finish(), 128 + SIGTERM);
 }
@@ -118,12 +123,12 @@ TEST_F(Launcher, ASignalWhileAQuestionIsOpenStillEndsTheProgram) {
     const VirtualDisplay display;
     ASSERT_FALSE(display.name.isEmpty());
     start({file("a.fa", ">a\nACDE\n")}, TANDELO_PROGRAM, display.name);
-    QString id;
-    ASSERT_TRUE(eventually([&] { return !(id = display.window("^Tandelo - a.fa$")).isEmpty(); }));
-    display.xdotool({"mousemove", "--window", id, "300", "300"});
-    display.xdotool({"key", "Escape"});  // "Are you sure you want to quit?", in its own loop
-    // The box carries the window's title: two windows of that name.
-    ASSERT_TRUE(eventually([&] { return display.windows("^Tandelo - a.fa$").size() >= 2; }));
+    const QString id = windowTitled(display, "Tandelo - a.fa");
+    ASSERT_FALSE(id.isEmpty());
+    // Escape asks "Are you sure you want to quit?" (its box carries the window's
+    // title), and waits in the box's own loop.
+    ASSERT_TRUE(display.pressUntil(
+        id, "Escape", [&] { return display.windows("^Tandelo - a.fa$").size() >= 2; }));
     ::kill(process.processId(), SIGTERM);
     EXPECT_EQ(finish(), 128 + SIGTERM);
 }

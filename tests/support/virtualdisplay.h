@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <csignal>
 #include <memory>
 
 namespace testing_support {
@@ -71,6 +72,15 @@ public:
         ::close(fds[0]);
         if (!number.isEmpty()) name = ":" + QString::fromLatin1(number);
     }
+    // Asked to end, so that it removes its lock and socket for the next server.
+    ~VirtualDisplay() {
+        if (!server) return;
+        ::kill(server->pid(), SIGTERM);
+        server->wait();
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
     // The ids of the windows whose titles match the pattern.
     QStringList windows(const QString& pattern) const {
         QProcess search;
@@ -86,6 +96,19 @@ public:
         tool.setProcessEnvironment(environment());
         tool.start("xdotool", args);
         tool.waitForFinished();
+    }
+    // Presses `key` over the window until `done` holds, giving each press a
+    // second to take effect: a key may be lost while the window is still
+    // settling, and pressing again at once could undo what the first did.
+    template <class Condition>
+    bool pressUntil(const QString& window, const QString& key, Condition done) const {
+        // Keys reach the window under the pointer: the bare server has no window manager.
+        xdotool({"mousemove", "--window", window, "200", "200"});
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            xdotool({"key", key});
+            if (eventually(done, 1000)) return true;
+        }
+        return false;
     }
     QString name;
 

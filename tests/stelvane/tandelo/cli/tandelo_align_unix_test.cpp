@@ -302,10 +302,17 @@ TEST_F(Unix, AStopFromTheTerminalStopsTheEngineAndAContinueResumesIt) {
             return state == 'Z' || state == '?' || (state == 'T') == all;
         });
     };
+    // Who is in which state, should a wait fail.
+    const auto states = [&] {
+        QStringList seen;
+        for (const QString& pid : processesWorkingIn(tmp_.path()) << QString::number(run->pid()))
+            seen << pid + ":" + QChar(stateOf(pid.toInt()));
+        return seen.join(' ').toStdString();
+    };
     ::kill(run->pid(), SIGTSTP);
-    EXPECT_TRUE(run->waitFor([&] { return stopped(true); }, 10000));
+    EXPECT_TRUE(run->waitFor([&] { return stopped(true); }, 10000)) << states();
     ::kill(run->pid(), SIGCONT);
-    EXPECT_TRUE(run->waitFor([&] { return stopped(false); }, 10000));
+    EXPECT_TRUE(run->waitFor([&] { return stopped(false); }, 10000)) << states();
     ::kill(run->pid(), SIGTERM);
     EXPECT_EQ(run->finish(), 128 + SIGTERM);
 }
