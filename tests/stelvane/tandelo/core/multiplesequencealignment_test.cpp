@@ -77,6 +77,22 @@ TEST_F(Analysis, ANewObjectStartsAutomaticWithNothingToFetch) {
     EXPECT_EQ(msa.strategyKey(), "auto");
 }
 
+// The affinity, not the machine's count: taskset, containers and batch systems narrow it.
+TEST_F(Analysis, ANewObjectThreadsOnEveryProcessorItMayRunOn) {
+    const int allowed = ScopedAffinity::allowed();
+    EXPECT_EQ(MultipleSequenceAlignment().vars.integer("numthreads"), allowed);
+    if (allowed < 2) GTEST_SKIP() << "one processor only: the affinity cannot be narrowed";
+    for (const int processors : {1, 2}) {
+        ScopedAffinity narrowed(processors);
+        const MultipleSequenceAlignment msa;
+        EXPECT_EQ(msa.vars.integer("numthreads"), processors);
+        // The child's copy threads as its parent chose.
+        EXPECT_EQ(
+            MultipleSequenceAlignment::fromVariant(msa.toVariant())->vars.integer("numthreads"),
+            processors);
+    }
+}
+
 TEST_F(Analysis, TrimWritesEveryLineEndAsOneLineFeed) {
     const struct {
         QByteArray in, out;
