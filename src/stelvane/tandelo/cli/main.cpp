@@ -72,7 +72,8 @@ std::variant<Request, int> parse(int argc, char** argv) {
     const QCommandLineOption threadsOption(
         QStringLiteral("threads"),
         QStringLiteral("Threads for MAFFT's programs; 0 runs single-threaded. The alignment is the "
-                       "same with any number. Default: every available processor (%1 here).")
+                       "same with any number. Default: every available processor (%1 here; "
+                       "single-threaded on one).")
             .arg(availableProcessors()),
         QStringLiteral("N"));
     parser.addOption(strategyOption);

@@ -53,7 +53,9 @@ void writeBytes(const TextStreamPtr& stream, const QByteArray& bytes) {
 MultipleSequenceAlignment::MultipleSequenceAlignment(const QString& file)
     : file(file), params(tandelo::params()), vars(strategyKey()) {
     // MAFFT's threads leave its alignment as it is (docs/threads.md): use every core.
-    vars.set("numthreads", availableProcessors());
+    // One thread is MAFFT's threaded path at some 5-10 % more cost than none.
+    const int processors = availableProcessors();
+    vars.set("numthreads", processors > 1 ? processors : 0);
 }
 
 QString MultipleSequenceAlignment::strategyKey() const {

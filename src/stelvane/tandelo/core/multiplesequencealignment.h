@@ -30,7 +30,8 @@ public:
     QString results;    // directory holding the finished pre; null until a run
     TextStreamPtr log;  // progress destination given to the driver; may be null
     std::unique_ptr<Group> params;
-    MafftVars vars;    // numthreads: every processor this process may use; 0 single-threaded
+    // numthreads: every processor this process may use; 0 (single-threaded) on one.
+    MafftVars vars;
     QString strategy;  // strategy name of the last complete run
     TemporaryDirectoryPtr _temp;
     // How the last launched child ended: its exit status, or minus its signal.

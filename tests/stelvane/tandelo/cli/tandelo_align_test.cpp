@@ -75,7 +75,7 @@ TEST_F(Cli, ThreadsReachMafftsProgramsAndLeaveTheAlignmentAsItIs) {
     } cases[] = {
         {{"--threads", "3", "-s", "fftns1"}, 0, {"nthread = 3\n", "nthreadtb = 3\n"}},
         {{"--threads", "0", "-s", "fftns1"}, 0, {"nthread = 0\n", "nthreadtb = 0\n"}},
-        {{"-s", "fftns1"}, 1, {"nthread = 1\n"}},
+        {{"-s", "fftns1"}, 1, {"nthread = 0\n"}},
         {{"-s", "fftns1"},
          0,
          {"nthread = " + QByteArray::number(ScopedAffinity::allowed()) + "\n"}},
