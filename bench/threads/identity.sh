@@ -9,8 +9,9 @@
 # DATA_DIR holds pf00018-120.fa, pf00009-1036.fa and pf00009-10036.fa. OUT_DIR gets
 # the inputs, results.tsv (one line per run: strategy, input, sequences, variant,
 # repetition, identical or DIFFERENT, seconds) and summary.txt. REPEATS (default 3)
-# is the number of runs of each threaded variant; GINSI_INPUTS and FFTNS1_INPUTS
-# (names of the inputs below) narrow the set. Variants:
+# is the number of runs of each threaded variant. GINSI_INPUTS and FFTNS1_INPUTS
+# (names of the inputs below, or empty for none) and GINSI_VARIANTS and
+# FFTNS1_VARIANTS (as below, without their prefix) replace the default sets. Variants:
 #   FFT-NS-1  "dist A-B": disttbfast -C A-B (A: distances, B: progressive steps)
 #   G-INS-i   "ginsi P/T/I": tbfast's pairwise -C P, its progressive -C T, dvtditr -C I
 #   both      "mafft --thread N [...]": the command itself with threads.
@@ -107,6 +108,7 @@ in=$out/inputs
 first "$data/pf00018-120.fa" 2 >"$in/prot-2.fa"
 for n in 10 50 120; do first "$data/pf00018-120.fa" $n >"$in/prot-$n.fa"; done
 for n in 200 500 1036; do first "$data/pf00009-1036.fa" $n >"$in/prot-$n.fa"; done
+first "$data/pf00009-1036.fa" 100 >"$in/prot9-100.fa"
 for n in 2500 10036; do first "$data/pf00009-10036.fa" $n >"$in/prot-$n.fa"; done
 dna 2 600 1 >"$in/dna-2.fa"
 dna 10 500 2 >"$in/dna-10.fa"
@@ -117,8 +119,8 @@ dna 1000 400 6 >"$in/dna-1000.fa"
 dna 5000 300 7 >"$in/dna-5000.fa"
 dna 10000 250 8 >"$in/dna-10000.fa"
 
-ginsi_inputs=${GINSI_INPUTS:-"prot-2 prot-10 prot-50 prot-120 dna-2 dna-10 dna-60 dna-150 dna-long-6"}
-fftns1_inputs=${FFTNS1_INPUTS:-"prot-2 prot-10 prot-50 prot-120 prot-200 prot-500 prot-1036 prot-2500 prot-10036
+ginsi_inputs=${GINSI_INPUTS-"prot-2 prot-10 prot-50 prot-120 prot9-100 dna-2 dna-10 dna-60 dna-150 dna-long-6"}
+fftns1_inputs=${FFTNS1_INPUTS-"prot-2 prot-10 prot-50 prot-120 prot-200 prot-500 prot-1036 prot-2500 prot-10036
     dna-2 dna-10 dna-60 dna-150 dna-1000 dna-5000 dna-10000"}
 
 for name in $ginsi_inputs; do
@@ -126,7 +128,7 @@ for name in $ginsi_inputs; do
     ref=$out/ref-ginsi-$name
     mafft --globalpair --maxiterate 1000 "$f" >"$ref" 2>/dev/null </dev/null
     check G-INS-i "$f" "$ref" "ginsi 0/0/0" 1 ginsi "$f" 0 0 0
-    for v in 1/0/0 2/0/0 4/0/0 0/1/0 0/2/0 0/4/0 2/2/0 4/4/0 0/0/1 0/0/2; do
+    for v in ${GINSI_VARIANTS-1/0/0 2/0/0 4/0/0 0/1/0 0/2/0 0/4/0 2/2/0 4/4/0 0/0/1 0/0/2}; do
         IFS=/ read -r p t i <<<"$v"
         check G-INS-i "$f" "$ref" "ginsi $v" "$repeats" ginsi "$f" "$p" "$t" "$i"
     done
@@ -143,6 +145,7 @@ for name in $fftns1_inputs; do
     check FFT-NS-1 "$f" "$ref" "dist 0-0" 1 fftns1 "$f" 0-0
     variants="1-1 2-2 4-4 8-8 2-0 0-2"
     [ "$(grep -c '^>' "$f")" -ge 2500 ] && variants="1-1 2-2 4-4"
+    variants=${FFTNS1_VARIANTS-$variants}
     for v in $variants; do check FFT-NS-1 "$f" "$ref" "dist $v" "$repeats" fftns1 "$f" "$v"; done
     check FFT-NS-1 "$f" "$ref" "mafft --thread 2" "$repeats" \
         command_run "$f" --thread 2 --retree 1 --maxiterate 0
