@@ -53,7 +53,7 @@ void writeBytes(const TextStreamPtr& stream, const QByteArray& bytes) {
 MultipleSequenceAlignment::MultipleSequenceAlignment(const QString& file)
     : file(file), params(tandelo::params()), vars(strategyKey()) {
     // MAFFT's threads leave its alignment as it is (docs/threads.md): use every core.
-    // One thread is MAFFT's threaded path at some 5-10 % more cost than none.
+    // One thread is MAFFT's threaded path, a few per cent slower than none.
     const int processors = availableProcessors();
     vars.set("numthreads", processors > 1 ? processors : 0);
 }
