@@ -43,10 +43,13 @@ inline double median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// Runs a program with its output discarded; RuntimeError unless it succeeds.
-inline void runProgram(const QString& program, const QStringList& args) {
+// Runs a program with its output written to `output`, or discarded; RuntimeError
+// unless it succeeds.
+inline void runProgram(const QString& program, const QStringList& args,
+                       const QString& output = {}) {
     ChildSpec setup(program, args);
-    setup.stdoutFd = ChildSpec::kNull;
+    const auto file = output.isEmpty() ? nullptr : FileIO::open(output, "w");
+    setup.stdoutFd = file ? file->fileno() : ChildSpec::kNull;
     setup.stderrFd = ChildSpec::kNull;
     if (ChildProcess::start(setup)->wait() != 0) throw RuntimeError(program + " failed");
 }

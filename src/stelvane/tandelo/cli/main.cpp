@@ -7,11 +7,13 @@
 #include "stelvane/common/io/savefile.h"
 #include "stelvane/common/threading/childrole.h"
 #include "stelvane/common/threading/endingsignals.h"
+#include "stelvane/common/threading/processors.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 
 #include <sys/stat.h>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <optional>
 #include <variant>
 
 using namespace stelvane;
@@ -52,6 +54,7 @@ void writeAlignment(const QByteArray& alignment, const QString& output) {
 
 struct Request {
     QString input, output, strategy;
+    std::optional<int> threads;  // none: the analysis's default
 };
 
 // What was asked for, or the exit status to end with at once (help, version, a usage error).
@@ -66,8 +69,16 @@ std::variant<Request, int> parse(int argc, char** argv) {
         {QStringLiteral("o"), QStringLiteral("output")},
         QStringLiteral("Write the alignment to FILE instead of standard output."),
         QStringLiteral("FILE"));
+    const QCommandLineOption threadsOption(
+        QStringLiteral("threads"),
+        QStringLiteral("Threads for MAFFT's programs; 0 runs single-threaded. The alignment is the "
+                       "same with any number. Default: every available processor (%1 here; "
+                       "single-threaded on one).")
+            .arg(availableProcessors()),
+        QStringLiteral("N"));
     parser.addOption(strategyOption);
     parser.addOption(outputOption);
+    parser.addOption(threadsOption);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("INPUT"),
@@ -89,13 +100,22 @@ std::variant<Request, int> parse(int argc, char** argv) {
     }
     if (parser.positionalArguments().size() != 1)
         return fail(QStringLiteral("name exactly one FASTA file to align (see --help)"), kUsage);
-    Request options{parser.positionalArguments().first(), QString(), parser.value(strategyOption)};
+    Request options{parser.positionalArguments().first(), QString(), parser.value(strategyOption),
+                    std::nullopt};
     if (options.input.isEmpty())
         return fail(QStringLiteral("the input file name is empty (see --help)"), kUsage);
     if (parser.isSet(outputOption)) {
         options.output = parser.value(outputOption);
         if (options.output.isEmpty())
             return fail(QStringLiteral("the output file name is empty (see --help)"), kUsage);
+    }
+    if (parser.isSet(threadsOption)) {
+        bool whole = false;
+        options.threads = parser.value(threadsOption).toInt(&whole);
+        if (!whole || *options.threads < 0)
+            return fail(QStringLiteral("--threads takes a whole number, 0 or more, not %1")
+                            .arg(quoted(parser.value(threadsOption))),
+                        kUsage);
     }
     return options;
 }
@@ -121,6 +141,7 @@ int main(int argc, char** argv) {
                         .arg(quoted(options.strategy)),
                     kUsage);
     }
+    if (options.threads) msa.vars.set("numthreads", *options.threads);
     try {
         // The report lines belong with the progress, away from the alignment.
         redirect(standardStreams(), QStringLiteral("stdout"),

@@ -6,6 +6,7 @@
 #include "stelvane/common/io/savefile.h"
 #include "stelvane/common/io/streamholder.h"
 #include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/threading/processors.h"
 #include "stelvane/common/threading/relayedrun.h"
 #include "stelvane/tandelo/core/params.h"
 #include "stelvane/tandelo/core/textfile.h"
@@ -50,7 +51,12 @@ void writeBytes(const TextStreamPtr& stream, const QByteArray& bytes) {
 }  // namespace
 
 MultipleSequenceAlignment::MultipleSequenceAlignment(const QString& file)
-    : file(file), params(tandelo::params()), vars(strategyKey()) {}
+    : file(file), params(tandelo::params()), vars(strategyKey()) {
+    // MAFFT's threads leave its alignment as it is (docs/threads.md): use every core.
+    // One thread is MAFFT's threaded path, a few per cent slower than none.
+    const int processors = availableProcessors();
+    vars.set("numthreads", processors > 1 ? processors : 0);
+}
 
 QString MultipleSequenceAlignment::strategyKey() const {
     return params->attr(QStringLiteral("general"))

@@ -4,9 +4,10 @@
 // alignment is. A run in a child process works on a copy of this whole state.
 //
 //   MultipleSequenceAlignment msa("families.fa");   // "-": standard input
-//   msa.setStrategyKey("ginsi");   // refused by the parameter tree unless a strategy key
-//   msa.launch();                  // waits; on failure "MAFFT internal error, please check logs."
-//   msa.fetch("families.fas");     // copies pre
+//   msa.setStrategyKey("ginsi");     // refused by the parameter tree unless a strategy key
+//   msa.vars.set("numthreads", 0);   // single-threaded; by default every available core
+//   msa.launch();                    // waits; fails with "MAFFT internal error, ..."
+//   msa.fetch("families.fas");       // copies pre
 //
 // quick("families.fa", "out.fas", "fftns1") does all of this in one call.
 
@@ -29,6 +30,7 @@ public:
     QString results;    // directory holding the finished pre; null until a run
     TextStreamPtr log;  // progress destination given to the driver; may be null
     std::unique_ptr<Group> params;
+    // numthreads: every processor this process may use; 0 (single-threaded) on one.
     MafftVars vars;
     QString strategy;  // strategy name of the last complete run
     TemporaryDirectoryPtr _temp;

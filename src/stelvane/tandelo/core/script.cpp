@@ -8,6 +8,7 @@
 #include "stelvane/tandelo/core/scriptoptions.h"
 
 #include <QLocale>
+#include <algorithm>
 
 namespace stelvane::tandelo {
 
@@ -26,10 +27,11 @@ bool isGlobal(const MafftVars& v) {
     return v.text("distance") == QLatin1String("global");
 }
 
-// The programs' thread counts.
+// Threads only where MAFFT's result does not depend on them (docs/threads.md): the
+// refinement stays single-threaded; tbfast takes at most 16, as `mafft` gives it.
 void settleThreads(MafftVars& v) {
-    v.set("numthreadstb", v.get("numthreads"));
-    v.set("numthreadsit", v.get("numthreads"));
+    v.set("numthreadstb", std::min<qlonglong>(v.integer("numthreads"), 16));
+    v.set("numthreadsit", 0);
     v.set("nadd", "0");
 }
 

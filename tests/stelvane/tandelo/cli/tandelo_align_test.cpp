@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <csignal>
+#include <optional>
 
 using namespace testing_support;
 
@@ -61,6 +62,37 @@ TEST_F(Cli, GivesExactlyMafftsAlignmentForEachStrategy) {
     EXPECT_TRUE(leftovers().isEmpty());
 }
 
+// MAFFT's programs tell their thread counts on standard error: disttbfast
+// "nthread = A" and "nthreadtb = B", tbfast "N thread(s)", dvtditr "nthread = 0".
+TEST_F(Cli, ThreadsReachMafftsProgramsAndLeaveTheAlignmentAsItIs) {
+    const QString input = dataFile("sh3-12-longnames.fa");
+    const QByteArray fftns1 = mafftCommand(kFftns1, input);
+    const QByteArray ginsi = mafftCommand(kGinsi, input);
+    const struct {
+        QStringList args;
+        int affinity;  // processors the run may use; 0: as the test has them
+        QList<QByteArray> says;
+    } cases[] = {
+        {{"--threads", "3", "-s", "fftns1"}, 0, {"nthread = 3\n", "nthreadtb = 3\n"}},
+        {{"--threads", "0", "-s", "fftns1"}, 0, {"nthread = 0\n", "nthreadtb = 0\n"}},
+        {{"-s", "fftns1"}, 1, {"nthread = 0\n"}},
+        {{"-s", "fftns1"},
+         0,
+         {"nthread = " + QByteArray::number(ScopedAffinity::allowed()) + "\n"}},
+        {{"--threads", "3", "-s", "ginsi"}, 0, {"3 thread(s)", "nthread = 0\n"}},
+    };
+    for (const auto& c : cases) {
+        std::optional<ScopedAffinity> narrowed;
+        if (c.affinity) narrowed.emplace(c.affinity);
+        const Outcome o = run(c.args + QStringList{input});
+        const QByteArray err = QByteArray(o.err).replace('\r', '\n');
+        EXPECT_EQ(o.code, 0) << o.err.toStdString();
+        EXPECT_EQ(o.out, c.args.contains("ginsi") ? ginsi : fftns1) << c.args.join(' ');
+        for (const QByteArray& said : c.says)
+            EXPECT_TRUE(err.contains(said)) << c.args.join(' ') << ": no " << said.toStdString();
+    }
+}
+
 TEST_F(Cli, OutputFileIsWrittenOnlyOnSuccessAndNeverTruncatedOnFailure) {
     const QString out = file("out.fas", "keep me");
     const Outcome good = run({"-s", "fftns1", "-o", out, dataFile("sh3-4.fa")});
@@ -112,7 +144,11 @@ TEST_F(Cli, UsageErrorsHelpAndVersion) {
         {{}, 2, "name exactly one FASTA file"},
         {{"a.fa", "b.fa"}, 2, "name exactly one FASTA file"},
         {{"--bogus", "a.fa"}, 2, "bogus"},
+        {{"--threads", "two", dataFile("sh3-4.fa")}, 2, "--threads takes a whole number"},
+        {{"--threads", "-1", dataFile("sh3-4.fa")}, 2, "0 or more, not '-1'"},
+        {{"--threads", "1.5", dataFile("sh3-4.fa")}, 2, "--threads takes a whole number"},
         {{"--help"}, 0, "--strategy"},
+        {{"--help"}, 0, "--threads <N>"},
         {{"--version"}, 0, "tandelo-align "},
     };
     for (const auto& c : cases) {

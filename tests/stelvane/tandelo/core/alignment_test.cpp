@@ -13,10 +13,12 @@ using namespace testing_support;
 
 namespace {
 
+// Single-threaded unless given threads.
 struct RealRun {
-    RealRun(const QString& input, const QString& strategy) {
+    RealRun(const QString& input, const QString& strategy, int threads = 0) {
         normaliseLineEnds(input, dir->path() + "/infile");
         msa.vars.update_from_params(strategy);
+        msa.vars.set("numthreads", threads);
         msa.vars.set("infilename", "infile");
         msa.vars.progressfile = TextStreamPtr(progress);
         msa.target = dir->path();
@@ -55,24 +57,29 @@ QString writeFamily(const QTemporaryDir& dir, const QString& name, int count, in
 
 }  // namespace
 
-TEST(Alignment, IdenticalToTheMafftCommandForEachStrategy) {
-    const char* inputs[] = {"sh3-4.fa", "sh3-12-longnames.fa", "dna-6-mixedcase.fa",
-                            "sh3-4-crlf.fa", "sh3-4-aligned.fa"};
-    for (const char* name : inputs) {
+// Threaded or not, against the unthreaded command: the threads may only make it faster.
+TEST(Alignment, IdenticalToTheMafftCommandForEachStrategyWithAndWithoutThreads) {
+    QTemporaryDir families;
+    const QString inputs[] = {
+        dataFile("sh3-4.fa"),           dataFile("sh3-12-longnames.fa"),
+        dataFile("dna-6-mixedcase.fa"), dataFile("sh3-4-crlf.fa"),
+        dataFile("sh3-4-aligned.fa"),   writeFamily(families, "family-40.fa", 40, 60)};
+    for (const QString& name : inputs) {
         QTemporaryDir dir;
         // Our runs get the file as it is; the command gets the same text without
         // carriage returns, since it would keep them in the names.
         const QString normalised = dir.filePath("input.fa");
-        normaliseLineEnds(dataFile(name), normalised);
+        normaliseLineEnds(name, normalised);
         const QByteArray ginsi = mafftCommand(kGinsi, normalised);
         const QByteArray fftns1 = mafftCommand(kFftns1, normalised);
         ASSERT_FALSE(ginsi.isEmpty());
-        const QString input = dataFile(name);
-        EXPECT_EQ(RealRun(input, "ginsi").run(), ginsi) << name;
-        EXPECT_EQ(RealRun(input, "fftns1").run(), fftns1) << name;
-        RealRun automatic(input, "auto");
-        EXPECT_EQ(automatic.run(), ginsi) << name;
-        EXPECT_EQ(automatic.msa.strategy, "G-INS-i");
+        for (const int threads : {0, 2, 5}) {
+            EXPECT_EQ(RealRun(name, "ginsi", threads).run(), ginsi) << name << ", " << threads;
+            EXPECT_EQ(RealRun(name, "fftns1", threads).run(), fftns1) << name << ", " << threads;
+            RealRun automatic(name, "auto", threads);
+            EXPECT_EQ(automatic.run(), ginsi) << name << ", " << threads;
+            EXPECT_EQ(automatic.msa.strategy, "G-INS-i");
+        }
     }
 }
 

@@ -14,6 +14,7 @@ TEST(MafftVars, DefaultsHaveTheirKinds) {
     EXPECT_EQ(v.text("anchoropt"), "");
     EXPECT_FALSE(v.get("usenaivepairscore").isValid());
     EXPECT_EQ(v.integer("cycle"), 2);
+    EXPECT_EQ(v.integer("numthreads"), 0);  // as in MAFFT's script; the analysis sets its own
     EXPECT_EQ(std::get<QString>(v.progressfile), "/dev/stderr");
 }
 

@@ -77,6 +77,23 @@ TEST_F(Analysis, ANewObjectStartsAutomaticWithNothingToFetch) {
     EXPECT_EQ(msa.strategyKey(), "auto");
 }
 
+// The affinity, not the machine's count: taskset, containers and batch systems narrow it.
+// On one processor MAFFT's unthreaded path is the faster.
+TEST_F(Analysis, ANewObjectThreadsOnEveryProcessorItMayRunOn) {
+    const int allowed = ScopedAffinity::allowed();
+    EXPECT_EQ(MultipleSequenceAlignment().vars.integer("numthreads"), allowed > 1 ? allowed : 0);
+    if (allowed < 2) GTEST_SKIP() << "one processor only: the affinity cannot be narrowed";
+    for (const auto& [processors, threads] : {std::pair{1, 0}, std::pair{2, 2}}) {
+        ScopedAffinity narrowed(processors);
+        const MultipleSequenceAlignment msa;
+        EXPECT_EQ(msa.vars.integer("numthreads"), threads);
+        // The child's copy threads as its parent chose.
+        EXPECT_EQ(
+            MultipleSequenceAlignment::fromVariant(msa.toVariant())->vars.integer("numthreads"),
+            threads);
+    }
+}
+
 TEST_F(Analysis, TrimWritesEveryLineEndAsOneLineFeed) {
     const struct {
         QByteArray in, out;

@@ -10,11 +10,13 @@ using namespace testing_support;
 
 namespace {
 
-OptionSet pairSet() {
+// The sets that MAFFT's driver script gives the programs; the thread counts are those
+// of `mafft` unless a test gives others.
+OptionSet pairSet(qlonglong threads = 0) {
     OptionSet pair;
     pair.add("i", "infile")
         .add("u", "0.0")
-        .add("C", 0)
+        .add("C", threads)
         .add("g", "-0.10")
         .add("f", "-2.00")
         .add("Q", "100.0");
@@ -22,14 +24,14 @@ OptionSet pairSet() {
     return pair;
 }
 
-OptionSet tbfastSet(const char* iterations) {
+OptionSet tbfastSet(const char* iterations, qlonglong pairThreads = 0, qlonglong threads = 0) {
     OptionSet set;
     set.add("i", "infile")
-        .add("pair", std::make_shared<const OptionSet>(pairSet()))
+        .add("pair", std::make_shared<const OptionSet>(pairSet(pairThreads)))
         .add("W", "0.00001");
     set.add("V", "-1.53")
         .add("s", "0.0")
-        .add("C", 0)
+        .add("C", threads)
         .add("f", "-1.53")
         .add("Q", "100.0")
         .add("h", "0.000");
@@ -55,10 +57,10 @@ OptionSet dvtditrSet(int iterations) {
     return set;
 }
 
-OptionSet disttbfastSet() {
+OptionSet disttbfastSet(const char* threads = "0-0") {
     OptionSet set;
     set.add("i", "infile").add("q", 0).add("E", 1).add("V", "-1.53").add("s", "0.0").add("W", 6);
-    set.add("C", "0-0")
+    set.add("C", threads)
         .add("g", 0)
         .add("f", "-1.53")
         .add("Q", "100.0")
@@ -69,11 +71,12 @@ OptionSet disttbfastSet() {
 }
 
 // Runs the driver in a fresh working directory holding a one-sequence
-// infile, capturing what it prints.
+// infile, capturing what it prints; single-threaded unless a test says otherwise.
 struct DriverRun {
     explicit DriverRun(const QString& strategy, const QByteArray& infile = ">a\nMKV\n") : msa() {
         FileIO::open(dir->path() + "/infile", "w")->writeBytes(infile);
         msa.vars.update_from_params(strategy);
+        msa.vars.set("numthreads", 0);
         msa.vars.set("infilename", "infile");
         msa.vars.progressfile = TextStreamPtr(progress);
         msa.target = dir->path();
@@ -115,6 +118,29 @@ TEST(Driver, EachStrategyReachesItsRoutinesWithTheirExactOptionSets) {
     EXPECT_EQ(fftns1.msa.results, fftns1.dir->path());
     EXPECT_EQ(readAll(fftns1.dir->path() + "/pre"),
               ">a\nAC\n");  // only standard output reaches pre
+}
+
+TEST(Driver, ThreadsReachOnlyTheStagesWhoseAlignmentTheyKeep) {
+    const struct {
+        int threads;
+        qlonglong pair, tbfast;
+        const char* disttbfast;
+    } cases[] = {{1, 1, 1, "1-1"}, {2, 2, 2, "2-2"}, {7, 7, 7, "7-7"}, {40, 40, 16, "40-16"}};
+    for (const auto& c : cases) {
+        RecordingEngine engine;
+        DriverRun ginsi("ginsi");
+        ginsi.msa.vars.set("numthreads", c.threads);
+        ginsi.run(engine);
+        EXPECT_EQ(engine.options("tbfast"), tbfastSet("16", c.pair, c.tbfast))
+            << c.threads << ": " << describe(engine.options("tbfast")).toStdString();
+        EXPECT_EQ(engine.options("dvtditr"), dvtditrSet(16)) << c.threads;  // refinement: 0
+
+        RecordingEngine fast;
+        DriverRun fftns1("fftns1");
+        fftns1.msa.vars.set("numthreads", c.threads);
+        fftns1.run(fast);
+        EXPECT_EQ(fast.options("disttbfast"), disttbfastSet(c.disttbfast)) << c.threads;
+    }
 }
 
 TEST(Driver, AutoPicksByCountAndLongestLengthWithStrictBounds) {
