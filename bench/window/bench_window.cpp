@@ -4,9 +4,10 @@
 //   first program started,
 //                                           and Yes on "Cancel ongoing analysis?" -> no MAFFT
 //                                           program alive, next to a bare fork+exec of true
-//   bench_window stall DATA_DIR             longest stall of the GUI thread while the child
-//                                           aligns 3,000 sequences (FFT-NS-1), next to an idle
-//                                           window's over as long a time
+//   bench_window stall DATA_DIR             longest stall of the GUI thread (a 5 ms timer's
+//                                           lateness) while the child aligns 3,000 sequences
+//                                           (FFT-NS-1), next to the idle window's before, and
+//                                           while the result loads
 //   bench_window run DATA_DIR [ROUNDS]      open, run, result loaded, against the `mafft`
 //                                           command on the same file and strategy
 //
@@ -104,21 +105,24 @@ int latency(const QString& data, int rounds) {
     return 0;
 }
 
-// Lateness of a 5 ms timer while `until` is false: for each tick, when the
-// interval ended and how late, in ns of `clock`.
+// Lateness of a 5 ms timer while `until` is false, in an event loop that sleeps
+// between events as the program's does: for each tick, when the interval ended
+// and how late, in ns of `clock`.
 std::vector<std::pair<qint64, qint64>> stalls(const QElapsedTimer& clock,
                                               const std::function<bool()>& until) {
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
+    QEventLoop loop;
     std::vector<std::pair<qint64, qint64>> found;
     qint64 since = clock.nsecsElapsed();
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
         found.emplace_back(now, now - since - 5'000'000);
         since = now;
+        if (until()) loop.quit();
     });
     tick.start(5);
-    spinUntil(until);
+    loop.exec();
     return found;
 }
 
@@ -135,24 +139,31 @@ int stall(const QString& data) {
     Window w;
     w.main.handleOpen(false, subset(data + "/pf00009-10036.fa", 3000, work->path()));
     w.main.radio["fftns1"]->click();
-    MessageBoxResponder ok(QMessageBox::Ok);
     QElapsedTimer clock;
     clock.start();
-    w.main.action["run"]->trigger();
+    // The input's first paint settles in the first second; then the window idles.
+    const auto idle = stalls(clock, [&] { return clock.elapsed() > 3000; });
+    MessageBoxResponder ok(QMessageBox::Ok);
     const qint64 started = clock.nsecsElapsed();
+    w.main.action["run"]->trigger();
     // The outcome leaving the watcher ends the run; loading the result is another matter.
     std::atomic<qint64> outcome{std::numeric_limits<qint64>::max()};
     QObject::connect(
         w.main.process.get(), &Process::done, w.main.process.get(),
         [&] { outcome = clock.nsecsElapsed(); }, Qt::DirectConnection);
-    const auto busy = stalls(clock, [&] { return !w.running(); });
-    const qint64 ended = clock.nsecsElapsed();
-    const auto idle = stalls(clock, [&] { return clock.nsecsElapsed() > 2 * ended - started; });
+    // Until a second after the result is in, so that its first paint counts too.
+    qint64 idleAgain = 0;
+    const auto busy = stalls(clock, [&] {
+        if (w.running()) return false;
+        if (!idleAgain) idleAgain = clock.nsecsElapsed();
+        return clock.nsecsElapsed() - idleAgain > 1'000'000'000;
+    });
     std::printf("FFT-NS-1 on 3,000 sequences, %.1f s; longest GUI stall in ms\n",
                 (outcome - started) / 1e9);
-    std::printf("while the child runs  %7.1f\n", longest(busy, started, outcome));
-    std::printf("idle window           %7.1f\n", longest(idle, ended, 2 * ended));
-    std::printf("loading the result    %7.1f\n", longest(busy, outcome, ended));
+    std::printf("idle window, 2 s before  %7.1f\n", longest(idle, 1'000'000'000, started));
+    std::printf("while the child runs     %7.1f\n", longest(busy, started, outcome));
+    std::printf("loading the result       %7.1f\n",
+                longest(busy, outcome, std::numeric_limits<qint64>::max()));
     return 0;
 }
 
