@@ -1,9 +1,9 @@
 // The window's runs, measured in this process with the real engine.
 //
-//   bench_window latency DATA_DIR [ROUNDS]  G-INS-i on 50 sequences: Run clicked -> the engine's
-//   first program started,
-//                                           and Yes on "Cancel ongoing analysis?" -> no MAFFT
-//                                           program alive, next to a bare fork+exec of true
+//   bench_window latency DATA_DIR [ROUNDS]  G-INS-i on 50 sequences: Run clicked -> the
+//                                           engine's first program started, and Yes on
+//                                           "Cancel ongoing analysis?" -> no MAFFT program
+//                                           alive, next to a bare fork+exec of true
 //   bench_window stall DATA_DIR             longest stall of the GUI thread (a 5 ms timer's
 //                                           lateness) while the child aligns 3,000 sequences
 //                                           (FFT-NS-1), next to the idle window's before, and
