@@ -11,7 +11,7 @@
 namespace stelvane::tandelo {
 
 void Main::act() {
-    struct Spec {
+    struct Row {
         const char* key;
         const char* text;
         QKeySequence shortcut;
@@ -19,7 +19,7 @@ void Main::act() {
         void (Main::*command)();
     };
     // Open takes the action's checked flag, which the others do not.
-    const Spec specs[] = {
+    const Row rows[] = {
         {"open", "&Open", QKeySequence::Open, "Open an existing file", nullptr},
         {"save", "&Save", QKeySequence::Save, "Save results", &Main::handleSave},
         {"run", "&Run", QKeySequence(QStringLiteral("Ctrl+R")), "Align sequences",
@@ -28,15 +28,15 @@ void Main::act() {
         {"find", "&Find", QKeySequence::Find, "Find a sequence or name", &Main::handleFind},
         {"find_next", "&Find Next", QKeySequence::FindNext, "Find next", &Main::handleFindNext},
     };
-    for (const Spec& spec : specs) {
-        auto* item = new QAction(QString::fromUtf8(spec.text), this);
-        item->setShortcut(spec.shortcut);
-        item->setStatusTip(QString::fromUtf8(spec.tip));
-        if (spec.command)
-            connect(item, &QAction::triggered, this, spec.command);
+    for (const Row& row : rows) {
+        auto* item = new QAction(QString::fromUtf8(row.text), this);
+        item->setShortcut(row.shortcut);
+        item->setStatusTip(QString::fromUtf8(row.tip));
+        if (row.command)
+            connect(item, &QAction::triggered, this, row.command);
         else
             connect(item, &QAction::triggered, this, [this](bool checked) { handleOpen(checked); });
-        action.insert(QString::fromUtf8(spec.key), item);
+        action.insert(QString::fromUtf8(row.key), item);
     }
     for (const char* key : {"open", "save", "run", "stop"}) {
         QAction* item = action[QString::fromUtf8(key)];

@@ -61,7 +61,7 @@ void Main::makeStates() {
 }
 
 void Main::makeTransitions() {
-    struct Spec {
+    struct Row {
         Action event;
         const char* source;
         QStringList targets;
@@ -76,7 +76,7 @@ void Main::makeTransitions() {
             pane[QStringLiteral("input")]->setTitle(input);
         };
     };
-    const Spec specs[] = {
+    const Row rows[] = {
         {Action::Empty,
          "idle/input",
          {"idle/input.none"},
@@ -127,14 +127,14 @@ void Main::makeTransitions() {
          }},
         {Action::Cancel, "running", {"idle/input.last", "idle/output.last"}, external, {}},
     };
-    for (const Spec& spec : specs) {
-        TaggedTransition* transition = taggedTransition(spec.event);
+    for (const Row& row : rows) {
+        TaggedTransition* transition = taggedTransition(row.event);
         QList<QAbstractState*> targets;
-        for (const QString& name : spec.targets) targets << state[name];
+        for (const QString& name : row.targets) targets << state[name];
         transition->setTargetStates(targets);
-        transition->setTransitionType(spec.type);
-        transition->effect = spec.effect;
-        static_cast<QState*>(state[QString::fromUtf8(spec.source)])->addTransition(transition);
+        transition->setTransitionType(row.type);
+        transition->effect = row.effect;
+        static_cast<QState*>(state[QString::fromUtf8(row.source)])->addTransition(transition);
     }
 }
 

@@ -36,14 +36,14 @@ public:
     using Setup = RunSetup;
 
     Running(const QString& script, const QStringList& args, const Setup& setup = {}) {
-        ChildSpec spec(QStringLiteral("/bin/bash"),
-                       QStringList{QStringLiteral("-c"), script, QStringLiteral("bash")} + args);
-        spec.stdinFd = setup.stdinFd;
-        spec.workingDirectory = setup.directory;
-        spec.stdoutFd = capture(setup.stdoutFd, &out);
-        spec.stderrFd = capture(setup.stderrFd, &err);
+        ChildSpec child(QStringLiteral("/bin/bash"),
+                        QStringList{QStringLiteral("-c"), script, QStringLiteral("bash")} + args);
+        child.stdinFd = setup.stdinFd;
+        child.workingDirectory = setup.directory;
+        child.stdoutFd = capture(setup.stdoutFd, &out);
+        child.stderrFd = capture(setup.stderrFd, &err);
         if (setup.terminal >= 0) sources_.push_back({UniqueFd(::dup(setup.terminal)), &tty});
-        child_ = ChildProcess::start(spec);
+        child_ = ChildProcess::start(child);
         writeEnds_.clear();  // the child holds them now
     }
 
