@@ -16,10 +16,16 @@ void onEnding(int signal) {
     errno = saved;
 }
 
+// Set by every SIGCONT: whether the program was stopped and continued since.
+volatile sig_atomic_t continued = 0;
+
 // Stops the children, then this program the way the signal means to, so that
-// the shell reports it as stopped; runs on once continued.
+// the shell reports it as stopped; runs on once continued. In an orphaned
+// process group (no shell left to continue it) the system discards such a
+// stop: the children then go on with the program, not stopped for good.
 void onStop(int signal) {
     const int saved = errno;
+    continued = 0;
     ChildProcess::signalAllGroupsFromSignalHandler(SIGSTOP);
     struct sigaction byDefault {
     }, mine{};
@@ -33,11 +39,13 @@ void onStop(int signal) {
     ::sigprocmask(SIG_UNBLOCK, &only, &before);    // delivered here: the program stops
     ::sigprocmask(SIG_SETMASK, &before, nullptr);  // continued
     ::sigaction(signal, &mine, nullptr);
+    if (!continued) ChildProcess::signalAllGroupsFromSignalHandler(SIGCONT);
     errno = saved;
 }
 
 void onContinue(int) {
     const int saved = errno;
+    continued = 1;
     ChildProcess::signalAllGroupsFromSignalHandler(SIGCONT);
     errno = saved;
 }

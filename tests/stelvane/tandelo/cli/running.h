@@ -29,6 +29,9 @@ struct RunSetup {
     int stderrFd = -1;  // -1: captured in `err`
     int terminal = -1;  // a pty's master, drained into `tty`
     QString directory;
+    // A process group of its own, as a shell with job control gives a job: then
+    // the group is never orphaned, however the test itself was started.
+    bool ownGroup = false;
 };
 
 class Running {
@@ -40,6 +43,7 @@ public:
                         QStringList{QStringLiteral("-c"), script, QStringLiteral("bash")} + args);
         child.stdinFd = setup.stdinFd;
         child.workingDirectory = setup.directory;
+        child.ownProcessGroup = setup.ownGroup;
         child.stdoutFd = capture(setup.stdoutFd, &out);
         child.stderrFd = capture(setup.stderrFd, &err);
         if (setup.terminal >= 0) sources_.push_back({UniqueFd(::dup(setup.terminal)), &tty});

@@ -95,9 +95,10 @@ protected:
         return scratch(name);
     }
     // A G-INS-i run busy enough to be signalled while tbfast works.
-    std::unique_ptr<Running> busy(const QString& script) {
+    std::unique_ptr<Running> busy(const QString& script, Running::Setup setup = {}) {
+        if (setup.directory.isEmpty()) setup.directory = inScratch().directory;
         auto run = std::make_unique<Running>(
-            script, QStringList{file("busy.fa", proteinFamily(60, 400))}, inScratch());
+            script, QStringList{file("busy.fa", proteinFamily(60, 400))}, setup);
         EXPECT_TRUE(run->waitFor([&] {
             return run->err.contains("All-to-all") && !processesWorkingIn(tmp_.path()).isEmpty();
         }));
@@ -290,7 +291,9 @@ TEST_F(Unix, ABrokenOrStalledOutputPipeEndsTheProgramCleanly) {
 }
 
 TEST_F(Unix, AStopFromTheTerminalStopsTheEngineAndAContinueResumesIt) {
-    auto run = busy("exec \"$ALIGN\" -s ginsi \"$1\"");
+    Running::Setup job;
+    job.ownGroup = true;
+    auto run = busy("exec \"$ALIGN\" -s ginsi \"$1\"", job);
     // The program, its child and the engine program: all stopped, or none.
     const auto stopped = [&](bool all) {
         QStringList pids = processesWorkingIn(tmp_.path());
@@ -315,6 +318,15 @@ TEST_F(Unix, AStopFromTheTerminalStopsTheEngineAndAContinueResumesIt) {
     EXPECT_TRUE(run->waitFor([&] { return stopped(false); }, 10000)) << states();
     ::kill(run->pid(), SIGTERM);
     EXPECT_EQ(run->finish(), 128 + SIGTERM);
+}
+
+// With no shell left to continue it (setsid: a group of its own in a session of
+// its own), the system discards a stop; the engine must not stay stopped either.
+TEST_F(Unix, AStopInAnOrphanedGroupStopsNothing) {
+    auto run = busy("exec setsid \"$ALIGN\" -s ginsi -o got \"$1\"");
+    ::kill(run->pid(), SIGTSTP);
+    EXPECT_EQ(run->finish(60000), 0) << run->err.right(300).toStdString();
+    EXPECT_EQ(readAll(scratch("got")), mafftCommand(kGinsi, scratch("busy.fa")));
 }
 
 TEST_F(Unix, ARunFinishesTheSameOnATerminalWithTostop) {
