@@ -86,7 +86,7 @@ TEST_F(Launcher, OpensItsFirstArgumentOnceTheWindowIsUpAndEndsCleanOnSignals) {
 TEST_F(Launcher, AHangupDuringARunStopsTheEngineAndRemovesItsDirectory) {
     const VirtualDisplay display;
     ASSERT_FALSE(display.name.isEmpty());
-    start({file("busy.fa", proteinFamily(60, 150))}, TANDELO_PROGRAM, display.name);
+    start({file("busy.fa", proteinFamily(120, 400))}, TANDELO_PROGRAM, display.name);
     const QString id = windowTitled(display, "Tandelo - busy.fa");
     ASSERT_FALSE(id.isEmpty());
     // Ctrl+R runs; the run is under way once MAFFT works in its directory.

@@ -23,8 +23,10 @@ ProcessJobRegistration missingResults("test.window.missing_results", [](const QV
     return QVariant(QVariantList{"/nonexistent/tandelo_x", "G-INS-i"});
 });
 
-// Busy enough with G-INS-i to be caught mid-run.
-const QByteArray kBusy = proteinFamily(60, 150);
+// Busy enough with G-INS-i (seconds, threaded on two cores) to be caught mid-run.
+const QByteArray kBusy = proteinFamily(120, 400);
+// tbfast's counter of the all-to-all rows: progress, early in the run.
+const QString kProgress = QStringLiteral(" / 120");
 const QByteArray kSmall = ">a\nACDEFGHIKLMNPQ\n>b\nACDEFGKLMNPQ\n>c\nACDFGHIKLMNQ\n";
 
 class RunTest : public WindowTest {
@@ -36,7 +38,7 @@ public:
         window->action["run"]->trigger();
         ASSERT_TRUE(inState("running"));
         ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return window->textLogger->toPlainText().contains("STEP"); }, 60000));
+            [this] { return window->textLogger->toPlainText().contains(kProgress); }, 60000));
         ASSERT_TRUE(inState("running"));  // the progress came while the child runs
     }
     void cancel() {
@@ -112,7 +114,7 @@ TEST_F(RunTest, FailuresShowTheirReasonAndKeepTheLogInFront) {
         {"the child killed", kBusy, Main::handleRunWorkJob,
          [](RunTest& t) {
              ASSERT_TRUE(QTest::qWaitFor(
-                 [&t] { return t.window->textLogger->toPlainText().contains("STEP"); }, 60000));
+                 [&t] { return t.window->textLogger->toPlainText().contains(kProgress); }, 60000));
              for (const QString& pid : children().pids) ::kill(pid.toInt(), SIGKILL);
          },
          "MAFFT internal error, please check logs."},
