@@ -27,9 +27,6 @@ public:
     // Puts back the dispositions it found.
     ~SignalNotifier() override;
 
-    // The signals this notifier took over (the ones not ignored at start).
-    const QList<int>& handled() const noexcept { return _handled; }
-
 signals:
     void raised(int number);
 

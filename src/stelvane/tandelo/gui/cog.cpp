@@ -4,14 +4,10 @@
 
 #include "stelvane/common/machine/taggedtransition.h"
 #include "stelvane/common/widgets/panel.h"
-#include "stelvane/tandelo/gui/texteditinput.h"
-#include "stelvane/tandelo/gui/texteditlogger.h"
 
-#include <QAction>
 #include <QFileInfo>
 #include <QHistoryState>
-#include <QLabel>
-#include <QStackedLayout>
+#include <QPointer>
 #include <QStateMachine>
 
 namespace stelvane::tandelo {

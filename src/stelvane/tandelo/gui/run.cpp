@@ -1,7 +1,7 @@
 #include "stelvane/tandelo/gui/run.h"
 
+#include "stelvane/common/errors.h"
 #include "stelvane/common/io/streamholder.h"
-#include "stelvane/common/threading/process.h"
 #include "stelvane/common/threading/signalnotifier.h"
 #include "stelvane/tandelo/gui/main.h"
 
@@ -21,11 +21,10 @@ int run(int argc, char** argv) {
         window = std::make_unique<Main>(nullptr, [arguments](Main* main) {
             if (!arguments.isEmpty()) main->handleOpen(false, arguments.first());
         });
-    } catch (const std::exception& error) {
-        const auto* ours = dynamic_cast<const Error*>(&error);
+    } catch (...) {
         printErr(QStringLiteral("%1: %2\n")
                      .arg(QFileInfo(QApplication::applicationFilePath()).fileName(),
-                          ours ? ours->message() : QString::fromUtf8(error.what())));
+                          Error::fromCurrentException()->message()));
         return 1;
     }
     window->setWindowFlags(Qt::Window);
