@@ -9,6 +9,9 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <csignal>
 #include <iterator>
 
@@ -23,6 +26,31 @@ namespace {
 constexpr int kTakenOver[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,
                               SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
 constexpr int kSignals = int(std::size(kTakenOver));
+
+// Whether a process of the group still runs (a zombie has ended).
+bool groupRuns(pid_t group) {
+    if (::kill(-group, 0) != 0) return false;  // no member at all: the usual case
+    const QByteArray wanted = QByteArray::number(group);
+    for (const QString& pid :
+         QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
+        QFile file(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QByteArray stat = file.readAll();
+        // pid (name) state ppid pgrp ...; the name may hold blanks and parentheses.
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 2 && fields[2] == wanted && fields[0] != "Z") return true;
+    }
+    return false;
+}
+
+// SIGKILL reaches the group's other members asynchronously: one may run (and
+// write into the folder it works in) for a moment after the leader is reaped.
+// Whoever removes that folder next needs them gone; they die within
+// milliseconds, so a short bounded wait is enough.
+void awaitGroupEnd(pid_t group) {
+    const QDeadlineTimer deadline(2000);
+    while (groupRuns(group) && !deadline.hasExpired()) ::usleep(1000);
+}
 
 // Everything the forked child needs, made before fork: after it, no allocation.
 struct Prepared {
@@ -144,7 +172,10 @@ bool ChildProcess::collect(bool block) {
         exitCode_ = -SIGKILL;  // reaped by someone else: it has ended in any case
     else
         exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    if (ownGroup_) childgroups::forget(pid_);
+    if (ownGroup_) {
+        awaitGroupEnd(pid_);
+        childgroups::forget(pid_);
+    }
     return true;
 }
 

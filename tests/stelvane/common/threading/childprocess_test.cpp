@@ -130,12 +130,8 @@ TEST(ChildRole, TerminatingAGroupLeaderEndsWhatItStarted) {
     EXPECT_TRUE(alive(grandchild));
     child->terminate();
     EXPECT_EQ(child->wait(), -SIGKILL);
-    // The grandchild is not ours to reap; it must be gone or a zombie awaiting init.
-    for (int i = 0; i < 500 && alive(grandchild); ++i) {
-        QFile stat(QString("/proc/%1/stat").arg(grandchild));
-        if (stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ")) break;
-        ::usleep(10000);
-    }
+    // The grandchild is not ours to reap; once the wait returns it must be gone, or
+    // a zombie awaiting init: nothing of the group runs on.
     QFile stat(QString("/proc/%1/stat").arg(grandchild));
     EXPECT_TRUE(!stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z "));
 }
