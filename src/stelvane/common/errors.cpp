@@ -72,6 +72,14 @@ std::unique_ptr<Error> Error::fromVariant(const QVariantMap& data) {
     return it == makers.end() ? std::make_unique<Error>(msg(data)) : it->second(data);
 }
 
+std::unique_ptr<Error> Error::from(std::exception_ptr exception) {
+    try {
+        std::rethrow_exception(exception);
+    } catch (...) {
+        return fromCurrentException();
+    }
+}
+
 std::unique_ptr<Error> Error::fromCurrentException() {
     try {
         throw;
