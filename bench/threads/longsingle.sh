@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Does capping MAFFT's threads for very long single sequences keep the time?
-# One input of a single sequence of LENGTH residues (default 2,000,000; generated,
-# the same every time), aligned by tandelo-align with the given thread counts
-# (default: 0, then the default of every processor), alternated ROUNDS times;
-# each run's wall time and peak resident memory (the largest process: GNU time's
-# %M, which counts the waited-for MAFFT programs) and whether the bytes match.
+# One input of COUNT (default 1) related sequences of LENGTH residues (default
+# 2,000,000; generated, the same every time: copies of one ancestor with 5 %
+# substitutions), aligned by tandelo-align with the given thread counts (default:
+# 0, then the default of every processor), alternated ROUNDS times; for each run
+# the wall time, the peak resident memory (the largest process: GNU time's %M,
+# which counts the waited-for MAFFT programs) and whether the bytes match.
 #
 #   nice -n 19 bash bench/threads/longsingle.sh build/bin/tandelo-align [LENGTH] [ROUNDS]
+#   COUNT=2 bash bench/threads/longsingle.sh build/bin/tandelo-align 100000 1
 #
 # THREADS (e.g. "0 1 2") replaces the counts; "default" gives no --threads.
 set -euo pipefail
@@ -15,13 +17,18 @@ length=${2:-2000000}
 rounds=${3:-3}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-awk -v n="$length" 'BEGIN {
-    srand(7); print ">long"; line = ""
-    for (i = 0; i < n; i++) {
-        line = line substr("ACDEFGHIKLMNPQRSTVWY", int(rand() * 20) + 1, 1)
-        if (length(line) == 60) { print line; line = "" }
+awk -v n="$length" -v count="${COUNT:-1}" 'BEGIN {
+    srand(7); a = "ACDEFGHIKLMNPQRSTVWY"
+    for (i = 0; i < n; i++) ancestor[i] = substr(a, int(rand() * 20) + 1, 1)
+    for (s = 1; s <= count; s++) {
+        print ">long" s; line = ""
+        for (i = 0; i < n; i++) {
+            c = s > 1 && rand() < 0.05 ? substr(a, int(rand() * 20) + 1, 1) : ancestor[i]
+            line = line c
+            if (length(line) == 60) { print line; line = "" }
+        }
+        if (line != "") print line
     }
-    if (line != "") print line
 }' >"$work/long.fa"
 printf 'threads\tround\tseconds\tpeak_kib\tsame\n'
 reference=
