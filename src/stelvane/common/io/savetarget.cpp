@@ -65,7 +65,7 @@ SaveTarget::SaveTarget(const QString& path) : path_(path), target_(path) {
     const QByteArray native = followLinks(encodePath(path), &error);
     if (error) fail(error);
     target_ = decodePath(native);
-    for (;;) {
+    for (int attempt = 0;; ++attempt) {
         if (::stat(native.constData(), &found_) != 0) {
             if (errno != ENOENT) fail(errno);
             // Made now, so that every reason it cannot be shows before the work.
@@ -74,7 +74,7 @@ SaveTarget::SaveTarget(const QString& path) : path_(path), target_(path) {
                               O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
             }));
             if (claim_.valid()) break;
-            if (errno == EEXIST) continue;  // made by someone else meanwhile
+            if (errno == EEXIST && attempt < 100) continue;  // made by someone else meanwhile
             fail(errno);
         }
         if (S_ISDIR(found_.st_mode)) fail(EISDIR);

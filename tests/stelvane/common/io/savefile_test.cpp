@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <QDir>
 #include <QTemporaryDir>
@@ -102,7 +103,12 @@ const Row kRows[] = {
      },
      nullptr, S_IFLNK, 0644, "log", "earlier\n" + kNew},
     {"FullDevice",
-     [](Scene&) { return QByteArray("/dev/full"); },
+     [](Scene& s) {
+         // A node of our own where we may, so that a fault could never replace the system's.
+         return ::mknod(s.at("full").constData(), S_IFCHR | 0666, makedev(1, 7)) == 0
+                    ? s.at("full")
+                    : QByteArray("/dev/full");
+     },
      "No space left on device",
      S_IFCHR,
      0,
