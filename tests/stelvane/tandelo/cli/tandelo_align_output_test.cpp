@@ -151,9 +151,11 @@ TEST_P(Output, WritesWhereItWasPointedAndKeepsWhatTheUserOwns) {
         GTEST_SKIP() << "needs root, to give a file to nobody or to run the program as nobody";
     // A long enough FFT-NS-1 for the working directory to be caught while it is there.
     const bool slow = QByteArray(row.name).contains("WorkingDirectory");
-    const QByteArray input = slow ? proteinFamily(600, 300) : readAll(dataFile("sh3-4.fa"));
-    FileIO::open(scratch("in.fa"), "w")->writeBytes(input);
-    FileIO::open(scratch("expected.fa"), "w")->writeBytes(mafftCommand(kFftns1, scratch("in.fa")));
+    FileIO::open(scratch("in.fa"), "w")
+        ->writeBytes(slow ? proteinFamily(600, 300) : readAll(dataFile("sh3-4.fa")));
+    static const QByteArray small = mafftCommand(kFftns1, dataFile("sh3-4.fa"));
+    FileIO::open(scratch("expected.fa"), "w")
+        ->writeBytes(slow ? mafftCommand(kFftns1, scratch("in.fa")) : small);
     if (row.root)  // open to nobody
         for (const QString& dir : {tmp_.path(), scratch_.path()})
             ::chmod(QFile::encodeName(dir).constData(), 0777);
@@ -184,6 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Output, ::testing::ValuesIn(kRows),
 // and the first one's file is whole.
 TEST_F(Scratch, ASecondRunOnTheSameOutputIsRefusedWhileTheFirstWrites) {
     FileIO::open(scratch("busy.fa"), "w")->writeBytes(proteinFamily(60, 400));
+    const QByteArray expected = mafftCommand(kGinsi, scratch("busy.fa"));
     for (const char* before : {"", "echo earlier > same.fa; "}) {
         Running first(QString(before) + "exec \"$ALIGN\" -s ginsi -o same.fa busy.fa", {},
                       inScratch());
@@ -195,7 +198,7 @@ TEST_F(Scratch, ASecondRunOnTheSameOutputIsRefusedWhileTheFirstWrites) {
                   "tandelo-align: Cannot write to same.fa: it is already being written by another "
                   "run (wait for it to end, or choose another file)\n");
         EXPECT_EQ(first.finish(), 0) << first.err.right(300).toStdString();
-        EXPECT_EQ(readAll(scratch("same.fa")), mafftCommand(kGinsi, scratch("busy.fa"))) << before;
+        EXPECT_EQ(readAll(scratch("same.fa")), expected) << before;
         QFile::remove(scratch("same.fa"));
     }
     // Once it has ended, the file is free again.
