@@ -1,79 +1,95 @@
 #include "stelvane/common/io/savefile.h"
 
 #include "stelvane/common/io/rawio.h"
+#include "stelvane/common/io/savetarget.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
-#include <QFileInfo>
 #include <QRandomGenerator>
-#include <cstdlib>
 
 namespace stelvane {
 
 namespace {
 
-void writeInPlace(const QString& path, const QByteArray& bytes) {
-    UniqueFd file = openPath(path, O_WRONLY | O_TRUNC);
-    writeAll(file.get(), bytes, path);
-    file.close(path);
-}
+constexpr qsizetype kSuffix = 14;  // ".%08x.part"
 
-// A new file beside `target`, named so that it is hidden and easy to tell
-// apart; removed again unless it was renamed into place.
+// A new file beside `target`, hidden and easy to tell apart, its name within
+// the folder's limit however long the target's is; removed again unless it
+// was renamed into place.
 struct Beside {
-    explicit Beside(const QString& target) {
-        const QFileInfo info(target);
+    explicit Beside(const QByteArray& target) {
+        const qsizetype slash = target.lastIndexOf('/');
+        const QByteArray folder = target.left(slash + 1);
+        const long limit = ::pathconf(folder.isEmpty() ? "." : folder.constData(), _PC_NAME_MAX);
+        const QByteArray base = target.mid(slash + 1).left((limit > 0 ? limit : 255) - 1 - kSuffix);
         for (int attempt = 0; !file.valid(); ++attempt) {
-            name = info.path() + QStringLiteral("/.") + info.fileName() +
+            name = folder + '.' + base +
                    QStringLiteral(".%1.part")
-                       .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+                       .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
+                       .toLatin1();
             // O_EXCL: never someone else's file. 0666 lets the umask decide, as for any new file.
             file.reset(resumed([&] {
-                return ::open(encodePath(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                              0666);
+                return ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             }));
-            if (!file.valid() && (errno != EEXIST || attempt == 100))
-                throwErrno(QStringLiteral("Cannot write beside %1").arg(target));
+            if (!file.valid() && (errno != EEXIST || attempt == 100)) return;
         }
+        made = true;
     }
     ~Beside() {
-        if (!renamed) ::unlink(encodePath(name).constData());
+        if (made && !renamed) ::unlink(name.constData());
     }
-    QString name;
+    QByteArray name;
     UniqueFd file;
-    bool renamed = false;
+    bool made = false, renamed = false;
 };
 
 }  // namespace
 
-void saveFile(const QString& path, const QByteArray& bytes) {
-    struct stat found {};
-    const QByteArray native = encodePath(path);
-    const bool exists = ::stat(native.constData(), &found) == 0;
-    if (exists && !S_ISREG(found.st_mode)) {
-        writeInPlace(path, bytes);
-        return;
-    }
-    QString target = path;
-    if (exists) {
-        // The file a link names is the one replaced; the link stays.
-        const std::unique_ptr<char, void (*)(void*)> real(::realpath(native.constData(), nullptr),
-                                                          std::free);
-        if (real) target = decodePath(real.get());
-    }
+void SaveTarget::save(const QByteArray& bytes) {
+    if (descriptor_ >= 0)
+        writeAll(descriptor_, bytes, path_);
+    else if (!regular_ || !replace(bytes))
+        writeInPlace(bytes);
+    saved_ = true;
+}
+
+void SaveTarget::writeInPlace(const QByteArray& bytes) {
+    UniqueFd file = openPath(target_, O_WRONLY | O_TRUNC | O_NOCTTY);
+    writeAll(file.get(), bytes, path_);
+    file.close(path_);
+}
+
+bool SaveTarget::replace(const QByteArray& bytes) {
+    const QByteArray target = encodePath(target_);
     Beside part(target);
-    if (exists && ::fchmod(part.file.get(), found.st_mode & 07777) != 0)
-        throwErrno(QStringLiteral("Cannot write to %1").arg(path));
-    writeAll(part.file.get(), bytes, path);
+    if (!part.file.valid()) {
+        // A folder that takes no new file may still let its files be written, as a shell does.
+        if (existed_ && (errno == EACCES || errno == EPERM)) return false;
+        throwErrno(QStringLiteral("Cannot write beside %1").arg(path_));
+    }
+    if (existed_) {
+        // The user's file stays the user's; where it cannot, it is written in place.
+        if ((found_.st_uid != ::geteuid() || found_.st_gid != ::getegid()) &&
+            ::fchown(part.file.get(), found_.st_uid, found_.st_gid) != 0) {
+            if (errno == EPERM) return false;
+            fail(errno);
+        }
+        // Its permissions, never a set-user-ID, set-group-ID or sticky bit on a file we wrote.
+        if (::fchmod(part.file.get(), found_.st_mode & 0777) != 0) fail(errno);
+    }
+    writeAll(part.file.get(), bytes, path_);
     // On disk before it replaces anything; a file system that cannot sync says EINVAL.
-    if (::fsync(part.file.get()) != 0 && errno != EINVAL)
-        throwErrno(QStringLiteral("Cannot write to %1").arg(path));
-    part.file.close(path);
+    if (::fsync(part.file.get()) != 0 && errno != EINVAL) fail(errno);
+    part.file.close(path_);
     throwIfEndRequested();
-    if (::rename(encodePath(part.name).constData(), encodePath(target).constData()) != 0)
-        throwErrno(QStringLiteral("Cannot replace %1").arg(path));
+    if (::rename(part.name.constData(), target.constData()) != 0)
+        throwErrno(QStringLiteral("Cannot replace %1").arg(path_));
     part.renamed = true;
+    return true;
+}
+
+void saveFile(const QString& path, const QByteArray& bytes) {
+    SaveTarget(path).save(bytes);
 }
 
 }  // namespace stelvane

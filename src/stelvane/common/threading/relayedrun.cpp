@@ -43,7 +43,11 @@ RelayOutcome runRelayed(const ChildSpec& given, const TextStreamPtr& out, const 
     const TextStreamPtr streams[2] = {out, err};
     int* targets[2] = {&setup.stdoutFd, &setup.stderrFd};
     const bool viaUs[2] = {options.captureOutput, options.keepErrorTail};
-    for (int i = 0; i < 2; ++i) {
+    // Both streams bound for one place share one route, so that what the program
+    // wrote to each arrives in the order it was written.
+    const bool onePlace = !options.captureOutput &&
+                          (out == err || (out->fileno() >= 0 && out->fileno() == err->fileno()));
+    for (int i = onePlace ? 1 : 0; i < 2; ++i) {
         if (!viaUs[i] && streams[i]->fileno() >= 0) {
             *targets[i] = streams[i]->fileno();
             continue;
@@ -56,6 +60,7 @@ RelayOutcome runRelayed(const ChildSpec& given, const TextStreamPtr& out, const 
         writeEnds[i].reset(fds[1]);
         *targets[i] = fds[1];
     }
+    if (onePlace) setup.stdoutFd = setup.stderrFd;
     relays[0].capture = options.captureOutput ? &outcome.output : nullptr;
     relays[1].tail = &outcome.errorTail;
 

@@ -4,7 +4,7 @@
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/redirect.h"
-#include "stelvane/common/io/savefile.h"
+#include "stelvane/common/io/savetarget.h"
 #include "stelvane/common/threading/childrole.h"
 #include "stelvane/common/threading/endingsignals.h"
 #include "stelvane/common/threading/processors.h"
@@ -45,11 +45,20 @@ bool isStandardOutput(const QString& path) {
            named.st_dev == out.st_dev && named.st_ino == out.st_ino;
 }
 
-void writeAlignment(const QByteArray& alignment, const QString& output) {
-    if (output.isNull() || isStandardOutput(output))
-        writeAll(1, alignment, QStringLiteral("standard output"));
-    else
-        saveFile(output, alignment);
+// The working directory goes here rather than with the analysis object, so
+// that a failure to remove it is said as this program's and is not a success.
+int removeWorkingDirectory(MultipleSequenceAlignment& msa, int code) {
+    if (!msa._temp) return code;
+    try {
+        msa._temp->remove();
+    } catch (const Error& error) {
+        return fail(QStringLiteral("%1 (%2remove it by hand)")
+                        .arg(error.message(), code == 0 ? QStringLiteral("the alignment is "
+                                                                         "complete; ")
+                                                        : QString()),
+                    code == 0 ? 1 : code);
+    }
+    return code;
 }
 
 struct Request {
@@ -142,21 +151,30 @@ int main(int argc, char** argv) {
                     kUsage);
     }
     if (options.threads) msa.vars.set("numthreads", *options.threads);
+    std::optional<SaveTarget> output;
+    int code = 0;
     try {
+        // What can be known about the output is said before MAFFT starts.
+        if (!options.output.isNull() && !isStandardOutput(options.output))
+            output.emplace(options.output);
         // The report lines belong with the progress, away from the alignment.
         redirect(standardStreams(), QStringLiteral("stdout"),
                  standardStreams().stream(QStringLiteral("stderr")),
                  [&](TextStreamPtr) { msa.launch(); });
-        writeAlignment(
-            FileIO::open(msa.results + QStringLiteral("/pre"), QStringLiteral("r"))->readAll(),
-            options.output);
+        const QByteArray alignment =
+            FileIO::open(msa.results + QStringLiteral("/pre"), QStringLiteral("r"))->readAll();
+        if (output)
+            output->save(alignment);
+        else
+            writeAll(1, alignment, QStringLiteral("standard output"));
     } catch (const Error& error) {
-        // Ended by a signal: clean up (the working directory goes with msa) and say nothing.
-        if (ending.received()) return 128 + ending.received();
-        // A child that failed has said why on standard error already.
-        if (msa.exitcode && *msa.exitcode != 0)
-            return *msa.exitcode == 1 ? 1 : fail(howItEnded(*msa.exitcode));
-        return fail(error.message());
+        if (ending.received())  // ended by a signal: clean up and say nothing
+            code = 128 + ending.received();
+        else if (msa.exitcode && *msa.exitcode != 0)  // a child that failed has said why
+            code = *msa.exitcode == 1 ? 1 : fail(howItEnded(*msa.exitcode));
+        else
+            code = fail(error.message());
     }
-    return ending.received() ? 128 + ending.received() : 0;
+    code = removeWorkingDirectory(msa, code);
+    return code == 0 && ending.received() ? 128 + ending.received() : code;
 }
