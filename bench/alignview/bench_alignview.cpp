@@ -188,7 +188,7 @@ int all(const QString& data) {
         mafftResult(data + "/pf00009-10036.fa", work->path(), "pf00009-10036-fftns1.fa");
     const QString generated = generatedAlignment(100000, 1000, work->path());
     for (const QString& file : {family, generated}) runCase({"load", file}, "1");
-    for (const QString& scale : {"1", "2"})
+    for (const char* scale : {"1", "2"})
         for (const QString& file : {family, generated}) runCase({"scroll", file}, scale);
     runCase({"text", family}, "1");
     runCase({"text", generated}, "1", 180000);

@@ -28,10 +28,12 @@ struct AlignmentLayout {
     int namesWidth = 160;
     int rulerHeight = 20;
     int conservationHeight = 24;
+    int labelHeight = 16;
 
     bool showsLetters() const { return cell.height() >= 8 && cell.width() >= 6; }
-    int consensusHeight() const { return std::max(cell.height(), 4); }
-    int footerHeight() const { return consensusHeight() + conservationHeight + 3; }
+    // Tall enough for its label in the names column.
+    int consensusHeight() const { return std::max(cell.height(), labelHeight); }
+    int footerHeight() const { return consensusHeight() + conservationHeight + 6; }
     // Where the cells show in a frame of `size`.
     QRect cellArea(QSize size) const {
         return QRect(namesWidth, rulerHeight, std::max(0, size.width() - namesWidth),

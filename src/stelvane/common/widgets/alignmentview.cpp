@@ -70,6 +70,7 @@ void AlignmentView::relayout() {
     const QFontMetrics metrics(font());
     layout_.rulerHeight = metrics.height() + 8;
     layout_.conservationHeight = std::max(24, metrics.height() + 4);
+    layout_.labelHeight = metrics.height();
     frame_.setLayout(layout_, font(), palette(), viewport()->devicePixelRatioF());
     updateScrollBars();
     viewport()->update();
