@@ -11,6 +11,7 @@
 //   bench_alignview scroll FILE      frame times paging down and jumping to the last row
 //   bench_alignview text FILE        the same file in a QTextEdit, as the window shows
 //                                    results today (read and set on the GUI thread)
+//   bench_alignview generate ROWS COLUMNS DIR   writes a generated alignment, for the cases
 #include "alignview/inputs.h"
 #include "stelvane/common/io/temporarydirectory.h"
 #include "stelvane/common/threading/workerthread.h"
@@ -207,6 +208,9 @@ int main(int argc, char** argv) {
     }
     try {
         if (args[1] == "all") return all(args[2]);
+        if (args[1] == "generate" && args.size() > 4)
+            return std::puts(qPrintable(
+                       generatedAlignment(args[2].toInt(), args[3].toInt(), args[4]))) < 0;
         if (args[1] == "load") return load(args[2]);
         if (args[1] == "scroll") return scroll(args[2]);
         if (args[1] == "text") return text(args[2]);
