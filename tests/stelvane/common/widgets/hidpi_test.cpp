@@ -1,9 +1,11 @@
 // Drawings on a screen of device pixel ratio 2 (see hidpi_test_main.cpp).
+#include "stelvane/common/widgets/alignmentview.h"
 #include "stelvane/common/widgets/graphics.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QImage>
+#include <QTest>
 
 using namespace stelvane::widgets;
 
@@ -27,4 +29,18 @@ TEST(HiDpi, AVectorPixmapIsDrawnWithThePixelsOfTheScreen) {
     const VectorPixmap own(dataDir + "/quadrant.svg");
     EXPECT_EQ(own.deviceIndependentSize(), QSizeF(32, 32));
     EXPECT_EQ(own.size(), QSize(64, 64));
+}
+
+TEST(HiDpi, AlignmentCellsMeetExactlyBetweenTheScreensPixels) {
+    AlignmentView view;
+    view.setModel(stelvane::AlignmentModel::fromBytes(">a\nMKW\n>b\nMKW\n"));
+    view.resize(400, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QImage image = view.viewport()->grab().toImage();
+    ASSERT_EQ(image.devicePixelRatio(), 2.0);
+    const QPoint k = view.cellRect(1, 1).topLeft() * 2;
+    const auto at = [&](QPoint p) { return image.pixel(p) & 0xffffff; };
+    EXPECT_EQ(at(k), AlignmentColours::residueClass('K') & 0xffffff);
+    EXPECT_EQ(at(k - QPoint(1, 0)), AlignmentColours::residueClass('M') & 0xffffff);
 }

@@ -1,0 +1,51 @@
+#include "stelvane/common/alignment/columnstatistics.h"
+
+#include <array>
+#include <cstdint>
+
+namespace stelvane {
+
+namespace {
+constexpr int kLetters = 26;
+
+int letterIndex(unsigned char cell) {
+    const unsigned index = unsigned(cell | 0x20) - 'a';
+    return index < kLetters ? int(index) : -1;
+}
+}  // namespace
+
+ColumnStatistics ColumnStatistics::compute(const char* cells, qsizetype rows, int columns) {
+    // Row by row, so that the cells are read in order and the counts (26 a
+    // column) stay in the cache for alignments of a few thousand columns.
+    std::vector<std::uint32_t> counts(size_t(columns) * kLetters, 0);
+    for (qsizetype r = 0; r < rows; ++r) {
+        const auto* row = reinterpret_cast<const unsigned char*>(cells + r * columns);
+        for (int c = 0; c < columns; ++c) {
+            const int letter = letterIndex(row[c]);
+            if (letter >= 0) ++counts[size_t(c) * kLetters + letter];
+        }
+    }
+    ColumnStatistics stats;
+    stats.consensus = QByteArray(columns, '-');
+    stats.share.assign(size_t(columns), 0.0F);
+    std::array<quint64, kLetters> totals{};
+    for (int c = 0; c < columns; ++c) {
+        const std::uint32_t* column = counts.data() + size_t(c) * kLetters;
+        int best = -1;
+        for (int letter = 0; letter < kLetters; ++letter) {
+            totals[letter] += column[letter];
+            if (column[letter] > 0 && (best < 0 || column[letter] > column[best])) best = letter;
+        }
+        if (best < 0) continue;
+        stats.consensus[c] = char('A' + best);
+        stats.share[size_t(c)] = float(column[best]) / float(rows);
+    }
+    quint64 letters = 0, nucleotides = 0;
+    for (int letter = 0; letter < kLetters; ++letter) letters += totals[letter];
+    for (char n : {'A', 'C', 'G', 'T', 'U', 'N'}) nucleotides += totals[n - 'A'];
+    // N and ambiguity codes aside, a nucleotide alignment is nearly all ACGTU.
+    if (letters > 0 && nucleotides * 10 >= letters * 9) stats.alphabet = Alphabet::Nucleotide;
+    return stats;
+}
+
+}  // namespace stelvane

@@ -1,0 +1,61 @@
+#pragma once
+// Draws one frame of an alignment: the names frozen at the left, the ruler on
+// top, the cells, and under them the consensus row and the conservation bars.
+// Only cells inside the frame are visited, so a frame costs the same for ten
+// rows as for a million. The view paints with it, and so does export.
+//
+//   AlignmentPainter frame;
+//   frame.setModel(model, AlignmentColours(AlignmentScheme::Residues, *model, palette));
+//   frame.setLayout(layout, font, palette, devicePixelRatioF());
+//   QPainter painter(viewport());
+//   frame.paint(painter, viewport()->size(), {horizontalScroll, verticalScroll});
+
+#include "stelvane/common/alignment/alignmentmodel.h"
+#include "stelvane/common/widgets/alignmentcolours.h"
+#include "stelvane/common/widgets/alignmentlayout.h"
+#include "stelvane/common/widgets/glyphcache.h"
+
+#include <QFont>
+#include <QPalette>
+
+class QPainter;
+
+namespace stelvane::widgets {
+
+class AlignmentPainter {
+public:
+    void setModel(std::shared_ptr<const AlignmentModel> model, AlignmentColours colours);
+    void setLayout(const AlignmentLayout& layout, const QFont& font, const QPalette& palette,
+                   qreal devicePixelRatio);
+    const AlignmentLayout& layout() const { return layout_; }
+    const AlignmentColours& colours() const { return colours_; }
+    qreal devicePixelRatio() const { return glyphs_.devicePixelRatio(); }
+
+    // A frame of `size` whose cell area starts at pixel `scroll` of the whole
+    // grid of cells. Vector output (SVG) gets rectangles and text, not images.
+    void paint(QPainter& painter, QSize size, QPoint scroll);
+
+private:
+    struct Span {
+        int first = 0, end = 0;  // cells [first, end)
+    };
+    Span visible(int scroll, int extent, int cell, int count) const;
+    void paintCells(QPainter& painter, QRect area, QPoint scroll);
+    void paintCellImage(QPainter& painter, QRect area, QPoint scroll, Span rows, Span columns);
+    void paintCellRects(QPainter& painter, QRect area, QPoint scroll, Span rows, Span columns);
+    void paintLetters(QPainter& painter, QRect area, QPoint scroll, Span rows, Span columns,
+                      bool vector);
+    // alignmentmargins.cpp
+    void paintNames(QPainter& painter, QRect area, int scroll);
+    void paintRuler(QPainter& painter, QRect area, int scroll);
+    void paintFooter(QPainter& painter, QRect area, QSize size, int scroll);
+
+    std::shared_ptr<const AlignmentModel> model_;
+    AlignmentColours colours_;
+    AlignmentLayout layout_;
+    QFont font_, letterFont_;
+    QPalette palette_;
+    GlyphCache glyphs_;
+};
+
+}  // namespace stelvane::widgets

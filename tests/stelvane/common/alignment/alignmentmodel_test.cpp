@@ -1,0 +1,129 @@
+// Reading aligned FASTA into the compact model, and the columns' statistics.
+#include "stelvane/common/alignment/alignmentmodel.h"
+#include "stelvane/common/alignment/alignmentreader.h"
+#include "stelvane/common/errors.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace stelvane;
+
+namespace {
+
+struct ReadCase {
+    const char* name;
+    QByteArray text;
+    QStringList names;
+    QList<QByteArray> rows;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Reading : public ::testing::TestWithParam<ReadCase> {};
+
+void expectRows(const AlignmentModel& model, const ReadCase& c) {
+    ASSERT_TRUE(model.isAligned()) << model.problem().toStdString();
+    ASSERT_EQ(model.rowCount(), c.rows.size());
+    EXPECT_EQ(model.columnCount(), c.rows.value(0).size());
+    for (int r = 0; r < model.rowCount(); ++r) {
+        EXPECT_EQ(model.name(r), c.names[r]);
+        EXPECT_EQ(model.row(r).toByteArray(), c.rows[r]);
+    }
+}
+
+}  // namespace
+
+TEST_P(Reading, GivesEachRowAsWrittenWithoutLineBreaks) {
+    expectRows(*AlignmentModel::fromBytes(GetParam().text), GetParam());
+}
+
+// Chunks end anywhere, inside a header, a row or a CR LF pair.
+TEST_P(Reading, GivesTheSameRowsWhenTheBytesArriveOneByOne) {
+    AlignmentReader reader;
+    for (char ch : GetParam().text) reader.feed(QByteArrayView(&ch, 1));
+    expectRows(*reader.finish(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MafftOutput, Reading,
+    ::testing::Values(
+        ReadCase{"Wrapped",
+                 ">a one\nAC-D\nEF\n>b two\nACGD\n-F\n",
+                 {"a one", "b two"},
+                 {"AC-DEF", "ACGD-F"}},
+        ReadCase{"CrLf", ">a\r\nAC\r\nGT\r\n>b\r\nA-\r\nGT\r\n", {"a", "b"}, {"ACGT", "A-GT"}},
+        ReadCase{"LowerCaseKept", ">x\nacgt\n>y\nac-t\n", {"x", "y"}, {"acgt", "ac-t"}},
+        // MAFFT writes an empty input sequence as a row of gaps.
+        ReadCase{"EmptySequence", ">a\nacgt-\n>b\n-----\n", {"a", "b"}, {"acgt-", "-----"}},
+        ReadCase{"NoFinalLineEnd", ">a\nAC\n>b\nA-", {"a", "b"}, {"AC", "A-"}},
+        ReadCase{"BlankLinesAndSpaces", "\n>a\nA C\n\n>b\t\nA-\n", {"a", "b"}, {"AC", "A-"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AlignmentModel, SaysWhyTextIsNoAlignment) {
+    const auto unequal = AlignmentModel::fromBytes(">a\nACGT\n>b\nACG\n>c\nACGT\n");
+    EXPECT_FALSE(unequal->isAligned());
+    EXPECT_EQ(unequal->problem(),
+              "The rows have unequal lengths ('b' has 3 columns, 'a' has 4), so this is not an "
+              "alignment; it is shown as text.");
+    EXPECT_EQ(unequal->columnCount(), 0);
+    EXPECT_EQ(unequal->rowCount(), 3);  // still there for whoever shows the text
+
+    EXPECT_EQ(AlignmentModel::fromBytes("ACGT\n>a\nACGT\n")->problem(),
+              "The text does not start with a '>' header line, so it is not FASTA; it is "
+              "shown as text.");
+    EXPECT_EQ(AlignmentModel::fromBytes("")->problem(), "The text holds no sequences.");
+    EXPECT_EQ(AlignmentModel::fromBytes(">a\n>b\n")->columnCount(), 0);
+}
+
+TEST(AlignmentModel, CountsEachColumnsMostCommonLetterWithoutCaseOrGaps) {
+    const auto model = AlignmentModel::fromBytes(">1\nMKv-W\n>2\nmKV-W\n>3\nMRL-A\n>4\nAKV-W\n");
+    const ColumnStatistics& stats = model->statistics();
+    EXPECT_EQ(stats.consensus, "MKV-W");
+    const std::vector<float> shares{0.75F, 0.75F, 0.75F, 0.0F, 0.75F};
+    EXPECT_EQ(stats.share, shares);
+    EXPECT_EQ(stats.alphabet, ColumnStatistics::Alphabet::Protein);
+
+    // Gaps count as rows that lack the residue; a tie goes to the earlier letter.
+    const auto gapped = AlignmentModel::fromBytes(">1\nG\n>2\nc\n>3\n-\n>4\n-\n");
+    EXPECT_EQ(gapped->statistics().consensus, "C");
+    EXPECT_EQ(gapped->statistics().share, std::vector<float>{0.25F});
+    EXPECT_EQ(gapped->statistics().alphabet, ColumnStatistics::Alphabet::Nucleotide);
+}
+
+TEST(AlignmentModel, NumbersResiduesInTheirOwnSequence) {
+    const auto model = AlignmentModel::fromBytes(">a\n-AC--.D\n");
+    const int expected[] = {0, 1, 2, 0, 0, 0, 3};
+    for (int c = 0; c < 7; ++c) EXPECT_EQ(model->residueNumber(0, c), expected[c]) << c;
+}
+
+TEST(AlignmentModel, ReadsAFileAsItsBytesWithProgressAndStopsWhenAsked) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pre");
+    QByteArray text;
+    for (int r = 0; r < 3000; ++r)
+        text += ">seq" + QByteArray::number(r) + "\n" + QByteArray(700, 'A') + "\n";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+
+    qint64 last = 0, total = 0;
+    const auto model = AlignmentModel::fromFile(path, [&](qint64 done, qint64 all) {
+        EXPECT_GE(done, last);
+        last = done;
+        total = all;
+        return true;
+    });
+    EXPECT_EQ(last, text.size());
+    EXPECT_EQ(total, text.size());
+    EXPECT_EQ(model->rowCount(), 3000);
+    EXPECT_EQ(model->name(2999), "seq2999");
+    EXPECT_LE(model->memoryBytes(), text.size() * 13 / 10);
+
+    EXPECT_THROW(AlignmentModel::fromFile(path, [](qint64 done, qint64) { return done == 0; }),
+                 CancelledError);
+    EXPECT_THROW(AlignmentModel::fromFile(dir.filePath("missing")), FileError);
+}
