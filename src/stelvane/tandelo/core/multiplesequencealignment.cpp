@@ -8,6 +8,7 @@
 #include "stelvane/common/threading/childrole.h"
 #include "stelvane/common/threading/processors.h"
 #include "stelvane/common/threading/relayedrun.h"
+#include "stelvane/tandelo/core/engineadvice.h"
 #include "stelvane/tandelo/core/params.h"
 #include "stelvane/tandelo/core/textfile.h"
 
@@ -83,7 +84,11 @@ void MultipleSequenceAlignment::run() {
     // Checked while it is copied: a pipe or a FIFO gives its bytes only once.
     _trim(file, target + QStringLiteral("/infile"));
     Pushd inside(target);
-    _script();
+    try {
+        _script();
+    } catch (const EngineError& error) {
+        throw EngineError(engineAdvice(error.message(), QStringLiteral("infile")));
+    }
     inside.leave();
 }
 

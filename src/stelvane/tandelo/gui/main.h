@@ -94,7 +94,7 @@ public:
 
     const QString title = QStringLiteral("Tandelo");
     const std::unique_ptr<MultipleSequenceAlignment> analysis;
-    const qsizetype _preview_max = 52428800;
+    qsizetype _preview_max = 52428800;  // tests lower it
     // Declared before the runner, so that the runner (and its child) is gone
     // before the directories it works in are removed.
     TemporaryDirectoryPtr _temp;

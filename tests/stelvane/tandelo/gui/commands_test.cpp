@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QUrl>
 
@@ -206,4 +207,71 @@ TEST(WindowStart, TheStartHookOpensItsFileOnceTheMachineRuns) {
                                            {"input footer", "Sequences: 2, Lengths: 4 - 2"},
                                            {"run", "shown enabled"}}),
               QStringList());
+}
+
+TEST_F(WindowTest, SavingNamesQuittingAndMarkupInNamesAreSafe) {
+    // A double quote in the input's name would make the dialog read a list of names.
+    const QString input = writeFile("dq\"x<b>bold.fa", readAll(dataFile("sh3-4.fa")));
+    openFile(input);
+    EXPECT_EQ(window->pane["input"]->labelTitle->textFormat(), Qt::PlainText);
+    EXPECT_EQ(window->pane["input"]->labelTitle->text(), "‣ Input - dq\"x<b>bold.fa");
+    {
+        // Escape with nothing to lose: Yes is the default, as before.
+        std::optional<QMessageBox::StandardButton> defaultButton;
+        MessageBoxResponder no([&](QMessageBox* box) {
+            defaultButton = box->standardButton(box->defaultButton());
+            EXPECT_EQ(box->textFormat(), Qt::PlainText);
+            box->reject();
+        });
+        QTest::keyClick(window->searchWidget, Qt::Key_Escape);
+        EXPECT_EQ(defaultButton, QMessageBox::Yes);
+    }
+    ASSERT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
+    {
+        // A result not saved: the question says so and No is the default.
+        QString informative;
+        std::optional<QMessageBox::StandardButton> defaultButton;
+        MessageBoxResponder look([&](QMessageBox* box) {
+            informative = box->informativeText();
+            defaultButton = box->standardButton(box->defaultButton());
+            box->reject();
+        });
+        QTest::keyClick(window->searchWidget, Qt::Key_Escape);
+        EXPECT_EQ(informative, "The alignment shown has not been saved: it is lost if you quit.");
+        EXPECT_EQ(defaultButton, QMessageBox::No);
+        EXPECT_TRUE(window->isVisible());
+    }
+    {
+        FileDialogs dialog(files.filePath("typed"));  // typed without a suffix
+        window->action["save"]->trigger();
+        EXPECT_EQ(QFileInfo(dialog.requests.at(0).directory).fileName(),
+                  "dq_x<b>bold-FFT-NS-1.fas");
+        EXPECT_EQ(QFileInfo(dialog.requests.at(0).directory).absolutePath(), files.path());
+        EXPECT_EQ(readAll(files.filePath("typed.fas")), mafftCommand(kFftns1, input));
+    }
+    EXPECT_FALSE(window->unsaved());
+    {
+        // Saved: back to the plain question.
+        std::optional<QMessageBox::StandardButton> defaultButton;
+        MessageBoxResponder no([&](QMessageBox* box) {
+            defaultButton = box->standardButton(box->defaultButton());
+            box->reject();
+        });
+        window->reject();
+        EXPECT_EQ(defaultButton, QMessageBox::Yes);
+    }
+    {
+        // A failed save says which file and why.
+        FileDialogs dialog(files.filePath("missing/out.fas"));
+        QString message;
+        MessageBoxResponder ok([&](QMessageBox* box) {
+            message = box->informativeText();
+            box->accept();
+        });
+        window->action["save"]->trigger();
+        EXPECT_TRUE(message.startsWith("The alignment could not be saved as " +
+                                       files.filePath("missing/out.fas") + ".\n"))
+            << message;
+        EXPECT_TRUE(message.contains("No such file or directory")) << message;
+    }
 }

@@ -70,19 +70,42 @@ TEST_F(RunTest, CancelStopsTheEngineAndTheNextRunDeletesTheDirectory) {
 }
 
 TEST_F(RunTest, OutcomesOfACancelledRunAreDropped) {
+    openFile(writeFile("small.fa", kSmall));
+    ASSERT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
+    const QString results = window->analysis->results;
     startBusyRun();
     cancel();
+    // A result the window could show, had it not been cancelled.
+    QTemporaryDir late;
+    FileIO::open(late.filePath("pre"), "w")->writeBytes(">late\nAC-D\n>later\nACKD\n");
     MessageBoxResponder any(QMessageBox::Ok);
     Process* runner = window->process.get();
-    emit runner->done(QVariantList{"/nonexistent/tandelo_x", "G-INS-i"});
+    emit runner->done(QVariantList{late.path(), "G-INS-i"});
     emit runner->fail(std::make_shared<RuntimeError>("late"));
     emit runner->error(1);
     drainEvents();
     EXPECT_TRUE(QTest::qWaitFor([runner] { return runner->isFinished(); }, 10000));
     drainEvents();
+    settle();
     EXPECT_EQ(any.texts(), QStringList());
-    EXPECT_TRUE(window->analysis->results.isNull());
+    EXPECT_EQ(window->textOutput->toPlainText(), "");
+    EXPECT_EQ(window->analysis->results, results);
+    EXPECT_EQ(window->analysis->strategy, "FFT-NS-1");
     EXPECT_TRUE(inState("idle/output.none"));
+}
+
+TEST_F(RunTest, ACancelAfterAFailedRunClaimsNoError) {
+    openFile(writeFile("busy.fa", kBusy));
+    window->runJob = "test.window.missing_results";
+    ASSERT_EQ(runToEnd("ginsi").value(0), "An exception occured:");
+    ASSERT_TRUE(inState("idle/output.failed"));
+    window->runJob = Main::handleRunWorkJob;
+    window->action["run"]->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return window->textLogger->toPlainText().contains(kProgress); }, 60000));
+    cancel();
+    EXPECT_TRUE(inState("idle/output.failed"));  // the page the run left, with its log
+    EXPECT_EQ(viewOf(*window).value("output footer"), "The run was cancelled.");
 }
 
 TEST_F(RunTest, SuccessReplacesTheShownResultsAndClosingRemovesEverything) {
@@ -110,7 +133,9 @@ TEST_F(RunTest, FailuresShowTheirReasonAndKeepTheLogInFront) {
          ">a\nACDEUUUUUUKLM\n>b\nACDEKLM\n",
          Main::handleRunWorkJob,
          {},
-         "Illegal character U"},
+         // MAFFT's "Illegal character U" said as what it is and where, for a person.
+         "The sequences contain the letter \"U\" (first in sequence \"a\", at position 5), "
+         "which MAFFT does not align."},
         {"the child killed", kBusy, Main::handleRunWorkJob,
          [](RunTest& t) {
              ASSERT_TRUE(QTest::qWaitFor(
@@ -145,6 +170,8 @@ TEST_F(RunTest, FailuresShowTheirReasonAndKeepTheLogInFront) {
         EXPECT_TRUE(message.contains(c.expected)) << c.name << ": " << message;
         EXPECT_TRUE(inState("idle/output.failed")) << c.name;
         EXPECT_EQ(viewOf(*window).value("page"), "log") << c.name;
+        if (c.input.contains('U'))  // MAFFT's own words stay in the log
+            EXPECT_TRUE(window->textLogger->toPlainText().contains("Illegal character U"));
         EXPECT_EQ(viewOf(*window).value("save"), "shown disabled") << c.name;
         EXPECT_TRUE(window->analysis->results.isNull()) << c.name;
     }

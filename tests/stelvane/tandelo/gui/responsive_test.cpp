@@ -1,0 +1,143 @@
+// The window with large inputs: what it shows of a file past the preview
+// limit, what a run of it aligns, and that reading, showing, preparing and
+// searching never hold the GUI thread up for long.
+#include "window_support.h"
+
+#include "stelvane/common/threading/processjob.h"
+#include "stelvane/tandelo/core/multiplesequencealignment.h"
+#include "support/coresupport.h"
+#include "support/signalwait.h"
+#include "support/stallprobe.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QSignalSpy>
+
+using namespace window_support;
+using namespace testing_support;
+
+namespace {
+
+// Generous: the old window held its thread for seconds on each of these.
+constexpr qint64 kStallBoundMs = 1500;
+
+// A results folder of `count` aligned rows, made by the child as a run's result.
+ProcessJobRegistration largeResult("test.window.large_result", [](const QVariantMap& state,
+                                                                  const QVariantList&,
+                                                                  const QVariantMap&) {
+    const auto analysis = MultipleSequenceAlignment::fromVariant(state);
+    QByteArray rows;
+    for (int s = 0; s < 6000; ++s)
+        rows += ">row" + QByteArray::number(s) + "\n" + QByteArray(1200, "ACDE-"[s % 5]) + "\n";
+    FileIO::open(analysis->target + "/pre", "w")->writeBytes(rows);
+    return QVariant(QVariantList{analysis->target, "FFT-NS-1"});
+});
+
+// Tens of MiB of sequences, with a motif near the end only.
+QByteArray largeFasta() {
+    QByteArray text;
+    const QByteArray line = QByteArray(60, 'A') + "\n";
+    for (int s = 0; s < 20000; ++s) {
+        text += ">seq" + QByteArray::number(s) + "\n";
+        for (int l = 0; l < 20; ++l) text += line;
+    }
+    return text + ">last\nWYWYMOTIFWY\n";
+}
+
+using ResponsiveTest = WindowTest;
+
+}  // namespace
+
+TEST_F(ResponsiveTest, APreviewCutAtTheLimitIsReadOnlyAndTheWholeFileIsAligned) {
+    window->_preview_max = 2000;
+    const QByteArray family = proteinFamily(60, 80);  // about 5 KB: past the limit
+    const QString path = writeFile("big.fa", family);
+    openFile(path);
+    EXPECT_EQ(differences(viewOf(*window), {{"input flag", "PREVIEW"},
+                                            {"input", "read-only"},
+                                            {"title", "Tandelo - big.fa"},
+                                            {"input footer",
+                                             "Sequences: 60, Lengths: 80 - 80, file too large: "
+                                             "showing top"}}),
+              QStringList());
+    EXPECT_EQ(window->pane["input"]->flagTip().value_or(""),
+              "The file is too large to show whole: only its top is shown, and it cannot be "
+              "edited. Run aligns the whole file.");
+    // Typing is refused: the input stays the file, not the cut text.
+    QTest::keyClicks(window->textInput, "X");
+    EXPECT_EQ(window->textInput->toPlainText().size(), 2000);
+    EXPECT_EQ(window->file(), path);
+    EXPECT_TRUE(inState("idle/input.file"));
+
+    ASSERT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
+    // All 60 aligned (the result's own preview is cut at the lowered limit too).
+    EXPECT_EQ(readAll(window->analysis->results + "/pre"), mafftCommand(kFftns1, path));
+    EXPECT_EQ(viewOf(*window).value("input flag"), "PREVIEW");  // still the cut preview
+
+    // Delete still empties the editor.
+    QTest::keyClick(window->textInput, Qt::Key_Delete);
+    EXPECT_EQ(window->textInput->toPlainText(), "");
+    EXPECT_EQ(differences(viewOf(*window),
+                          {{"input footer", "Waiting for sequences."}, {"input", "writable"}}),
+              QStringList());
+}
+
+TEST_F(ResponsiveTest, LargeOpensResultsRunsAndSearchesKeepTheWindowResponsive) {
+    const QByteArray text = largeFasta();  // about 26 MiB
+    const QString path = writeFile("large.fa", text);
+    {
+        StallProbe probe;
+        window->handleOpen(false, path);
+        EXPECT_TRUE(window->loading());  // returns before the file is read
+        settle();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->textInput->filling(); }, 120000));
+        EXPECT_LT(probe.longestMs(), kStallBoundMs) << "opening";
+    }
+    EXPECT_EQ(window->textInput->wholeText().size(), text.size());
+    EXPECT_EQ(viewOf(*window).value("input footer"), "Sequences: 20001, Lengths: 1200 - 11");
+    {
+        StallProbe probe;
+        QSignalSpy applied(window.get(), &Main::findApplied);
+        window->searchWidget->setText("motif");
+        window->action["find_next"]->trigger();
+        EXPECT_TRUE(waitForCount(applied, 1, 60000));
+        EXPECT_LT(probe.longestMs(), kStallBoundMs) << "finding";
+    }
+    EXPECT_EQ(window->textInput->textCursor().selectedText(), "MOTIF");
+    {
+        // Pasted as text, then run: the text is written and counted off the thread.
+        window->textInput->clear();
+        auto* data = new QMimeData;
+        data->setText(QString::fromLatin1(text));
+        QApplication::clipboard()->setMimeData(data);
+        StallProbe probe;
+        window->textInput->paste();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->textInput->filling(); }, 120000));
+        window->runJob = "test.window.large_result";
+        MessageBoxResponder ok(QMessageBox::Ok);
+        window->action["run"]->trigger();
+        EXPECT_TRUE(
+            QTest::qWaitFor([this] { return !window->loading() && inState("idle"); }, 120000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->textOutput->filling(); }, 120000));
+        EXPECT_LT(probe.longestMs(), kStallBoundMs) << "pasting, preparing and showing";
+        EXPECT_EQ(ok.texts(), QStringList{"Alignment complete."});
+    }
+    EXPECT_EQ(readAll(window->analysis->file), text + "\n");  // what the run was given
+    EXPECT_EQ(viewOf(*window).value("output footer"), "Sequences: 6000, Lengths: 1200 - 0");
+}
+
+TEST_F(ResponsiveTest, AnOpenReplacedOrClosedMeanwhileDropsTheLateLoad) {
+    const QString large = writeFile("large.fa", largeFasta());
+    const QString small = writeFile("small.fa", ">a\nACDE\n");
+    window->handleOpen(false, large);
+    window->handleOpen(false, small);
+    settle();
+    drainEvents();
+    EXPECT_EQ(window->file(), small);
+    EXPECT_EQ(window->textInput->toPlainText(), ">a\nACDE\n");
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    window->handleOpen(false, large);
+    window.reset();  // closing while it loads
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
