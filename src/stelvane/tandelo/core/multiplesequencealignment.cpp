@@ -8,6 +8,7 @@
 #include "stelvane/common/threading/childrole.h"
 #include "stelvane/common/threading/processors.h"
 #include "stelvane/common/threading/relayedrun.h"
+#include "stelvane/tandelo/core/additions.h"
 #include "stelvane/tandelo/core/params.h"
 #include "stelvane/tandelo/core/textfile.h"
 
@@ -81,7 +82,10 @@ void MultipleSequenceAlignment::run() {
     if (file.isEmpty())
         throw FileError(QStringLiteral("No input file was given: name a FASTA file to align."));
     // Checked while it is copied: a pipe or a FIFO gives its bytes only once.
-    _trim(file, target + QStringLiteral("/infile"));
+    const QString infile = target + QStringLiteral("/infile");
+    _trim(file, infile);
+    checkRequest(engine(), vars, infile, strategyKey());
+    appendAddFile(vars, target, infile);
     Pushd inside(target);
     _script();
     inside.leave();
