@@ -8,6 +8,7 @@
 #include "stelvane/common/threading/childrole.h"
 #include "stelvane/common/threading/endingsignals.h"
 #include "stelvane/common/threading/processors.h"
+#include "stelvane/tandelo/core/methods.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 
 #include <sys/stat.h>
@@ -60,11 +61,19 @@ struct Request {
 // What was asked for, or the exit status to end with at once (help, version, a usage error).
 std::variant<Request, int> parse(int argc, char** argv) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Aligns the sequences of a FASTA file with MAFFT."));
-    const QCommandLineOption strategyOption({QStringLiteral("s"), QStringLiteral("strategy")},
-                                            QStringLiteral("auto (default), fftns1 or ginsi."),
-                                            QStringLiteral("STRATEGY"), QStringLiteral("auto"));
+    QString description = QStringLiteral(
+        "Aligns the sequences of a FASTA file with MAFFT.\n\nStrategies (-s), each giving "
+        "the bytes of its mafft command:\n");
+    for (const Method& method : methods())
+        description += QStringLiteral("  %1 %2 %3\n")
+                           .arg(method.key, -10)
+                           .arg(method.name, -21)
+                           .arg(method.advice);
+    parser.setApplicationDescription(description);
+    const QCommandLineOption strategyOption(
+        {QStringLiteral("s"), QStringLiteral("strategy")},
+        QStringLiteral("auto (default) or another strategy named above."),
+        QStringLiteral("STRATEGY"), QStringLiteral("auto"));
     const QCommandLineOption outputOption(
         {QStringLiteral("o"), QStringLiteral("output")},
         QStringLiteral("Write the alignment to FILE instead of standard output."),
@@ -137,8 +146,8 @@ int main(int argc, char** argv) {
     try {
         msa.setStrategyKey(options.strategy);
     } catch (const Error&) {
-        return fail(QStringLiteral("unknown strategy %1: choose auto, fftns1 or ginsi")
-                        .arg(quoted(options.strategy)),
+        return fail(QStringLiteral("unknown strategy %1: choose one of %2")
+                        .arg(quoted(options.strategy), methodKeys()),
                     kUsage);
     }
     if (options.threads) msa.vars.set("numthreads", *options.threads);

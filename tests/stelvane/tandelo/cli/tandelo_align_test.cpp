@@ -1,5 +1,6 @@
 // tandelo-align as a pipeline sees it: bytes on standard output, exit status,
 // one clear line on failure, no stray files or processes.
+#include "stelvane/tandelo/core/methods.h"
 #include "support/coresupport.h"
 
 #include <gtest/gtest.h>
@@ -182,4 +183,22 @@ TEST_F(Cli, SignalsEndTheRunWithItsEngineAndDirectory) {
         EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
         EXPECT_EQ(readAll(out), "keep me");
     }
+}
+
+// -s takes every method by its short name and gives its mafft command's bytes; --help
+// names each with its advice.
+TEST_F(Cli, EveryMethodByItsShortNameGivesItsMafftCommandsBytes) {
+    const QString input = dataFile("sh3-4.fa");
+    const Outcome help = run({"--help"});
+    for (const Method& method : methods()) {
+        EXPECT_TRUE(help.out.contains(method.key.toUtf8() + ' ')) << method.key.toStdString();
+        EXPECT_TRUE(help.out.contains(method.name.toUtf8() + ' ')) << method.key.toStdString();
+        EXPECT_TRUE(help.out.contains(method.advice.toUtf8() + '\n')) << method.key.toStdString();
+        if (method.isAuto()) continue;
+        const Outcome o = run({"-s", method.key, input});
+        EXPECT_EQ(o.code, 0) << o.err.toStdString();
+        EXPECT_EQ(o.out, mafftCommand(method.mafftOptions, input)) << method.key.toStdString();
+    }
+    EXPECT_TRUE(run({"-s", "fast", input}).err.contains("choose one of auto, linsi, einsi"));
+    EXPECT_TRUE(leftovers().isEmpty());
 }
