@@ -56,6 +56,8 @@ void writeAlignment(const QByteArray& alignment, const QString& output) {
 struct Request {
     QString input, output, strategy;
     std::optional<int> threads;  // none: the analysis's default
+    QString addFile;             // --add or --addfragments
+    bool fragments = false, keepLength = false, adjustDirection = false;
 };
 
 // What was asked for, or the exit status to end with at once (help, version, a usage error).
@@ -85,9 +87,26 @@ std::variant<Request, int> parse(int argc, char** argv) {
                        "single-threaded on one).")
             .arg(availableProcessors()),
         QStringLiteral("N"));
+    const QCommandLineOption addOption(
+        QStringLiteral("add"),
+        QStringLiteral("Add the sequences of FILE to the alignment INPUT (mafft --add)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption fragmentsOption(
+        QStringLiteral("addfragments"),
+        QStringLiteral("Add the fragments in FILE to the alignment INPUT (mafft --addfragments)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption keepOption(
+        QStringLiteral("keeplength"),
+        QStringLiteral("With --add or --addfragments: keep INPUT's columns; what the added "
+                       "sequences insert is left out."));
+    const QCommandLineOption directionOption(
+        QStringLiteral("adjustdirection"),
+        QStringLiteral("DNA/RNA: reverse-complement sequences given the wrong way round (their "
+                       "names gain _R_), as mafft --adjustdirection."));
     parser.addOption(strategyOption);
     parser.addOption(outputOption);
     parser.addOption(threadsOption);
+    parser.addOptions({addOption, fragmentsOption, keepOption, directionOption});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("INPUT"),
@@ -109,8 +128,9 @@ std::variant<Request, int> parse(int argc, char** argv) {
     }
     if (parser.positionalArguments().size() != 1)
         return fail(QStringLiteral("name exactly one FASTA file to align (see --help)"), kUsage);
-    Request options{parser.positionalArguments().first(), QString(), parser.value(strategyOption),
-                    std::nullopt};
+    Request options;
+    options.input = parser.positionalArguments().first();
+    options.strategy = parser.value(strategyOption);
     if (options.input.isEmpty())
         return fail(QStringLiteral("the input file name is empty (see --help)"), kUsage);
     if (parser.isSet(outputOption)) {
@@ -126,6 +146,14 @@ std::variant<Request, int> parse(int argc, char** argv) {
                             .arg(quoted(parser.value(threadsOption))),
                         kUsage);
     }
+    if (parser.isSet(addOption) && parser.isSet(fragmentsOption))
+        return fail(QStringLiteral("give either --add or --addfragments, not both"), kUsage);
+    options.fragments = parser.isSet(fragmentsOption);
+    options.addFile = parser.value(options.fragments ? fragmentsOption : addOption);
+    if ((parser.isSet(addOption) || options.fragments) && options.addFile.isEmpty())
+        return fail(QStringLiteral("the file of sequences to add is empty (see --help)"), kUsage);
+    options.keepLength = parser.isSet(keepOption);
+    options.adjustDirection = parser.isSet(directionOption);
     return options;
 }
 
@@ -151,6 +179,10 @@ int main(int argc, char** argv) {
                     kUsage);
     }
     if (options.threads) msa.vars.set("numthreads", *options.threads);
+    msa.vars.set("addfile", options.addFile);
+    msa.vars.set("fragment", options.fragments ? 1 : 0);
+    msa.vars.set("keeplength", options.keepLength ? 1 : 0);
+    msa.vars.set("adjustdirection", options.adjustDirection ? 1 : 0);
     try {
         // The report lines belong with the progress, away from the alignment.
         redirect(standardStreams(), QStringLiteral("stdout"),
