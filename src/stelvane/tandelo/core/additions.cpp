@@ -35,10 +35,9 @@ QList<qsizetype> recordLengths(const QByteArray& fasta) {
     return lengths;
 }
 
-CountLen counted(Engine& engine, const QString& path) {
+CountLen counted(Engine& engine, const MafftVars& v, const QString& path) {
     CountLen count;
-    redirect(engine, QStringLiteral("stderr"), QStringLiteral("/dev/null"), QStringLiteral("a"),
-             [&](TextStreamPtr) { count = engine.countlen(path); });
+    routed(engine, QStringLiteral("/dev/null"), v, [&] { count = engine.countlen(path); });
     return count;
 }
 
@@ -95,7 +94,7 @@ void checkRequest(Engine& engine, const MafftVars& v, const QString& input,
         QStringList files{input};
         if (adding(v)) files << v.text("addfile");
         for (const QString& file : files)
-            if (counted(engine, file).type == QLatin1String("p"))
+            if (counted(engine, v, file).type == QLatin1String("p"))
                 throw ValueError(
                     QStringLiteral("%1 holds protein, and only DNA or RNA has a direction to "
                                    "adjust: leave --adjustdirection out for protein.")
@@ -117,7 +116,7 @@ void appendAddFile(const MafftVars& v, const QString& directory, const QString& 
 void settleAddition(Engine& engine, MafftVars& v) {
     v.set("add2ndhalfarg", v.integer("keeplength") != 0 ? " -Y " : " ");
     if (!QFile::exists(kAddFile)) return;
-    const qlonglong added = counted(engine, kAddFile).sequences;
+    const qlonglong added = counted(engine, v, kAddFile).sequences;
     if (added == 0)
         throw ValueError(QStringLiteral("%1 holds no sequence to add: name a FASTA file of the "
                                         "sequences to add.")
