@@ -153,6 +153,9 @@ std::variant<Request, int> parse(int argc, char** argv) {
     if ((parser.isSet(addOption) || options.fragments) && options.addFile.isEmpty())
         return fail(QStringLiteral("the file of sequences to add is empty (see --help)"), kUsage);
     options.keepLength = parser.isSet(keepOption);
+    if (options.keepLength && options.addFile.isEmpty())
+        return fail(QStringLiteral("--keeplength needs --add or --addfragments (see --help)"),
+                    kUsage);
     options.adjustDirection = parser.isSet(directionOption);
     return options;
 }
