@@ -9,6 +9,7 @@
 #include "stelvane/common/threading/processors.h"
 #include "stelvane/common/threading/relayedrun.h"
 #include "stelvane/tandelo/core/additions.h"
+#include "stelvane/tandelo/core/memoryestimate.h"
 #include "stelvane/tandelo/core/params.h"
 #include "stelvane/tandelo/core/textfile.h"
 
@@ -85,6 +86,10 @@ void MultipleSequenceAlignment::run() {
     const QString infile = target + QStringLiteral("/infile");
     _trim(file, infile);
     checkRequest(engine(), vars, infile, strategyKey());
+    // Said before MAFFT starts; the user decides, and auto keeps its rule.
+    const QString warning =
+        largeInputWarning(countRecords(infile), strategyKey(), availableMemory());
+    if (!warning.isEmpty()) printOut(warning);
     appendAddFile(vars, target, infile);
     Pushd inside(target);
     _script();

@@ -2,6 +2,7 @@
 // protein and a DNA family; PartTree also on a family of a few thousand.
 #include "stelvane/tandelo/core/methods.h"
 #include "realrun.h"
+#include "stelvane/tandelo/core/memoryestimate.h"
 #include "support/families.h"
 
 #include <gtest/gtest.h>
@@ -94,4 +95,20 @@ TEST(Methods, EachKeyAndNameOnceAndAutoFirst) {
     EXPECT_EQ(findMethod("einsi")->programs(), QStringList({"tbfast", "dvtditr"}));
     EXPECT_EQ(findMethod("nwparttree")->programs(), QStringList({"splittbfast"}));
     EXPECT_EQ(findMethod("fast"), nullptr);
+}
+
+// Distances past half the available memory are said before the run, naming PartTree;
+// PartTree itself and inputs that fit say nothing.
+TEST(Methods, LargeInputsWarnOfTheDistancesMemoryAndNamePartTree) {
+    const qint64 gb = 1000LL * 1000 * 1000;
+    EXPECT_EQ(distanceMemory(8000), 16 * 1024 * 1024 + 256000000LL);  // measured: 261 MB
+    const QString warning = largeInputWarning(80000, "fftns1", 40 * gb);
+    EXPECT_TRUE(warning.startsWith("Warning: 80,000 sequences need about 25.6 GB for FFT-NS-1"))
+        << warning.toStdString();
+    EXPECT_TRUE(warning.contains("PartTree"));
+    EXPECT_TRUE(largeInputWarning(80000, "auto", 40 * gb).contains("this strategy"));
+    EXPECT_TRUE(largeInputWarning(80000, "parttree", 40 * gb).isEmpty());
+    EXPECT_TRUE(largeInputWarning(70000, "fftns1", 40 * gb).isEmpty());  // 19.6 GB: within half
+    EXPECT_TRUE(largeInputWarning(80000, "fftns1", 0).isEmpty());        // nothing known
+    EXPECT_GT(availableMemory(), 0);
 }
