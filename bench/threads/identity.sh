@@ -15,6 +15,13 @@
 #   FFT-NS-1  "dist A-B": disttbfast -C A-B (A: distances, B: progressive steps)
 #   G-INS-i   "ginsi P/T/I": tbfast's pairwise -C P, its progressive -C T, dvtditr -C I
 #   both      "mafft --thread N [...]": the command itself with threads.
+# METHODS_INPUTS (default: none) runs the further methods on the named inputs, each
+# program with the thread counts the driver gives it and a few more:
+#   L-INS-i, E-INS-i  "P/T": tbfast's pairwise -C P (local, generalised affine) and its
+#                     progressive -C T; dvtditr -C 0
+#   FFT-NS-2, NW-NS-2 "dist A-B": disttbfast -E 2 -C A-B, with and without FFT
+#   FFT-NS-i, NW-NS-i "A-B/D": disttbfast -E 2 -C A-B, dndpre -C D; dvtditr -C 0
+# (PartTree's splittbfast takes no thread count.)
 set -euo pipefail
 data=${1:?DATA_DIR}
 out=${2:?OUT_DIR}
@@ -74,6 +81,26 @@ ginsi() {  # input pair main iterate
             -h 0.000 -i infile >/dev/null 2>&1 </dev/null &&
         "$P/dvtditr" -W 0.00001 -E 0.0 -s 0.0 -C "$4" -t 0 -F -l 2.7 -z 50 -b 62 -f -1.53 \
             -Q 100.0 -h 0.000 -I 16 -X 0.1 -p BAATARI2 -K 0 -i pre >/dev/null 2>&1 </dev/null)
+}
+
+pairwise() {  # input pair-options pair main iterate
+    fresh "$1"
+    (cd "$dir" &&
+        "$P/tbfast" _ -u 0.0 -l 2.7 -C "$3" -b 62 $2 _ \
+            -+ 16 -W 0.00001 -V -1.53 -s 0.0 -O -C "$4" -b 62 -f -1.53 -Q 100.0 -h "$5" -F \
+            -l 2.7 -X 0.1 -i infile >/dev/null 2>&1 </dev/null &&
+        "$P/dvtditr" -W 0.00001 -E 0.0 -s 0.0 -C 0 -t 0 -F -l 2.7 -z 50 -b 62 -f -1.53 \
+            -Q 100.0 -h "$5" -I 16 -X 0.1 -p BAATARI2 -K 0 -i pre >/dev/null 2>&1 </dev/null)
+}
+
+twocycle() {  # input fft(-F or empty) threads(A-B) dndpre-threads(or "-") iterations
+    fresh "$1"
+    (cd "$dir" && "$P/disttbfast" -i infile -q 0 -E 2 -V -1.53 -s 0.0 -W 6 -O -C "$3" -g 0 \
+        -f -1.53 -Q 100.0 -h 0 $2 -X 0.1 -x 1000 -b 62 >pre 2>/dev/null </dev/null)
+    [ "$4" = - ] && return
+    (cd "$dir" && "$P/dndpre" -b 62 -M 2 -C "$4" -i pre >/dev/null 2>&1 </dev/null &&
+        "$P/dvtditr" -W 0.00001 -E 0.0 -s 0.0 -C 0 -t 0 -F -z 50 -b 62 -f -1.53 -Q 100.0 \
+            -h 0 -I "$5" -X 0.1 -p BAATARI2 -K 0 -i pre >/dev/null 2>&1 </dev/null)
 }
 
 command_run() {  # input options...
@@ -149,6 +176,44 @@ for name in $fftns1_inputs; do
     for v in $variants; do check FFT-NS-1 "$f" "$ref" "dist $v" "$repeats" fftns1 "$f" "$v"; done
     check FFT-NS-1 "$f" "$ref" "mafft --thread 2" "$repeats" \
         command_run "$f" --thread 2 --retree 1 --maxiterate 0
+done
+
+local_pair="-g -0.100 -f -2.00 -Q 100.0 -h 0.1 -L"
+genaf_pair="-g 0.0 -f -2.00 -Q 100.0 -h 0.0 -O -6.00 -E -0.000 -N -Z"
+for name in ${METHODS_INPUTS-}; do
+    f=$in/$name.fa
+    ref=$out/ref-linsi-$name
+    mafft --localpair --maxiterate 1000 "$f" >"$ref" 2>/dev/null </dev/null
+    check L-INS-i "$f" "$ref" "0/0" 1 pairwise "$f" "$local_pair" 0 0 0
+    for v in 1/1 2/2 4/4 2/0 0/2; do
+        IFS=/ read -r p t <<<"$v"
+        check L-INS-i "$f" "$ref" "$v" "$repeats" pairwise "$f" "$local_pair" "$p" "$t" 0
+    done
+    ref=$out/ref-einsi-$name
+    mafft --ep 0 --genafpair --maxiterate 1000 "$f" >"$ref" 2>/dev/null </dev/null
+    check E-INS-i "$f" "$ref" "0/0" 1 pairwise "$f" "$genaf_pair" 0 0 0.000
+    for v in 1/1 2/2 4/4; do
+        IFS=/ read -r p t <<<"$v"
+        check E-INS-i "$f" "$ref" "$v" "$repeats" pairwise "$f" "$genaf_pair" "$p" "$t" 0.000
+    done
+    for fft in -F ""; do
+        kind=FFT
+        nofft=()
+        [ -z "$fft" ] && kind=NW && nofft=(--nofft)
+        ref=$out/ref-ns2-$kind-$name
+        mafft --retree 2 --maxiterate 0 "${nofft[@]}" "$f" >"$ref" 2>/dev/null </dev/null
+        check "$kind-NS-2" "$f" "$ref" "dist 0-0" 1 twocycle "$f" "$fft" 0-0 -
+        for v in 1-1 2-2 4-4; do
+            check "$kind-NS-2" "$f" "$ref" "dist $v" "$repeats" twocycle "$f" "$fft" "$v" -
+        done
+        ref=$out/ref-nsi-$kind-$name
+        mafft --retree 2 --maxiterate 2 "${nofft[@]}" "$f" >"$ref" 2>/dev/null </dev/null
+        check "$kind-NS-i" "$f" "$ref" "0-0/0" 1 twocycle "$f" "$fft" 0-0 0 2
+        for v in 2-2/2 4-4/4 0-0/1 0-0/2 0-0/4; do
+            IFS=/ read -r a d <<<"$v"
+            check "$kind-NS-i" "$f" "$ref" "$v" "$repeats" twocycle "$f" "$fft" "$a" "$d" 2
+        done
+    done
 done
 
 # Per strategy and variant: runs, identical runs, and the inputs that differed.

@@ -69,6 +69,23 @@ struct RecordingEngine : Engine {
     void dvtditr(const OptionSet& options) override {
         calls.append({QStringLiteral("dvtditr"), options});
     }
+    void dndpre(const OptionSet& options) override {
+        calls.append({QStringLiteral("dndpre"), options});
+    }
+    void call(const QString& program, const OptionSet& options) override {
+        calls.append({program, options});
+        if (program == "setdirection")
+            stream(QStringLiteral("stdout"))
+                ->write(QString::fromUtf8(
+                    FileIO::open(QStringLiteral("infile"), QStringLiteral("r"))->readAll()));
+        if (program == "addsingle")
+            FileIO::open(QStringLiteral("pre"), QStringLiteral("w"))
+                ->writeBytes(leftAlignment(options));
+    }
+    void splittbfast(const OptionSet& options) override {
+        calls.append({QStringLiteral("splittbfast"), options});
+        stream(QStringLiteral("stdout"))->write(QString::fromUtf8(leftAlignment(options)));
+    }
     QStringList routines() const {
         QStringList names;
         for (const Call& call : calls) names << call.routine;

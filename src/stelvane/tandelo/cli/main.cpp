@@ -8,6 +8,7 @@
 #include "stelvane/common/threading/childrole.h"
 #include "stelvane/common/threading/endingsignals.h"
 #include "stelvane/common/threading/processors.h"
+#include "stelvane/tandelo/core/methods.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 
 #include <sys/stat.h>
@@ -64,16 +65,26 @@ int removeWorkingDirectory(MultipleSequenceAlignment& msa, int code) {
 struct Request {
     QString input, output, strategy;
     std::optional<int> threads;  // none: the analysis's default
+    QString addFile;             // --add or --addfragments
+    bool fragments = false, keepLength = false, adjustDirection = false;
 };
 
 // What was asked for, or the exit status to end with at once (help, version, a usage error).
 std::variant<Request, int> parse(int argc, char** argv) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Aligns the sequences of a FASTA file with MAFFT."));
-    const QCommandLineOption strategyOption({QStringLiteral("s"), QStringLiteral("strategy")},
-                                            QStringLiteral("auto (default), fftns1 or ginsi."),
-                                            QStringLiteral("STRATEGY"), QStringLiteral("auto"));
+    QString description = QStringLiteral(
+        "Aligns the sequences of a FASTA file with MAFFT.\n\nStrategies (-s), each giving "
+        "the bytes of its mafft command:\n");
+    for (const Method& method : methods())
+        description += QStringLiteral("  %1 %2 %3\n")
+                           .arg(method.key, -10)
+                           .arg(method.name, -21)
+                           .arg(method.advice);
+    parser.setApplicationDescription(description);
+    const QCommandLineOption strategyOption(
+        {QStringLiteral("s"), QStringLiteral("strategy")},
+        QStringLiteral("auto (default) or another strategy named above."),
+        QStringLiteral("STRATEGY"), QStringLiteral("auto"));
     const QCommandLineOption outputOption(
         {QStringLiteral("o"), QStringLiteral("output")},
         QStringLiteral("Write the alignment to FILE instead of standard output."),
@@ -85,9 +96,26 @@ std::variant<Request, int> parse(int argc, char** argv) {
                        "single-threaded on one).")
             .arg(availableProcessors()),
         QStringLiteral("N"));
+    const QCommandLineOption addOption(
+        QStringLiteral("add"),
+        QStringLiteral("Add the sequences of FILE to the alignment INPUT (mafft --add)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption fragmentsOption(
+        QStringLiteral("addfragments"),
+        QStringLiteral("Add the fragments in FILE to the alignment INPUT (mafft --addfragments)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption keepOption(
+        QStringLiteral("keeplength"),
+        QStringLiteral("With --add or --addfragments: keep INPUT's columns; what the added "
+                       "sequences insert is left out."));
+    const QCommandLineOption directionOption(
+        QStringLiteral("adjustdirection"),
+        QStringLiteral("DNA/RNA: reverse-complement sequences given the wrong way round (their "
+                       "names gain _R_), as mafft --adjustdirection."));
     parser.addOption(strategyOption);
     parser.addOption(outputOption);
     parser.addOption(threadsOption);
+    parser.addOptions({addOption, fragmentsOption, keepOption, directionOption});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("INPUT"),
@@ -109,8 +137,9 @@ std::variant<Request, int> parse(int argc, char** argv) {
     }
     if (parser.positionalArguments().size() != 1)
         return fail(QStringLiteral("name exactly one FASTA file to align (see --help)"), kUsage);
-    Request options{parser.positionalArguments().first(), QString(), parser.value(strategyOption),
-                    std::nullopt};
+    Request options;
+    options.input = parser.positionalArguments().first();
+    options.strategy = parser.value(strategyOption);
     if (options.input.isEmpty())
         return fail(QStringLiteral("the input file name is empty (see --help)"), kUsage);
     if (parser.isSet(outputOption)) {
@@ -126,6 +155,17 @@ std::variant<Request, int> parse(int argc, char** argv) {
                             .arg(quoted(parser.value(threadsOption))),
                         kUsage);
     }
+    if (parser.isSet(addOption) && parser.isSet(fragmentsOption))
+        return fail(QStringLiteral("give either --add or --addfragments, not both"), kUsage);
+    options.fragments = parser.isSet(fragmentsOption);
+    options.addFile = parser.value(options.fragments ? fragmentsOption : addOption);
+    if ((parser.isSet(addOption) || options.fragments) && options.addFile.isEmpty())
+        return fail(QStringLiteral("the file of sequences to add is empty (see --help)"), kUsage);
+    options.keepLength = parser.isSet(keepOption);
+    if (options.keepLength && options.addFile.isEmpty())
+        return fail(QStringLiteral("--keeplength needs --add or --addfragments (see --help)"),
+                    kUsage);
+    options.adjustDirection = parser.isSet(directionOption);
     return options;
 }
 
@@ -146,11 +186,15 @@ int main(int argc, char** argv) {
     try {
         msa.setStrategyKey(options.strategy);
     } catch (const Error&) {
-        return fail(QStringLiteral("unknown strategy %1: choose auto, fftns1 or ginsi")
-                        .arg(quoted(options.strategy)),
+        return fail(QStringLiteral("unknown strategy %1: choose one of %2")
+                        .arg(quoted(options.strategy), methodKeys()),
                     kUsage);
     }
     if (options.threads) msa.vars.set("numthreads", *options.threads);
+    msa.vars.set("addfile", options.addFile);
+    msa.vars.set("fragment", options.fragments ? 1 : 0);
+    msa.vars.set("keeplength", options.keepLength ? 1 : 0);
+    msa.vars.set("adjustdirection", options.adjustDirection ? 1 : 0);
     std::optional<SaveTarget> output;
     int code = 0;
     try {

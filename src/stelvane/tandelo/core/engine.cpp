@@ -139,6 +139,19 @@ void MafftEngine::dvtditr(const OptionSet& options) {
     run(QStringLiteral("dvtditr"), argumentsFor(QStringLiteral("dvtditr"), options), false);
 }
 
+void MafftEngine::dndpre(const OptionSet& options) {
+    run(QStringLiteral("dndpre"), argumentsFor(QStringLiteral("dndpre"), options), false);
+}
+
+void MafftEngine::splittbfast(const OptionSet& options) {
+    checkAlignmentInput(options);
+    run(QStringLiteral("splittbfast"), argumentsFor(QStringLiteral("splittbfast"), options), false);
+}
+
+void MafftEngine::call(const QString& name, const OptionSet& options) {
+    run(name, argumentsFor(name, options), false);
+}
+
 Engine& engine() {
     static MafftEngine binding;
     return binding;

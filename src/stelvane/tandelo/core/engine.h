@@ -1,6 +1,6 @@
 #pragma once
-// The engine binding: MAFFT's programs countlen, disttbfast, tbfast and
-// dvtditr, run without a shell from the folder found at configure time. The
+// The engine binding: MAFFT's programs countlen, disttbfast, tbfast,
+// dvtditr, dndpre and splittbfast, run without a shell from the folder found at configure time. The
 // binding is a stream holder: whatever its "stdout" and "stderr" slots hold
 // receives the program's output while it runs (a file is handed its
 // descriptor, any other stream gets the text as it is written).
@@ -32,6 +32,11 @@ public:
     virtual void disttbfast(const OptionSet& options) = 0;
     virtual void tbfast(const OptionSet& options) = 0;
     virtual void dvtditr(const OptionSet& options) = 0;
+    virtual void dndpre(const OptionSet& options) = 0;
+    virtual void splittbfast(const OptionSet& options) = 0;
+    // Any other of MAFFT's programs by name (makedirectionlist, setdirection,
+    // pairlocalalign, addsingle, dndpre's fragment form).
+    virtual void call(const QString& program, const OptionSet& options) = 0;
 };
 
 // Runs MAFFT's own programs. Failures raise EngineError naming the program and
@@ -44,6 +49,9 @@ public:
     void disttbfast(const OptionSet& options) override;
     void tbfast(const OptionSet& options) override;
     void dvtditr(const OptionSet& options) override;
+    void dndpre(const OptionSet& options) override;
+    void splittbfast(const OptionSet& options) override;
+    void call(const QString& program, const OptionSet& options) override;
 
     const QString& folder() const { return folder_; }
     // The argument list a routine's option set becomes (tbfast's "pair" set

@@ -1,6 +1,7 @@
 #include "stelvane/tandelo/core/mafftvars.h"
 
 #include "stelvane/common/errors.h"
+#include "stelvane/tandelo/core/methods.h"
 
 namespace stelvane::tandelo {
 
@@ -19,6 +20,9 @@ MafftVars::MafftVars(const QString& strategy) {
         {"cycle", whole(2)},
         {"iterate", whole(0)},
         {"fragment", whole(0)},
+        {"addfile", text("")},
+        {"keeplength", whole(0)},
+        {"adjustdirection", whole(0)},
         {"parallelizationstrategy", text("BAATARI2")},
         {"nodeout", whole(0)},
         {"treeout", whole(0)},
@@ -33,6 +37,13 @@ MafftVars::MafftVars(const QString& strategy) {
         {"pggop", text("-2.00")},
         {"pgexp", text("-0.10")},
         {"pgaof", text("0.10")},
+        {"lgop", text("-2.00")},
+        {"lexp", text("-0.100")},
+        {"laof", text("0.1")},
+        {"LGOP", text("-6.00")},
+        {"LEXP", text("-0.000")},
+        {"partsize", whole(50)},
+        {"groupsize", whole(-1)},
         {"spfactor", text("100.0")},
         {"unalignlevel", text("0.0")},
         {"minimumweight", text("0.00001")},
@@ -62,9 +73,13 @@ MafftVars::MafftVars(const QString& strategy) {
         {"outnum", text(" ")},
         {"addarg", text(" ")},
         {"add2ndhalfarg", text(" ")},
+        {"addsinglearg", text(" ")},
         {"scoreoutarg", text(" ")},
         {"focusarg", text(" ")},
         {"anchoropt", text("")},
+        {"partorderopt", text(" -x ")},
+        {"splitopt", text("  ")},
+        {"parttreeoutopt", text(" ")},
         {"oneiterationopt", text(" ")},
         {"bunkatsuopt", text(" ")},
         {"scorecalcopt", text(" ")},
@@ -73,20 +88,17 @@ MafftVars::MafftVars(const QString& strategy) {
 }
 
 void MafftVars::update_from_params(const QString& strategy) {
-    if (strategy == QLatin1String("auto")) {
+    const Method* method = findMethod(strategy);
+    if (!method) return;
+    if (method->isAuto()) {
         set("auto", 1);
-    } else if (strategy == QLatin1String("ginsi")) {
-        set("auto", 0);
-        set("fft", 1);
-        set("cycle", 1);
-        set("iterate", 1000);
-        set("distance", "global");
-    } else if (strategy == QLatin1String("fftns1")) {
-        set("auto", 0);
-        set("fft", 1);
-        set("cycle", 1);
-        set("distance", "ktuples");
+        return;
     }
+    set("auto", 0);
+    set("fft", method->fft);
+    set("cycle", method->cycle);
+    if (method->iterate >= 0) set("iterate", method->iterate);
+    set("distance", method->distance);
 }
 
 const QVariant& MafftVars::get(const QString& name) const {

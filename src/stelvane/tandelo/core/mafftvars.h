@@ -20,7 +20,7 @@ public:
     // Every default; with a strategy key, the strategy rule is applied too.
     explicit MafftVars(const QString& strategy = {});
 
-    // The strategy rule: "auto", "ginsi" and "fftns1" set their variables and
+    // The strategy rule: a method's key (methods.h) sets its variables and
     // nothing else; any other key changes nothing.
     void update_from_params(const QString& strategy);
 

@@ -8,7 +8,9 @@
 #include "stelvane/common/threading/childrole.h"
 #include "stelvane/common/threading/processors.h"
 #include "stelvane/common/threading/relayedrun.h"
+#include "stelvane/tandelo/core/additions.h"
 #include "stelvane/tandelo/core/engineadvice.h"
+#include "stelvane/tandelo/core/memoryestimate.h"
 #include "stelvane/tandelo/core/params.h"
 #include "stelvane/tandelo/core/textfile.h"
 
@@ -82,7 +84,14 @@ void MultipleSequenceAlignment::run() {
     if (file.isEmpty())
         throw FileError(QStringLiteral("No input file was given: name a FASTA file to align."));
     // Checked while it is copied: a pipe or a FIFO gives its bytes only once.
-    _trim(file, target + QStringLiteral("/infile"));
+    const QString infile = target + QStringLiteral("/infile");
+    _trim(file, infile);
+    checkRequest(engine(), vars, infile, strategyKey());
+    // Said before MAFFT starts; the user decides, and auto keeps its rule.
+    const QString warning =
+        largeInputWarning(countRecords(infile), strategyKey(), availableMemory());
+    if (!warning.isEmpty()) printOut(warning);
+    appendAddFile(vars, target, infile);
     Pushd inside(target);
     try {
         _script();

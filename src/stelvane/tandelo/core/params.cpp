@@ -1,17 +1,18 @@
 #include "stelvane/tandelo/core/params.h"
 
+#include "stelvane/tandelo/core/methods.h"
+
 namespace stelvane::tandelo {
 
 std::unique_ptr<Group> params() {
-    auto strategy = std::make_unique<Field>(
-        QStringLiteral("strategy"),
-        Options{{"label", QStringLiteral("Strategy")},
-                {"doc", QStringLiteral("Strategy")},
-                {"type", typeOf<QString>()},
-                {"list", orderedMap({{"auto", QStringLiteral("Auto")},
-                                     {"fftns1", QStringLiteral("FFT-NS-1")},
-                                     {"ginsi", QStringLiteral("G-INS-i")}})},
-                {"default", QStringLiteral("auto")}});
+    OrderedMap names;
+    for (const Method& method : methods()) names.append({method.key, method.name});
+    auto strategy = std::make_unique<Field>(QStringLiteral("strategy"),
+                                            Options{{"label", QStringLiteral("Strategy")},
+                                                    {"doc", QStringLiteral("Strategy")},
+                                                    {"type", typeOf<QString>()},
+                                                    {"list", orderedMap(names)},
+                                                    {"default", QStringLiteral("auto")}});
     auto general =
         std::make_unique<Group>(QStringLiteral("general"),
                                 Options{{"label", QStringLiteral("General")}}, std::move(strategy));

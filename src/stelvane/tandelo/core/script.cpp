@@ -3,10 +3,14 @@
 // gives them for the same strategy.
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/redirect.h"
+#include "stelvane/tandelo/core/additions.h"
 #include "stelvane/tandelo/core/alignmentcheck.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
+#include "stelvane/tandelo/core/routed.h"
 #include "stelvane/tandelo/core/scriptoptions.h"
+#include "stelvane/tandelo/core/textfile.h"
 
+#include <QFile>
 #include <QLocale>
 #include <algorithm>
 
@@ -14,21 +18,18 @@ namespace stelvane::tandelo {
 
 namespace {
 
-// Standard output to `out`, standard error to the progress destination, for one call.
-template <class Call>
-void routed(Engine& engine, const RedirectTarget& out, const MafftVars& vars, Call call) {
-    redirect(engine, QStringLiteral("stdout"), out, QStringLiteral("w"), [&](TextStreamPtr) {
-        redirect(engine, QStringLiteral("stderr"), vars.progressfile, QStringLiteral("a"),
-                 [&](TextStreamPtr) { call(); });
-    });
+bool isDistance(const MafftVars& v, const char* distance) {
+    return v.text("distance") == QLatin1String(distance);
 }
 
-bool isGlobal(const MafftVars& v) {
-    return v.text("distance") == QLatin1String("global");
+// All-to-all pairwise alignments by tbfast rather than disttbfast's k-tuple distances.
+bool isPairwise(const MafftVars& v) {
+    return !isDistance(v, "ktuples") && !isDistance(v, "parttree");
 }
 
 // Threads only where MAFFT's result does not depend on them (docs/threads.md): the
-// refinement stays single-threaded; tbfast takes at most 16, as `mafft` gives it.
+// refinement stays single-threaded; tbfast takes at most 16, as `mafft` gives it;
+// dndpre and disttbfast's distances take them all.
 void settleThreads(MafftVars& v) {
     v.set("numthreadstb", std::min<qlonglong>(v.integer("numthreads"), 16));
     v.set("numthreadsit", 0);
@@ -59,6 +60,19 @@ void capIterations(MafftVars& v) {
     if (v.integer("iterate") > limit) v.set("iterate", limit);
 }
 
+// Two sequences make one guide tree enough; very many make refinement impossible.
+void settleForCount(MafftVars& v) {
+    if (v.integer("cycle") <= 1 && v.integer("iterate") <= 1) return;
+    const qint64 records = countRecords(v.text("infilename"));
+    if (records == 2) v.set("cycle", 1);
+    if (v.integer("cycle") > 3) v.set("cycle", 3);
+    if (records > 60000 && v.integer("iterate") > 1)
+        throw ValueError(
+            QStringLiteral("Too many sequences (%1) for iterative refinement: choose a "
+                           "progressive method, such as FFT-NS-2 or PartTree.")
+                .arg(records));
+}
+
 // Option strings that do not depend on the input.
 void setFixedOptions(MafftVars& v) {
     v.set("rnaopt", "  ");
@@ -77,37 +91,56 @@ bool settleTreeOutput(MafftVars& v) {
             return false;
         }
         v.set("treeoutopt", "-^");
+        v.set("parttreeoutopt", "-t");
     } else {
         v.set("treeoutopt", v.integer("treeout") == 1 ? "-t" : " ");
+        v.set("parttreeoutopt", v.integer("treeout") == 1 ? "-t" : " ");
     }
     if (v.integer("distout") == 1) v.set("distoutopt", "-y");
     return true;
 }
 
-// The distance's parameters and disttbfast's pass count.
+// The distance's parameters, the generalised affine scores and the passes of
+// disttbfast and tbfast.
 void settleDistance(MafftVars& v) {
-    if (v.text("distance") == QLatin1String("ktuples")) {
-        v.set("cycle", 1);
+    if (!isPairwise(v)) {
         v.set("localparam", "");
         v.set("weighti", QVariant(0.0));
+        if (isDistance(v, "parttree") && v.integer("groupsize") > -1) v.set("cycle", 1);
     } else {
         v.set("localparam",
               QStringLiteral("-l ") +
                   QString::number(v.real("weighti"), 'g', QLocale::FloatingPointShortest));
         if (v.integer("cycle") > 1) v.set("cycle", 1);
     }
-    v.set("param_fft", " -F ");
-    if (!isGlobal(v) && v.integer("fragment") == 0) v.set("cycledisttbfast", 1);
+    if (isDistance(v, "localgenaf")) {
+        v.set("aof", "0.000");
+        v.set("laof", "0.0");
+        v.set("lexp", "0.0");
+        v.set("usenaivepairscore", "-Z");
+    }
+    v.set("param_fft", v.integer("fft") == 1 ? " -F " : " ");
+    if (isDistance(v, "ktuples") && v.integer("fragment") == 0)
+        v.set("cycledisttbfast", std::max<qlonglong>(v.integer("cycle"), 1));
+    else
+        v.set("cycledisttbfast", 1);
 }
 
 // The name of the strategy actually run, as MAFFT composes it.
 QString strategyName(MafftVars& v) {
-    QString name = isGlobal(v)             ? QStringLiteral("G-")
-                   : v.integer("fft") == 1 ? QStringLiteral("FFT-")
-                                           : QStringLiteral("NW-");
+    QString name = isDistance(v, "global")       ? QStringLiteral("G-")
+                   : isDistance(v, "local")      ? QStringLiteral("L-")
+                   : isDistance(v, "multi")      ? QStringLiteral("Multi-")
+                   : isDistance(v, "localgenaf") ? QStringLiteral("E-")
+                   : v.integer("fft") == 1       ? QStringLiteral("FFT-")
+                                                 : QStringLiteral("NW-");
     if (v.real("weighti") > 0) name += QLatin1Char('I');
     name += QStringLiteral("NS-");
-    name += v.integer("iterate") > 0 ? QStringLiteral("i") : QString::number(v.integer("cycle"));
+    const QString cycle = QString::number(v.integer("cycle"));
+    name += v.integer("iterate") > 0    ? QStringLiteral("i")
+            : isDistance(v, "parttree") ? QStringLiteral("PartTree-") + cycle
+            : v.integer("fragment") == 1 && QFile::exists(kAddFile) ? QStringLiteral("fragment")
+                                                                    : cycle;
     v.set("strategy", name);
     v.set("explanation", "Not available.");
     v.set("performance", "Not tested.");
@@ -119,7 +152,14 @@ void align(Engine& engine, const MafftVars& v, const QString& directory) {
     const QString null = QStringLiteral("/dev/null");
     const QString pre = QStringLiteral("pre");
     const auto check = [&] { checkAlignment(v.text("infilename"), pre, directory); };
-    if (isGlobal(v)) {
+    if (v.integer("fragment") != 0 && QFile::exists(kAddFile)) {
+        addFragments(engine, v);
+        check();
+    } else if (isDistance(v, "parttree")) {
+        const OptionSet options = splittbfastOptions(v);
+        routed(engine, pre, v, [&] { engine.splittbfast(options); });
+        check();
+    } else if (isPairwise(v)) {
         const OptionSet options = tbfastOptions(v);
         routed(engine, null, v, [&] { engine.tbfast(options); });
         check();
@@ -129,6 +169,10 @@ void align(Engine& engine, const MafftVars& v, const QString& directory) {
         check();
     }
     if (v.integer("iterate") > 0) {
+        if (isDistance(v, "ktuples")) {
+            const OptionSet distances = dndpreOptions(v);
+            routed(engine, null, v, [&] { engine.dndpre(distances); });
+        }
         const OptionSet options = dvtditrOptions(v);
         routed(engine, null, v, [&] { engine.dvtditr(options); });
         check();
@@ -141,12 +185,15 @@ void MultipleSequenceAlignment::_script(Engine& engine) {
     MafftVars& v = vars;
     settleThreads(v);
     if (v.integer("auto") != 0) settleAutomatic(engine, v);
+    settleAddition(engine, v);
     v.set("gopdist", v.get("gop"));
     capIterations(v);
+    settleForCount(v);
     setFixedOptions(v);
     if (!settleTreeOutput(v)) return;
     settleDistance(v);
     const QString name = strategyName(v);
+    adjustDirection(engine, v);
     align(engine, v, target);
 
     // The report; the results are recorded only once the run is complete.

@@ -12,21 +12,41 @@ QStringList texts(const MafftVars& vars, std::initializer_list<const char*> name
 
 }  // namespace
 
-OptionSet tbfastOptions(const MafftVars& v) {
+namespace {
+
+// The pairwise section: its scores and the pairwise algorithm of the distance.
+OptionSet pairOptions(const MafftVars& v) {
+    const QString distance = v.text("distance");
     OptionSet pair;
     pair.add("i", v.text("infilename"))
         .add("u", v.text("unalignlevel"))
-        .add("C", OptionValue{v.integer("numthreads")})
-        .add("g", v.text("pgexp"))
-        .add("f", v.text("pggop"))
-        .add("Q", v.text("spfactor"))
-        .add("h", v.text("pgaof"))
-        .add("A");
-    pair.merge(convertOptions(texts(v, {"localparam", "seqtype", "model", "focusarg"})));
+        .add("C", OptionValue{v.integer("numthreads")});
+    if (distance == QLatin1String("global")) {
+        pair.add("g", v.text("pgexp"))
+            .add("f", v.text("pggop"))
+            .add("Q", v.text("spfactor"))
+            .add("h", v.text("pgaof"))
+            .add("A");
+    } else {
+        pair.add("g", v.text("lexp"))
+            .add("f", v.text("lgop"))
+            .add("Q", v.text("spfactor"))
+            .add("h", v.text("laof"));
+        if (distance == QLatin1String("local"))
+            pair.add("L");
+        else
+            pair.add("O", v.text("LGOP")).add("E", v.text("LEXP")).add("N");
+    }
+    return pair.merge(convertOptions(
+        texts(v, {"localparam", "seqtype", "model", "usenaivepairscore", "focusarg"})));
+}
 
+}  // namespace
+
+OptionSet tbfastOptions(const MafftVars& v) {
     OptionSet set;
     set.add("i", v.text("infilename"))
-        .add("pair", std::make_shared<const OptionSet>(std::move(pair)))
+        .add("pair", std::make_shared<const OptionSet>(pairOptions(v)))
         .add("W", v.text("minimumweight"))
         .add("V", "-" + v.text("gopdist"))
         .add("s", v.text("unalignlevel"))
@@ -35,10 +55,13 @@ OptionSet tbfastOptions(const MafftVars& v) {
         .add("Q", v.text("spfactor"))
         .add("h", v.text("aof"));
     QStringList strings{QStringLiteral("-+ ") + QString::number(v.integer("iterate"))};
-    strings << texts(
-        v, {"legacygapopt", "mergearg", "outnum", "addarg", "add2ndhalfarg", "rnaopt", "weightopt",
-            "treeinopt", "treeoutopt", "distoutopt", "seqtype", "model", "param_fft", "localparam",
-            "algopt", "treealg", "scoreoutarg", "focusarg"});
+    // Local and generalised affine alignments keep the terminal gaps' own option.
+    const bool global = v.text("distance") == QLatin1String("global");
+    strings << texts(v, {"legacygapopt", "mergearg"});
+    if (!global) strings << v.text("termgapopt");
+    strings << texts(v, {"outnum", "addarg", "add2ndhalfarg", "rnaopt", "weightopt", "treeinopt",
+                         "treeoutopt", "distoutopt", "seqtype", "model", "param_fft", "localparam",
+                         "algopt", "treealg", "scoreoutarg", "focusarg"});
     return set.merge(convertOptions(strings));
 }
 
@@ -82,6 +105,25 @@ OptionSet dvtditrOptions(const MafftVars& v) {
         convertOptions(texts(v, {"bunkatsuopt", "legacygapopt", "mergearg", "outnum", "rnaoptit",
                                  "memopt", "scorecalcopt", "localparam", "seqtype", "model",
                                  "weightopt", "treeinopt", "algoptit", "treealg", "scoreoutarg"})));
+}
+
+OptionSet dndpreOptions(const MafftVars& v) {
+    OptionSet set;
+    set.add("i", "pre").add("M", 2).add("C", OptionValue{v.integer("numthreads")});
+    return set.merge(convertOptions(texts(v, {"seqtype", "model"})));
+}
+
+OptionSet splittbfastOptions(const MafftVars& v) {
+    OptionSet set;
+    set.add("i", v.text("infilename"))
+        .add("f", "-" + v.text("gop"))
+        .add("Q", v.text("spfactor"))
+        .add("h", v.text("aof"))
+        .add("p", OptionValue{v.integer("partsize")})
+        .add("s", OptionValue{v.integer("groupsize")});
+    return set.merge(convertOptions(
+        texts(v, {"legacygapopt", "algopt", "splitopt", "partorderopt", "parttreeoutopt", "memopt",
+                  "seqtype", "model", "treealg", "outnum"})));
 }
 
 }  // namespace stelvane::tandelo

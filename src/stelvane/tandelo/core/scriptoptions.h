@@ -14,5 +14,9 @@ namespace stelvane::tandelo {
 OptionSet tbfastOptions(const MafftVars& v);
 OptionSet disttbfastOptions(const MafftVars& v);
 OptionSet dvtditrOptions(const MafftVars& v);
+// The distances FFT-NS-i's refinement starts from, computed on pre.
+OptionSet dndpreOptions(const MafftVars& v);
+// PartTree's whole alignment.
+OptionSet splittbfastOptions(const MafftVars& v);
 
 }  // namespace stelvane::tandelo

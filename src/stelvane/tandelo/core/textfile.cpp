@@ -41,6 +41,19 @@ TextFileFacts inspectTextFile(const QString& path) {
     return facts;
 }
 
+qint64 countRecords(const QString& path) {
+    qint64 records = 0;
+    bool lineStart = true;
+    readChunks(path, [&](const char* data, qsizetype size) {
+        for (qsizetype i = 0; i < size; ++i) {
+            if (lineStart && (data[i] == '>' || data[i] == '=')) ++records;
+            lineStart = data[i] == '\n';
+        }
+        return true;
+    });
+    return records;
+}
+
 void normaliseLineEnds(const QString& source, const QString& destination) {
     QByteArray out;
     bool afterCarriageReturn = false;

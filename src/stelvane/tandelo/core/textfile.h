@@ -31,6 +31,9 @@ TextFileFacts inspectTextFile(const QString& path);
 // FileError when either file fails.
 void normaliseLineEnds(const QString& source, const QString& destination);
 
+// The records MAFFT's driver counts: lines that begin with ">" or "=".
+qint64 countRecords(const QString& path);
+
 // ValueError, in words a user can act on, for a file MAFFT cannot read as text.
 [[noreturn]] void refuseBinary(const QString& path);
 

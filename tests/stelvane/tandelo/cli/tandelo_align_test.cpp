@@ -1,5 +1,6 @@
 // tandelo-align as a pipeline sees it: bytes on standard output, exit status,
 // one clear line on failure, no stray files or processes.
+#include "stelvane/tandelo/core/methods.h"
 #include "support/coresupport.h"
 
 #include <gtest/gtest.h>
@@ -182,4 +183,58 @@ TEST_F(Cli, SignalsEndTheRunWithItsEngineAndDirectory) {
         EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
         EXPECT_EQ(readAll(out), "keep me");
     }
+}
+
+// -s takes every method by its short name and gives its mafft command's bytes; --help
+// names each with its advice.
+TEST_F(Cli, EveryMethodByItsShortNameGivesItsMafftCommandsBytes) {
+    const QString input = dataFile("sh3-4.fa");
+    const Outcome help = run({"--help"});
+    for (const Method& method : methods()) {
+        EXPECT_TRUE(help.out.contains(method.key.toUtf8() + ' ')) << method.key.toStdString();
+        EXPECT_TRUE(help.out.contains(method.name.toUtf8() + ' ')) << method.key.toStdString();
+        EXPECT_TRUE(help.out.contains(method.advice.toUtf8() + '\n')) << method.key.toStdString();
+        if (method.isAuto()) continue;
+        const Outcome o = run({"-s", method.key, input});
+        EXPECT_EQ(o.code, 0) << o.err.toStdString();
+        EXPECT_EQ(o.out, mafftCommand(method.mafftOptions, input)) << method.key.toStdString();
+    }
+    EXPECT_TRUE(run({"-s", "fast", input}).err.contains("choose one of auto, linsi, einsi"));
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+// --add and --adjustdirection reach the run and give mafft's bytes; what cannot work is
+// refused with what to do, and nothing is left behind.
+TEST_F(Cli, AddingAndAdjustingDirectionGiveMafftsBytesAndBadCombinationsAreRefused) {
+    const QString family = dataFile("dna-6-mixedcase.fa");
+    const QString aligned = file("aligned.fa", mafftCommand(kFftns1, family));
+    const QString added = file("added.fa", ">new\nGCTAAAGGCAATTACATAACATTCACGTCAGCACG\n");
+    const Outcome add = run({"-s", "fftns2", "--add", added, aligned});
+    EXPECT_EQ(add.code, 0) << add.err.toStdString();
+    EXPECT_EQ(add.out,
+              mafftCommand({"--add", added, "--retree", "2", "--maxiterate", "0"}, aligned));
+    const Outcome keep = run({"-s", "fftns1", "--add", added, "--keeplength", aligned});
+    EXPECT_EQ(keep.out,
+              mafftCommand({"--add", added, "--keeplength", "--retree", "1", "--maxiterate", "0"},
+                           aligned));
+    const Outcome turned = run({"-s", "fftns1", "--adjustdirection", family});
+    EXPECT_EQ(turned.out,
+              mafftCommand({"--adjustdirection", "--retree", "1", "--maxiterate", "0"}, family));
+    const struct {
+        QStringList args;
+        int code;
+        const char* says;
+    } refused[] = {
+        {{"--keeplength", aligned}, 2, "--keeplength needs --add or --addfragments"},
+        {{"--add", added, "--addfragments", added, aligned}, 2, "either --add or --addfragments"},
+        {{"--add", added, family}, 1, "The input is not an alignment"},
+        {{"--adjustdirection", dataFile("sh3-4.fa")}, 1, "leave --adjustdirection out"},
+    };
+    for (const auto& c : refused) {
+        const Outcome o = run(c.args);
+        EXPECT_EQ(o.code, c.code) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(o.err.contains(c.says)) << o.err.toStdString();
+        EXPECT_TRUE(o.out.isEmpty());
+    }
+    EXPECT_TRUE(leftovers().isEmpty());
 }

@@ -1,10 +1,6 @@
 // The driver over MAFFT's real programs gives the `mafft` command's alignment
 // byte for byte, and shows progress while it runs.
-#include "stelvane/common/io/pushd.h"
-#include "stelvane/common/io/temporarydirectory.h"
-#include "stelvane/tandelo/core/multiplesequencealignment.h"
-#include "stelvane/tandelo/core/textfile.h"
-#include "support/coresupport.h"
+#include "realrun.h"
 
 #include <gtest/gtest.h>
 #include <QRandomGenerator>
@@ -12,28 +8,6 @@
 using namespace testing_support;
 
 namespace {
-
-// Single-threaded unless given threads.
-struct RealRun {
-    RealRun(const QString& input, const QString& strategy, int threads = 0) {
-        normaliseLineEnds(input, dir->path() + "/infile");
-        msa.vars.update_from_params(strategy);
-        msa.vars.set("numthreads", threads);
-        msa.vars.set("infilename", "infile");
-        msa.vars.progressfile = TextStreamPtr(progress);
-        msa.target = dir->path();
-    }
-    QByteArray run(Engine& engine = tandelo::engine()) {
-        Pushd inside(dir->path());
-        redirect(standardStreams(), "stdout", TextStreamPtr(printed),
-                 [&](TextStreamPtr) { msa._script(engine); });
-        return readAll(dir->path() + "/pre");
-    }
-    TemporaryDirectoryPtr dir = TemporaryDirectory::make("tandelo_test_");
-    MultipleSequenceAlignment msa;
-    std::shared_ptr<CaptureStream> printed = std::make_shared<CaptureStream>();
-    std::shared_ptr<CaptureStream> progress = std::make_shared<CaptureStream>();
-};
 
 // `count` related protein sequences of `length` letters, reproducible.
 QString writeFamily(const QTemporaryDir& dir, const QString& name, int count, int length) {

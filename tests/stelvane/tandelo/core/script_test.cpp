@@ -1,6 +1,7 @@
 // What the driver hands each routine, key for key with kinds, and what it reports.
 #include "stelvane/common/io/pushd.h"
 #include "stelvane/common/io/temporarydirectory.h"
+#include "stelvane/tandelo/core/methods.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "support/coresupport.h"
 
@@ -269,4 +270,59 @@ TEST(Driver, AnAlignmentLeftIncompleteFailsTheRunBeforeAnythingBuildsOnIt) {
             EXPECT_TRUE(run.msa.results.isNull());
         }
     }
+}
+
+// Each method calls the programs its table entry names; threads reach the pairwise and
+// progressive stages and dndpre's distances, never the refinement.
+TEST(Driver, EveryMethodCallsItsProgramsWithThreadsOnlyWhereTheBytesStay) {
+    for (const Method& method : methods()) {
+        if (method.isAuto()) continue;
+        RecordingEngine engine;
+        DriverRun run(method.key);
+        run.msa.vars.set("numthreads", 40);
+        run.run(engine);
+        EXPECT_EQ(engine.routines(), method.programs()) << method.key.toStdString();
+        const auto threads = [&](const char* routine) {
+            return describe(engine.options(routine)).toStdString();
+        };
+        for (const QString& routine : engine.routines()) {
+            const OptionSet& set = engine.options(routine);
+            const OptionValue* count = set.find("C");
+            if (routine == "disttbfast") {
+                EXPECT_EQ(*count, OptionValue{QString("40-16")});
+            } else if (routine == "dndpre") {
+                EXPECT_EQ(*count, OptionValue{qlonglong(40)});
+            } else if (routine == "dvtditr") {
+                EXPECT_EQ(*count, OptionValue{qlonglong(0)});
+            } else if (routine == "splittbfast") {
+                EXPECT_EQ(count, nullptr) << threads("splittbfast");
+            }
+            if (routine == "tbfast") {
+                EXPECT_EQ(*count, OptionValue{qlonglong(16)});
+                const auto pair = std::get<std::shared_ptr<const OptionSet>>(*set.find("pair"));
+                EXPECT_EQ(*pair->find("C"), OptionValue{qlonglong(40)});
+            }
+        }
+    }
+}
+
+// The pairwise section carries the method's own algorithm and scores, as `mafft` gives them.
+TEST(Driver, LocalAndGeneralisedAffinePairsTakeTheirScores) {
+    RecordingEngine local, genaf;
+    DriverRun linsi("linsi"), einsi("einsi");
+    linsi.run(local);
+    einsi.run(genaf);
+    const auto pairOf = [](const RecordingEngine& e) {
+        return *std::get<std::shared_ptr<const OptionSet>>(*e.options("tbfast").find("pair"));
+    };
+    EXPECT_EQ(describe(pairOf(local)),
+              "-i 'infile' -u '0.0' -C 0 -g '-0.100' -f '-2.00' -Q '100.0' -h '0.1' -L -l '2.7' "
+              "-b '62'");
+    EXPECT_EQ(describe(pairOf(genaf)),
+              "-i 'infile' -u '0.0' -C 0 -g '0.0' -f '-2.00' -Q '100.0' -h '0.0' -O '-6.00' "
+              "-E '-0.000' -N -l '2.7' -b '62' -Z");
+    EXPECT_TRUE(local.options("tbfast").contains("O"));  // terminal gaps, unlike G-INS-i
+    EXPECT_EQ(*genaf.options("tbfast").find("h"), OptionValue{QString("0.000")});
+    EXPECT_EQ(linsi.msa.strategy, "L-INS-i");
+    EXPECT_EQ(einsi.msa.strategy, "E-INS-i");
 }

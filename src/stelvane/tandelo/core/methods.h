@@ -1,0 +1,40 @@
+#pragma once
+// The alignment methods on offer, one table shared by the driver, the window,
+// tandelo-align and anything that follows a run's stages: each method's key,
+// its name, the `mafft` command whose bytes it gives, when to use it, and the
+// variables that select it.
+//
+//   const Method* m = findMethod("linsi");   // null for an unknown key
+//   m->name;                                 // "L-INS-i"
+//   m->mafftOptions;                         // {"--localpair", "--maxiterate", "1000"}
+//   m->programs();                           // {"tbfast", "dvtditr"}
+//   for (const Method& each : methods()) ...  // in the order a list shows them
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace stelvane::tandelo {
+
+struct Method {
+    QString key;               // "fftns2"; what -s and the parameter tree take
+    QString name;              // "FFT-NS-2"
+    QStringList mafftOptions;  // the `mafft` command's options it equals; auto: none
+    QString advice;            // one line on when to use it
+    // The variables it sets; auto sets none (the driver decides by the input's size).
+    QString distance;  // "global", "local", "localgenaf", "ktuples" or "parttree"
+    int fft = 1;
+    int cycle = 1;
+    int iterate = -1;  // -1: left as it is (FFT-NS-1 has always left it)
+
+    bool isAuto() const { return distance.isEmpty(); }
+    // The engine programs a run calls, in order (auto: countlen, then either method's).
+    QStringList programs() const;
+};
+
+const QList<Method>& methods();
+const Method* findMethod(const QString& key);
+// The keys, comma-separated, for messages: "auto, linsi, ...".
+QString methodKeys();
+
+}  // namespace stelvane::tandelo
