@@ -31,6 +31,9 @@ TextFileFacts inspectTextFile(const QString& path);
 // FileError when either file fails.
 void normaliseLineEnds(const QString& source, const QString& destination);
 
+// The bytes normaliseLineEnds writes, read the same way.
+QByteArray readNormalisedText(const QString& source);
+
 // ValueError, in words a user can act on, for a file MAFFT cannot read as text.
 [[noreturn]] void refuseBinary(const QString& path);
 
