@@ -8,11 +8,13 @@
 #include "stelvane/common/threading/childrole.h"
 #include "stelvane/common/threading/endingsignals.h"
 #include "stelvane/common/threading/processors.h"
+#include "stelvane/tandelo/core/formats/formats.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 
 #include <sys/stat.h>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <optional>
 #include <variant>
 
@@ -55,13 +57,13 @@ void writeAlignment(const QByteArray& alignment, const QString& output) {
 struct Request {
     QString input, output, strategy;
     std::optional<int> threads;  // none: the analysis's default
+    Format format = Format::Fasta;
 };
 
 // What was asked for, or the exit status to end with at once (help, version, a usage error).
 std::variant<Request, int> parse(int argc, char** argv) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Aligns the sequences of a FASTA file with MAFFT."));
+    parser.setApplicationDescription(QStringLiteral("Aligns the sequences of a file with MAFFT."));
     const QCommandLineOption strategyOption({QStringLiteral("s"), QStringLiteral("strategy")},
                                             QStringLiteral("auto (default), fftns1 or ginsi."),
                                             QStringLiteral("STRATEGY"), QStringLiteral("auto"));
@@ -78,11 +80,21 @@ std::variant<Request, int> parse(int argc, char** argv) {
         QStringLiteral("N"));
     parser.addOption(strategyOption);
     parser.addOption(outputOption);
+    const QCommandLineOption formatOption(
+        QStringLiteral("format"),
+        QStringLiteral("The alignment's format: %1. Default: the one -o's suffix names "
+                       "(.fa .fas .fasta, .aln .clustal, .phy .phylip, .nex .nexus, .sto .stk "
+                       ".stockholm), else fasta.")
+            .arg(outputFormatWords().join(QStringLiteral(", "))),
+        QStringLiteral("FORMAT"));
     parser.addOption(threadsOption);
+    parser.addOption(formatOption);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("INPUT"),
-                                 QStringLiteral("The FASTA file to align; - for standard input."));
+    parser.addPositionalArgument(
+        QStringLiteral("INPUT"),
+        QStringLiteral("The sequences to align (FASTA, GenBank, EMBL, FASTQ, Clustal, Stockholm, "
+                       "PHYLIP or NEXUS); - for standard input."));
 
     // The bytes as given: a name that is not UTF-8 must still open its own file.
     QStringList arguments;
@@ -117,6 +129,17 @@ std::variant<Request, int> parse(int argc, char** argv) {
                             .arg(quoted(parser.value(threadsOption))),
                         kUsage);
     }
+    if (parser.isSet(formatOption)) {
+        const auto named = outputFormatNamed(parser.value(formatOption));
+        if (!named)
+            return fail(QStringLiteral("unknown format %1: choose %2")
+                            .arg(quoted(parser.value(formatOption)),
+                                 outputFormatWords().join(QStringLiteral(", "))),
+                        kUsage);
+        options.format = *named;
+    } else if (!options.output.isNull()) {
+        options.format = formatForSuffix(options.output).value_or(Format::Fasta);
+    }
     return options;
 }
 
@@ -143,12 +166,19 @@ int main(int argc, char** argv) {
     }
     if (options.threads) msa.vars.set("numthreads", *options.threads);
     try {
+        // Names the format would mix up are refused before the run, where the file
+        // can be read twice.
+        if (options.format != Format::Fasta && QFileInfo(options.input).isFile())
+            checkNames(options.format, toFasta(options.input).fasta);
         // The report lines belong with the progress, away from the alignment.
         redirect(standardStreams(), QStringLiteral("stdout"),
                  standardStreams().stream(QStringLiteral("stderr")),
                  [&](TextStreamPtr) { msa.launch(); });
         writeAlignment(
-            FileIO::open(msa.results + QStringLiteral("/pre"), QStringLiteral("r"))->readAll(),
+            formatAlignment(
+                options.format,
+                FileIO::open(msa.results + QStringLiteral("/pre"), QStringLiteral("r"))->readAll(),
+                msa.strategy),
             options.output);
     } catch (const Error& error) {
         // Ended by a signal: clean up (the working directory goes with msa) and say nothing.
