@@ -1,10 +1,12 @@
 // The window's commands on files and views: open, save, find.
 #include "stelvane/tandelo/gui/main.h"
 
+#include "stelvane/common/io/fileio.h"
 #include "stelvane/common/widgets/busycursor.h"
 #include "stelvane/common/widgets/filedialogs.h"
 #include "stelvane/common/widgets/panel.h"
 #include "stelvane/common/widgets/searchwidget.h"
+#include "stelvane/tandelo/core/formats/formats.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 
 #include <QDir>
@@ -51,13 +53,21 @@ void Main::handleOpen(bool, const QString& fileName) {
 void Main::handleSave() {
     const QString proposed = (_file.isNull() ? QStringLiteral("sequence") : stem(_file)) +
                              QLatin1Char('-') + analysis->strategy + QStringLiteral(".fas");
-    const QString name = widgets::askFileName({widgets::FileRequest::Save, this,
-                                               title + QStringLiteral(" - Save Analysis"),
-                                               QDir::currentPath() + QLatin1Char('/') + proposed,
-                                               QStringLiteral("Fasta sequence (*.fas)")});
+    QString chosenFilter;
+    const QString name = widgets::askFileName(
+        {widgets::FileRequest::Save, this, title + QStringLiteral(" - Save Analysis"),
+         QDir::currentPath() + QLatin1Char('/') + proposed, fileFilters(), &chosenFilter});
     if (name.isEmpty()) return;
     try {
-        analysis->fetch(name);
+        const Format format = formatForSave(name, chosenFilter);
+        if (format == Format::Fasta)
+            analysis->fetch(name);
+        else
+            writeAlignment(
+                format,
+                FileIO::open(analysis->results + QStringLiteral("/pre"), QStringLiteral("r"))
+                    ->readAll(),
+                name, analysis->strategy);
     } catch (const std::exception& error) {
         fail(error);
         return;

@@ -81,7 +81,7 @@ TEST_F(WindowTest, OpenRunSaveAndFindWithTheEngine) {
         ASSERT_EQ(dialog.requests.size(), 1u);
         EXPECT_EQ(dialog.requests[0].caption, "Tandelo - Save Analysis");
         EXPECT_EQ(dialog.requests[0].directory, QDir::currentPath() + "/sh3-4-G-INS-i.fas");
-        EXPECT_EQ(dialog.requests[0].filter, "Fasta sequence (*.fas)");
+        EXPECT_TRUE(dialog.requests[0].filter.startsWith("Fasta sequence (*.fas"));
         EXPECT_EQ(readAll(files.filePath(name)), expected);
     }
     const QString saved = "Saved aligned sequence to file: ";
