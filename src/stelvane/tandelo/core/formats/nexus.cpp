@@ -1,5 +1,7 @@
 #include "stelvane/tandelo/core/formats/nexus.h"
 
+#include <QHash>
+
 namespace stelvane::tandelo::formats {
 
 namespace {
@@ -117,13 +119,15 @@ Records readNexus(const QByteArray& text, const QString& fileName) {
         lines.failAt(matrixLine, QStringLiteral("the block gives no NCHAR= before its MATRIX"));
     ++at;
     Records records;
+    QHash<QByteArray, size_t> index;
     const auto findOrAdd = [&](const Token& name) -> Record& {
-        for (Record& record : records)
-            if (record.name == name.text) return record;
+        if (const auto found = index.constFind(name.text); found != index.constEnd())
+            return records[*found];
         if (matrix.taxa > 0 && qsizetype(records.size()) == matrix.taxa)
             lines.failAt(name.line, QStringLiteral("%1 is one taxon more than NTAX=%2")
                                         .arg(shown(name.text))
                                         .arg(matrix.taxa));
+        index.insert(name.text, records.size());
         records.push_back({name.text, {}});
         return records.back();
     };
@@ -207,6 +211,8 @@ QByteArray writeNexus(const Records& alignment) {
                      " NCHAR=" + QByteArray::number(columns) +
                      ";\n  FORMAT DATATYPE=" + nexusDataType(alignment) +
                      " MISSING=? GAP=- INTERLEAVE;\n  MATRIX\n";
+    out.reserve(out.size() + qsizetype(alignment.size()) *
+                                 (columns + (columns / kBlockWidth + 1) * (width + 3)));
     for (qsizetype start = 0; start < columns; start += kBlockWidth) {
         if (start > 0) out.append('\n');
         for (size_t i = 0; i < alignment.size(); ++i)
