@@ -1,10 +1,14 @@
-// The window with other formats: a GenBank file opened and run aligns as its
-// FASTA would, and Save writes the format its name and filter ask for.
+// The window with other formats: a GenBank file opened or a Stockholm file
+// dropped aligns as its FASTA would, and Save writes the format its name and
+// filter ask for.
 #include "window_support.h"
 
 #include "stelvane/common/widgets/filedialogs.h"
 #include "stelvane/tandelo/core/formats/formats.h"
 #include "support/coresupport.h"
+
+#include <QMimeData>
+#include <QUrl>
 
 using namespace window_support;
 using testing_support::dataFile;
@@ -54,6 +58,18 @@ TEST_F(WindowTest, AGenBankFileRunsAndSavesAsNexus) {
     SaveAnswer answer(relaxed, fileFilterFor(Format::PhylipRelaxed));
     window->action["save"]->trigger();
     EXPECT_EQ(readAll(relaxed), formatAlignment(Format::PhylipRelaxed, expected));
+}
+
+TEST_F(WindowTest, ADroppedStockholmFileAlignsWithoutItsGaps) {
+    QMimeData data;
+    data.setUrls(
+        {QUrl::fromLocalFile(writeFile("family.sto", readAll(dataFile("formats/twoblocks.sto"))))});
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    window->textInput->dropEvent(&drop);
+    EXPECT_EQ(viewOf(*window).value("title"), "Tandelo - family.sto");
+    ASSERT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
+    EXPECT_EQ(window->textOutput->toPlainText(),
+              QString::fromUtf8(mafftCommand(kFftns1, dataFile("formats/twoblocks.expected.fa"))));
 }
 
 TEST(SaveDialog, TheProposedNameFollowsTheChosenFilter) {
