@@ -21,11 +21,18 @@ struct FileRequest {
     QWidget* parent;
     QString caption;
     QString directory;  // start folder, or proposed file for a save
-    QString filter;
+    QString filter;     // one or more, separated by ";;"
+    // For a save among several filters: set to the filter chosen. The proposed
+    // name's suffix follows the filter chosen in the dialog.
+    QString* chosenFilter = nullptr;
 };
 
 // The chosen file name, or an empty text when the user cancelled.
 QString askFileName(const FileRequest& request);
+
+// `name` with the first suffix `filter` lists ("Clustal (*.aln *.clustal)": .aln)
+// in place of its own; unchanged for a filter without suffixes.
+QString withFilterSuffix(const QString& name, const QString& filter);
 
 using FileDialogHook = std::function<QString(const FileRequest&)>;
 // Returns the hook it replaces; an empty hook brings the real dialogs back.

@@ -9,11 +9,13 @@
 #include "stelvane/common/threading/endingsignals.h"
 #include "stelvane/common/threading/processors.h"
 #include "stelvane/tandelo/core/methods.h"
+#include "stelvane/tandelo/core/formats/formats.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 
 #include <sys/stat.h>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <optional>
 #include <variant>
 
@@ -67,13 +69,14 @@ struct Request {
     std::optional<int> threads;  // none: the analysis's default
     QString addFile;             // --add or --addfragments
     bool fragments = false, keepLength = false, adjustDirection = false;
+    Format format = Format::Fasta;
 };
 
 // What was asked for, or the exit status to end with at once (help, version, a usage error).
 std::variant<Request, int> parse(int argc, char** argv) {
     QCommandLineParser parser;
     QString description = QStringLiteral(
-        "Aligns the sequences of a FASTA file with MAFFT.\n\nStrategies (-s), each giving "
+        "Aligns the sequences of a file with MAFFT.\n\nStrategies (-s), each giving "
         "the bytes of its mafft command:\n");
     for (const Method& method : methods())
         description += QStringLiteral("  %1 %2 %3\n")
@@ -114,12 +117,22 @@ std::variant<Request, int> parse(int argc, char** argv) {
                        "names gain _R_), as mafft --adjustdirection."));
     parser.addOption(strategyOption);
     parser.addOption(outputOption);
+    const QCommandLineOption formatOption(
+        QStringLiteral("format"),
+        QStringLiteral("The alignment's format: %1. Default: the one -o's suffix names "
+                       "(.fa .fas .fasta, .aln .clustal, .phy .phylip, .nex .nexus, .sto .stk "
+                       ".stockholm), else fasta.")
+            .arg(outputFormatWords().join(QStringLiteral(", "))),
+        QStringLiteral("FORMAT"));
     parser.addOption(threadsOption);
     parser.addOptions({addOption, fragmentsOption, keepOption, directionOption});
+    parser.addOption(formatOption);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("INPUT"),
-                                 QStringLiteral("The FASTA file to align; - for standard input."));
+    parser.addPositionalArgument(
+        QStringLiteral("INPUT"),
+        QStringLiteral("The sequences to align (FASTA, GenBank, EMBL, FASTQ, Clustal, Stockholm, "
+                       "PHYLIP or NEXUS); - for standard input."));
 
     // The bytes as given: a name that is not UTF-8 must still open its own file.
     QStringList arguments;
@@ -166,6 +179,17 @@ std::variant<Request, int> parse(int argc, char** argv) {
         return fail(QStringLiteral("--keeplength needs --add or --addfragments (see --help)"),
                     kUsage);
     options.adjustDirection = parser.isSet(directionOption);
+    if (parser.isSet(formatOption)) {
+        const auto named = outputFormatNamed(parser.value(formatOption));
+        if (!named)
+            return fail(QStringLiteral("unknown format %1: choose %2")
+                            .arg(quoted(parser.value(formatOption)),
+                                 outputFormatWords().join(QStringLiteral(", "))),
+                        kUsage);
+        options.format = *named;
+    } else if (!options.output.isNull()) {
+        options.format = formatForSuffix(options.output).value_or(Format::Fasta);
+    }
     return options;
 }
 
@@ -198,6 +222,10 @@ int main(int argc, char** argv) {
     std::optional<SaveTarget> output;
     int code = 0;
     try {
+        // Names the format would mix up are refused before the run, where the file
+        // can be read twice.
+        if (options.format != Format::Fasta && QFileInfo(options.input).isFile())
+            checkNames(options.format, toFasta(options.input).fasta);
         // What can be known about the output is said before MAFFT starts.
         if (!options.output.isNull() && !isStandardOutput(options.output))
             output.emplace(options.output);
@@ -206,7 +234,10 @@ int main(int argc, char** argv) {
                  standardStreams().stream(QStringLiteral("stderr")),
                  [&](TextStreamPtr) { msa.launch(); });
         const QByteArray alignment =
-            FileIO::open(msa.results + QStringLiteral("/pre"), QStringLiteral("r"))->readAll();
+            formatAlignment(options.format,
+                            FileIO::open(msa.results + QStringLiteral("/pre"), QStringLiteral("r"))
+                                ->readAll(),
+                            msa.strategy);
         if (output)
             output->save(alignment);
         else

@@ -10,15 +10,19 @@
 #include "stelvane/common/threading/relayedrun.h"
 #include "stelvane/tandelo/core/additions.h"
 #include "stelvane/tandelo/core/engineadvice.h"
+#include "stelvane/tandelo/core/formats/formats.h"
 #include "stelvane/tandelo/core/memoryestimate.h"
 #include "stelvane/tandelo/core/params.h"
 #include "stelvane/tandelo/core/textfile.h"
+
+#include <QFile>
 
 namespace stelvane::tandelo {
 
 namespace {
 
 const QString kRunJob = QStringLiteral("tandelo.msa.run");
+const QString kStrategyFile = QStringLiteral("strategy");
 
 // The child side of launch(): a copy of the state, run in place.
 JobRegistration runJob(kRunJob, [](const QVariantMap& payload) {
@@ -85,7 +89,7 @@ void MultipleSequenceAlignment::run() {
         throw FileError(QStringLiteral("No input file was given: name a FASTA file to align."));
     // Checked while it is copied: a pipe or a FIFO gives its bytes only once.
     const QString infile = target + QStringLiteral("/infile");
-    _trim(file, infile);
+    convertInput(file, infile);
     checkRequest(engine(), vars, infile, strategyKey());
     // Said before MAFFT starts; the user decides, and auto keeps its rule.
     const QString warning =
@@ -99,16 +103,19 @@ void MultipleSequenceAlignment::run() {
         throw EngineError(engineAdvice(error.message(), QStringLiteral("infile")));
     }
     inside.leave();
+    // The starter of a child learns the strategy's name here (a Clustal header gives it).
+    if (!results.isNull()) saveFile(target + QLatin1Char('/') + kStrategyFile, strategy.toUtf8());
 }
 
 void MultipleSequenceAlignment::launch() {
     _temp = TemporaryDirectory::make(QStringLiteral("mafft_"));
     target = _temp->path();
     QVariantMap state = toVariant();
-    if (file == QLatin1String("-")) {
-        // Read here, where a terminal lets us read: the child's process group is
-        // in the background. The child then finds the copy in place.
-        _trim(file, target + QStringLiteral("/infile"));
+    // Read here, where a terminal lets us read: the child's process group is in the
+    // background. Other formats are converted here too, so that bad input is refused
+    // before any child starts. The child then finds the copy in place.
+    if (file == QLatin1String("-") || !isFastaFile(file)) {
+        convertInput(file, target + QStringLiteral("/infile"));
         state.insert(QStringLiteral("file"), target + QStringLiteral("/infile"));
     }
     ChildSpec setup;
@@ -128,6 +135,8 @@ void MultipleSequenceAlignment::launch() {
     if (*exitcode != 0)
         throw RuntimeError(QStringLiteral("MAFFT internal error, please check logs."));
     results = target;
+    if (QFile named(target + QLatin1Char('/') + kStrategyFile); named.open(QIODevice::ReadOnly))
+        strategy = QString::fromUtf8(named.readAll());
 }
 
 void MultipleSequenceAlignment::fetch(const QString& destination) const {

@@ -54,7 +54,7 @@ qint64 countRecords(const QString& path) {
     return records;
 }
 
-void normaliseLineEnds(const QString& source, const QString& destination) {
+QByteArray readNormalisedText(const QString& source) {
     QByteArray out;
     bool afterCarriageReturn = false;
     bool nul = false;
@@ -78,6 +78,11 @@ void normaliseLineEnds(const QString& source, const QString& destination) {
     });
     if (nul) refuseBinary(source == QLatin1String("-") ? QStringLiteral("Standard input") : source);
     if (!out.isEmpty() && !out.endsWith('\n')) out.append('\n');
+    return out;
+}
+
+void normaliseLineEnds(const QString& source, const QString& destination) {
+    const QByteArray out = readNormalisedText(source);
     const auto file = FileIO::open(destination, QStringLiteral("w"));
     file->writeBytes(out);
     file->close();

@@ -33,6 +33,8 @@ void normaliseLineEnds(const QString& source, const QString& destination);
 
 // The records MAFFT's driver counts: lines that begin with ">" or "=".
 qint64 countRecords(const QString& path);
+// The bytes normaliseLineEnds writes, read the same way.
+QByteArray readNormalisedText(const QString& source);
 
 // ValueError, in words a user can act on, for a file MAFFT cannot read as text.
 [[noreturn]] void refuseBinary(const QString& path);

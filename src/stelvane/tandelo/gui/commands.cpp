@@ -2,9 +2,12 @@
 #include "stelvane/tandelo/gui/main.h"
 
 #include "stelvane/common/errors.h"
+#include "stelvane/common/io/fileio.h"
+#include "stelvane/common/widgets/busycursor.h"
 #include "stelvane/common/widgets/filedialogs.h"
 #include "stelvane/common/widgets/panel.h"
 #include "stelvane/common/widgets/searchwidget.h"
+#include "stelvane/tandelo/core/formats/formats.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 
 #include <QDir>
@@ -93,13 +96,25 @@ void Main::handleSave() {
                        QLatin1Char('-') + analysis->strategy + QStringLiteral(".fas");
     proposed.replace(QLatin1Char('"'), QLatin1Char('_'));
     const QString folder = _file.isNull() ? QDir::currentPath() : QFileInfo(_file).absolutePath();
+    QString chosenFilter;
     QString name = widgets::askFileName(
         {widgets::FileRequest::Save, this, title + QStringLiteral(" - Save Analysis"),
-         folder + QLatin1Char('/') + proposed, QStringLiteral("Fasta sequence (*.fas)")});
+         folder + QLatin1Char('/') + proposed, fileFilters(), &chosenFilter});
     if (name.isEmpty()) return;
-    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".fas");
+    // A name typed without a suffix gets the chosen format's.
+    if (QFileInfo(name).suffix().isEmpty())
+        name = chosenFilter.isEmpty() ? name + QStringLiteral(".fas")
+                                      : widgets::withFilterSuffix(name, chosenFilter);
     try {
-        analysis->fetch(name);
+        const Format format = formatForSave(name, chosenFilter);
+        if (format == Format::Fasta)
+            analysis->fetch(name);
+        else
+            writeAlignment(
+                format,
+                FileIO::open(analysis->results + QStringLiteral("/pre"), QStringLiteral("r"))
+                    ->readAll(),
+                name, analysis->strategy);
     } catch (const std::exception& error) {
         fail(RuntimeError(QStringLiteral("The alignment could not be saved as %1.\n%2")
                               .arg(name, QString::fromUtf8(error.what()))));

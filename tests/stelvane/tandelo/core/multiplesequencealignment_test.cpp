@@ -122,7 +122,7 @@ TEST_F(Analysis, LaunchAlignsInAChildAndKeepsOnlyTheLatestDirectory) {
         const QString first = msa.target;
         EXPECT_TRUE(first.startsWith(QDir::fromNativeSeparators(tmp_.path()) + "/mafft_"));
         EXPECT_EQ(msa.results, first);
-        EXPECT_TRUE(msa.strategy.isNull());  // the child's strategy name is not brought back
+        EXPECT_EQ(msa.strategy, "FFT-NS-1");  // brought back for a Clustal header
         EXPECT_TRUE(printed.contains("Strategy: FFT-NS-1\n")) << printed.toStdString();
         EXPECT_TRUE(printed.endsWith(QString("Results: %1\n").arg(first))) << printed.toStdString();
         EXPECT_EQ(readAll(first + "/pre"), mafftCommand(kFftns1, input));

@@ -86,7 +86,7 @@ TEST_F(WindowTest, OpenRunSaveAndFindWithTheEngine) {
         EXPECT_EQ(dialog.requests[0].caption, "Tandelo - Save Analysis");
         // Beside the input file.
         EXPECT_EQ(dialog.requests[0].directory, files.path() + "/sh3-4-G-INS-i.fas");
-        EXPECT_EQ(dialog.requests[0].filter, "Fasta sequence (*.fas)");
+        EXPECT_TRUE(dialog.requests[0].filter.startsWith("Fasta sequence (*.fas"));
         EXPECT_EQ(readAll(files.filePath(name)), expected);
     }
     const QString saved = "Saved aligned sequence to file: ";

@@ -1,0 +1,85 @@
+#include "stelvane/tandelo/core/formats/blockalignment.h"
+
+#include <QHash>
+
+namespace stelvane::tandelo::formats {
+
+namespace {
+
+enum class Line { Skip, Row, End };
+
+// Gathers the rows; `classify` says what each line is. Every row counts the
+// same number of columns at the end, or the line of the short one is named.
+template <class Classify>
+Records readBlocks(const QByteArray& text, const QString& fileName, const char* format,
+                   bool needsEnd, Classify classify) {
+    Records records;
+    std::vector<qsizetype> lastLine;
+    QHash<QByteArray, qsizetype> index;
+    LineCursor lines(text, fileName);
+    lines.next();  // the header line, checked by the format's recognition
+    bool ended = false;
+    while (auto line = lines.next()) {
+        const Line kind = classify(*line);
+        if (kind == Line::End) {
+            ended = true;
+            break;
+        }
+        if (kind == Line::Skip) continue;
+        const auto found = words(*line);
+        if (found.size() < 2)
+            lines.fail(QStringLiteral("the %1 row %2 has a name but no residues")
+                           .arg(QLatin1String(format), shown(found.front())));
+        const QByteArray name = found.front().toByteArray();
+        auto at = index.find(name);
+        if (at == index.end()) {
+            at = index.insert(name, qsizetype(records.size()));
+            records.push_back({name, {}});
+            lastLine.push_back(0);
+        }
+        for (size_t i = 1; i < found.size(); ++i) appendResidues(records[*at].sequence, found[i]);
+        lastLine[*at] = lines.number();
+    }
+    if (needsEnd && !ended) lines.failAtEnd(QStringLiteral("the closing '//' line"));
+    if (records.empty()) lines.failAtEnd(QStringLiteral("any sequence row"));
+    for (size_t i = 1; i < records.size(); ++i)
+        if (records[i].sequence.size() != records[0].sequence.size())
+            lines.failAt(lastLine[i],
+                         QStringLiteral("the rows of %1 hold %2 columns, those of %3 hold %4")
+                             .arg(shown(records[i].name))
+                             .arg(records[i].sequence.size())
+                             .arg(shown(records[0].name))
+                             .arg(records[0].sequence.size()));
+    return records;
+}
+
+}  // namespace
+
+Records readClustal(const QByteArray& text, const QString& fileName) {
+    return readBlocks(text, fileName, "Clustal", false, [](QByteArrayView line) {
+        // Blank lines and the conservation rows, which start with blanks.
+        return line.isEmpty() || line[0] == ' ' || line[0] == '\t' ? Line::Skip : Line::Row;
+    });
+}
+
+Records readStockholm(const QByteArray& text, const QString& fileName) {
+    return readBlocks(text, fileName, "Stockholm", true, [](QByteArrayView line) {
+        const QByteArrayView content = trimmed(line);
+        if (content.startsWith("//")) return Line::End;
+        return content.isEmpty() || content.startsWith('#') ? Line::Skip : Line::Row;
+    });
+}
+
+QByteArray writeStockholm(const Records& alignment) {
+    qsizetype width = 0;
+    for (const Record& row : alignment) width = std::max(width, row.name.size());
+    QByteArray out("# STOCKHOLM 1.0\n\n");
+    for (const Record& row : alignment)
+        out.append(row.name)
+            .append(QByteArray(width + 2 - row.name.size(), ' '))
+            .append(row.sequence)
+            .append('\n');
+    return out.append("//\n");
+}
+
+}  // namespace stelvane::tandelo::formats

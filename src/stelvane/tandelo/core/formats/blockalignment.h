@@ -1,0 +1,18 @@
+#pragma once
+// Alignments laid out in blocks of "name residues" rows: Clustal (a CLUSTAL
+// header line, conservation rows that start with a blank, column counts) and
+// Stockholm ("# STOCKHOLM 1.0", "#=" annotation lines, "//" at the end). A
+// name's rows join in the order the names first appear.
+//
+//   Records rows = readStockholm(text, "pf00018.sto");   // gaps kept
+
+#include "stelvane/tandelo/core/formats/records.h"
+
+namespace stelvane::tandelo::formats {
+
+Records readClustal(const QByteArray& text, const QString& fileName);
+Records readStockholm(const QByteArray& text, const QString& fileName);
+// "# STOCKHOLM 1.0", one block with the names padded to one width, "//".
+QByteArray writeStockholm(const Records& alignment);
+
+}  // namespace stelvane::tandelo::formats

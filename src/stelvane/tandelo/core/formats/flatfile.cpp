@@ -1,0 +1,115 @@
+#include "stelvane/tandelo/core/formats/flatfile.h"
+
+namespace stelvane::tandelo::formats {
+
+namespace {
+
+// How one database lays out its records.
+struct Layout {
+    const char* format;
+    QByteArrayView start;     // the line code that opens a record
+    QByteArrayView sequence;  // the line code after which the residues come
+    QByteArrayView accession, version, definition;
+    qsizetype codeWidth;    // text of a line starts here
+    bool continuedByBlank;  // GenBank continues a field on lines that start with blanks
+};
+
+const Layout genBank{"GenBank", "LOCUS", "ORIGIN", "ACCESSION", "VERSION", "DEFINITION", 12, true};
+const Layout embl{"EMBL", "ID", "SQ", "AC", "", "DE", 5, false};
+
+QByteArrayView codeOf(QByteArrayView line) {
+    qsizetype end = 0;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+    return line.first(end);
+}
+
+QByteArray firstWord(QByteArrayView text) {
+    const auto found = words(text);
+    if (found.empty()) return {};
+    QByteArray word = found.front().toByteArray();
+    while (word.endsWith(';')) word.chop(1);
+    return word;
+}
+
+Records read(const QByteArray& text, const QString& fileName, const Layout& layout) {
+    Records records;
+    LineCursor lines(text, fileName);
+    bool inRecord = false, inSequence = false, accessionRead = false;
+    qsizetype recordLine = 0;
+    QByteArray accession, version, definition, sequence, lastCode;
+    while (auto line = lines.next()) {
+        if (!inRecord) {
+            if (trimmed(*line).isEmpty()) continue;
+            if (codeOf(*line) != layout.start)
+                lines.fail(QStringLiteral("a %1 record starts with a %2 line, not %3")
+                               .arg(QLatin1String(layout.format),
+                                    QString::fromLatin1(layout.start.toByteArray()),
+                                    shown(line->first(std::min<qsizetype>(line->size(), 20)))));
+            inRecord = true;
+            recordLine = lines.number();
+            accession = firstWord(line->sliced(std::min(line->size(), layout.codeWidth)));
+            if (layout.start == "ID") {
+                // "ID   X56734; SV 1; linear; ...": the version sits in the ID line.
+                const QByteArray rest = line->toByteArray();
+                const qsizetype sv = rest.indexOf("; SV ");
+                if (sv >= 0) version = accession + '.' + firstWord(rest.mid(sv + 5));
+            }
+            continue;
+        }
+        if (line->startsWith("//")) {
+            if (!inSequence)
+                lines.fail(QStringLiteral("the record that starts at line %1 has no %2 line "
+                                          "before its end")
+                               .arg(recordLine)
+                               .arg(QString::fromLatin1(layout.sequence.toByteArray())));
+            if (sequence.isEmpty())
+                lines.fail(QStringLiteral("the record %1 has no sequence").arg(shown(accession)));
+            QByteArray name = version.isEmpty() ? accession : version;
+            if (!definition.isEmpty()) name += ' ' + definition;
+            records.push_back({name, sequence});
+            inRecord = inSequence = accessionRead = false;
+            accession.clear(), version.clear(), definition.clear(), sequence.clear();
+            continue;
+        }
+        if (inSequence) {
+            for (const char c : *line)
+                if (!(c == ' ' || c == '\t' || (c >= '0' && c <= '9') || std::isalpha(uchar(c)) ||
+                      c == '*' || c == '-'))
+                    lines.fail(QStringLiteral("%1 is not a residue of the sequence")
+                                   .arg(shown(QByteArrayView(&c, 1))));
+            appendResidues(sequence, *line);
+            continue;
+        }
+        QByteArrayView code = codeOf(*line);
+        if (code.isEmpty() && layout.continuedByBlank) code = lastCode;
+        lastCode = code.toByteArray();
+        const QByteArrayView value =
+            trimmed(line->sliced(std::min(line->size(), layout.codeWidth)));
+        if (code == layout.sequence)
+            inSequence = true;
+        else if (code == layout.definition)
+            definition += (definition.isEmpty() ? "" : " ") + value.toByteArray();
+        else if (code == layout.accession && !accessionRead) {
+            accession = firstWord(value);  // the start line only named the entry
+            accessionRead = true;
+        } else if (!layout.version.isEmpty() && code == layout.version && version.isEmpty())
+            version = firstWord(value);
+    }
+    if (inRecord)
+        lines.failAtEnd(
+            QStringLiteral("the end ('//') of the record that starts at line %1").arg(recordLine));
+    if (records.empty()) lines.failAtEnd(QStringLiteral("any record"));
+    return records;
+}
+
+}  // namespace
+
+Records readGenBank(const QByteArray& text, const QString& fileName) {
+    return read(text, fileName, genBank);
+}
+
+Records readEmbl(const QByteArray& text, const QString& fileName) {
+    return read(text, fileName, embl);
+}
+
+}  // namespace stelvane::tandelo::formats

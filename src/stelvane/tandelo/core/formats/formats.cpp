@@ -1,0 +1,308 @@
+#include "stelvane/tandelo/core/formats/formats.h"
+
+#include "stelvane/common/errors.h"
+#include "stelvane/common/io/fileio.h"
+#include "stelvane/common/io/savefile.h"
+#include "stelvane/tandelo/core/formats/blockalignment.h"
+#include "stelvane/tandelo/core/formats/f2cl.h"
+#include "stelvane/tandelo/core/formats/fastq.h"
+#include "stelvane/tandelo/core/formats/flatfile.h"
+#include "stelvane/tandelo/core/formats/nexus.h"
+#include "stelvane/tandelo/core/formats/phylip.h"
+#include "stelvane/tandelo/core/textfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+namespace stelvane::tandelo {
+
+using namespace formats;
+
+namespace {
+
+struct Output {
+    Format format;
+    const char* word;
+    const char* filter;
+    QStringList suffixes;  // the first is the one a saved file gets
+};
+
+const std::vector<Output>& outputs() {
+    static const std::vector<Output> table{
+        {Format::Fasta, "fasta", "Fasta sequence", {"fas", "fa", "fasta"}},
+        {Format::Clustal, "clustal", "Clustal alignment", {"aln", "clustal"}},
+        {Format::Phylip, "phylip", "PHYLIP alignment, names cut to 10", {"phy", "phylip"}},
+        {Format::PhylipRelaxed,
+         "phylip-relaxed",
+         "Relaxed PHYLIP alignment, full names",
+         {"phy", "phylip"}},
+        {Format::Nexus, "nexus", "NEXUS data block", {"nex", "nexus"}},
+        {Format::Stockholm, "stockholm", "Stockholm alignment", {"sto", "stk", "stockholm"}}};
+    return table;
+}
+
+const Output& output(Format format) {
+    for (const Output& entry : outputs())
+        if (entry.format == format) return entry;
+    throw ValueError(QStringLiteral("%1 is read, not written.").arg(formatName(format)));
+}
+
+bool startsWithNumbers(QByteArrayView line) {
+    const auto found = words(line);
+    if (found.size() != 2) return false;
+    bool ok[2] = {false, false};
+    (void)found[0].toLongLong(&ok[0]);
+    (void)found[1].toLongLong(&ok[1]);
+    return ok[0] && ok[1];
+}
+
+std::optional<Format> inputFormatForSuffix(const QString& fileName) {
+    // A file named as FASTA goes to MAFFT as it is, which then says what it finds.
+    static const QHash<QString, Format> suffixes{
+        {"fa", Format::Fasta},        {"fas", Format::Fasta},
+        {"fasta", Format::Fasta},     {"faa", Format::Fasta},
+        {"fna", Format::Fasta},       {"gb", Format::GenBank},
+        {"gbk", Format::GenBank},     {"genbank", Format::GenBank},
+        {"embl", Format::Embl},       {"fq", Format::Fastq},
+        {"fastq", Format::Fastq},     {"aln", Format::Clustal},
+        {"clustal", Format::Clustal}, {"sto", Format::Stockholm},
+        {"stk", Format::Stockholm},   {"stockholm", Format::Stockholm},
+        {"phy", Format::Phylip},      {"phylip", Format::Phylip},
+        {"nex", Format::Nexus},       {"nexus", Format::Nexus},
+        {"nxs", Format::Nexus}};
+    const auto found = suffixes.constFind(QFileInfo(fileName).suffix().toLower());
+    return found == suffixes.constEnd() ? std::nullopt : std::optional<Format>(*found);
+}
+
+// Names that end at their first blank in the format: blanks become '_', and two
+// that become the same are refused.
+Records blankFreeNames(Records rows, const QString& format) {
+    QHash<QByteArray, QByteArray> seen;
+    for (Record& row : rows) {
+        QByteArray name = row.name;
+        name.replace(' ', '_').replace('\t', '_');
+        if (const auto earlier = seen.constFind(name); earlier != seen.constEnd())
+            throw ValueError(QStringLiteral("%1 names cannot hold blanks, and with blanks as '_' "
+                                            "%2 and %3 are both %4. Rename the sequences.")
+                                 .arg(format, shown(*earlier), shown(row.name), shown(name)));
+        seen.insert(name, row.name);
+        row.name = std::move(name);
+    }
+    return rows;
+}
+
+}  // namespace
+
+QString formatName(Format format) {
+    switch (format) {
+        case Format::Fasta:
+            return QStringLiteral("FASTA");
+        case Format::GenBank:
+            return QStringLiteral("GenBank");
+        case Format::Embl:
+            return QStringLiteral("EMBL");
+        case Format::Fastq:
+            return QStringLiteral("FASTQ");
+        case Format::Clustal:
+            return QStringLiteral("Clustal");
+        case Format::Stockholm:
+            return QStringLiteral("Stockholm");
+        case Format::Phylip:
+            return QStringLiteral("PHYLIP");
+        case Format::PhylipRelaxed:
+            return QStringLiteral("relaxed PHYLIP");
+        case Format::Nexus:
+            return QStringLiteral("NEXUS");
+    }
+    return {};
+}
+
+std::optional<Format> outputFormatNamed(const QString& word) {
+    for (const Output& entry : outputs())
+        if (word == QLatin1String(entry.word)) return entry.format;
+    return std::nullopt;
+}
+
+QStringList outputFormatWords() {
+    QStringList found;
+    for (const Output& entry : outputs()) found << QLatin1String(entry.word);
+    return found;
+}
+
+std::optional<Format> formatForSuffix(const QString& fileName) {
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    for (const Output& entry : outputs())
+        if (entry.suffixes.contains(suffix)) return entry.format;
+    return std::nullopt;
+}
+
+QString suffixFor(Format format) {
+    return output(format).suffixes.front();
+}
+
+QString fileFilterFor(Format format) {
+    const Output& entry = output(format);
+    return QStringLiteral("%1 (*.%2)")
+        .arg(QLatin1String(entry.filter), entry.suffixes.join(QStringLiteral(" *.")));
+}
+
+QString fileFilters() {
+    QStringList filters;
+    for (const Output& entry : outputs()) filters << fileFilterFor(entry.format);
+    return filters.join(QStringLiteral(";;"));
+}
+
+Format formatForSave(const QString& fileName, const QString& chosenFilter) {
+    std::optional<Format> chosen;
+    for (const Output& entry : outputs())
+        if (chosenFilter == fileFilterFor(entry.format)) chosen = entry.format;
+    const auto named = formatForSuffix(fileName);
+    if (named == Format::Phylip && chosen == Format::PhylipRelaxed) return *chosen;
+    return named.value_or(chosen.value_or(Format::Fasta));
+}
+
+std::optional<Format> detectFormat(QByteArrayView prefix, const QString& fileName) {
+    QByteArrayView line;
+    for (qsizetype start = 0; start < prefix.size();) {
+        qsizetype end = prefix.indexOf('\n', start);
+        if (end < 0) end = prefix.size();
+        line = prefix.sliced(start, end - start);
+        if (line.endsWith('\r')) line.chop(1);
+        if (!trimmed(line).isEmpty()) break;
+        start = end + 1;
+    }
+    if (trimmed(line).isEmpty()) return Format::Fasta;  // MAFFT says there is no sequence
+    if (line.startsWith('>')) return Format::Fasta;
+    if (line.startsWith("LOCUS ")) return Format::GenBank;
+    if (line.startsWith("ID   ")) return Format::Embl;
+    if (line.startsWith('@')) return Format::Fastq;
+    if (line.startsWith("CLUSTAL")) return Format::Clustal;
+    if (line.startsWith("# STOCKHOLM")) return Format::Stockholm;
+    if (trimmed(line).toByteArray().toUpper().startsWith("#NEXUS")) return Format::Nexus;
+    if (startsWithNumbers(line)) return Format::Phylip;
+    // Content no format starts with, in a file whose name says what it should
+    // be: that format's reader says best what is wrong.
+    return inputFormatForSuffix(fileName);
+}
+
+namespace {
+
+// The records of `text` as its format gives them, gaps kept, or nothing for FASTA.
+std::optional<Records> recordsOf(const QByteArray& text, const QString& fileName, Format& format) {
+    const auto detected = detectFormat(text, fileName);
+    if (!detected) {
+        LineCursor lines(text, fileName);
+        while (auto line = lines.next())
+            if (!trimmed(*line).isEmpty()) break;
+        lines.fail(QStringLiteral(
+            "this is not a format Tandelo reads. It reads FASTA, GenBank, EMBL, FASTQ, Clustal, "
+            "Stockholm, PHYLIP and NEXUS, and knows them by their first line ('>', 'LOCUS', "
+            "'ID', '@', 'CLUSTAL', '# STOCKHOLM', the numbers of taxa and columns, '#NEXUS')."));
+    }
+    format = *detected;
+    switch (format) {
+        case Format::GenBank:
+            return readGenBank(text, fileName);
+        case Format::Embl:
+            return readEmbl(text, fileName);
+        case Format::Fastq:
+            return readFastq(text, fileName);
+        case Format::Clustal:
+            return readClustal(text, fileName);
+        case Format::Stockholm:
+            return readStockholm(text, fileName);
+        case Format::Phylip:
+            return readPhylip(text, fileName);
+        case Format::Nexus:
+            return readNexus(text, fileName);
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+Converted toFasta(const QByteArray& text, const QString& fileName) {
+    Converted converted;
+    const auto records = recordsOf(text, fileName, converted.format);
+    // FASTA goes to MAFFT as it is, gaps included: MAFFT removes them itself.
+    converted.fasta = records ? fastaOf(*records, true) : text;
+    return converted;
+}
+
+Converted readAligned(const QByteArray& text, const QString& fileName) {
+    Converted converted;
+    const auto records = recordsOf(text, fileName, converted.format);
+    converted.fasta = records ? fastaOf(*records, false) : text;
+    return converted;
+}
+
+Converted toFasta(const QString& path) {
+    return toFasta(readNormalisedText(path),
+                   path == QLatin1String("-") ? QStringLiteral("Standard input") : path);
+}
+
+Format convertInput(const QString& source, const QString& destination) {
+    const Converted converted = toFasta(source);
+    const auto file = FileIO::open(destination, QStringLiteral("w"));
+    file->writeBytes(converted.fasta);
+    file->close();
+    return converted.format;
+}
+
+bool isFastaFile(const QString& path) {
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return true;
+    return detectFormat(file.read(4096), path) == Format::Fasta;
+}
+
+void checkNames(Format format, const QByteArray& fasta) {
+    const Records rows = parseFasta(fasta);
+    switch (format) {
+        case Format::Clustal:
+            refuseCollidingCutNames(rows, 15, QStringLiteral("Clustal"));
+            break;
+        case Format::Phylip:
+            refuseCollidingCutNames(rows, 10, QStringLiteral("PHYLIP"));
+            break;
+        case Format::PhylipRelaxed:
+            blankFreeNames(rows, QStringLiteral("Relaxed PHYLIP"));
+            break;
+        case Format::Stockholm:
+            blankFreeNames(rows, QStringLiteral("Stockholm"));
+            break;
+        default:
+            break;
+    }
+}
+
+QByteArray formatAlignment(Format format, const QByteArray& alignment, const QString& method) {
+    if (format == Format::Fasta) return alignment;
+    checkNames(format, alignment);
+    const Records rows = parseFasta(alignment);
+    switch (format) {
+        case Format::Clustal:
+            return runF2cl(alignment, {QStringLiteral("-n"), QStringLiteral("-1"),
+                                       QStringLiteral("-c"), method, QStringLiteral("-N")});
+        case Format::Phylip:
+            return runF2cl(alignment,
+                           {QStringLiteral("-n"), QStringLiteral("-1"), QStringLiteral("-y")});
+        case Format::PhylipRelaxed:
+            return writeRelaxedPhylip(blankFreeNames(rows, QStringLiteral("Relaxed PHYLIP")));
+        case Format::Nexus:
+            return writeNexus(rows);
+        case Format::Stockholm:
+            return writeStockholm(blankFreeNames(rows, QStringLiteral("Stockholm")));
+        default:
+            output(format);  // says that it is not written
+    }
+    return {};
+}
+
+void writeAlignment(Format format, const QByteArray& alignment, const QString& destination,
+                    const QString& method) {
+    saveFile(destination, formatAlignment(format, alignment, method));
+}
+
+}  // namespace stelvane::tandelo

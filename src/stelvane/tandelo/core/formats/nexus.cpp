@@ -1,0 +1,227 @@
+#include "stelvane/tandelo/core/formats/nexus.h"
+
+#include <QHash>
+
+namespace stelvane::tandelo::formats {
+
+namespace {
+
+constexpr qsizetype kBlockWidth = 60;
+
+struct Token {
+    QByteArray text;
+    qsizetype line = 0;
+    bool quoted = false;
+    bool is(const char* word) const {
+        return !quoted && text.compare(word, Qt::CaseInsensitive) == 0;
+    }
+};
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+// Words, quoted words, ';' and '=' apart, with the line each starts on.
+std::vector<Token> tokenise(const QByteArray& text, LineCursor& lines) {
+    std::vector<Token> tokens;
+    qsizetype line = 1;
+    for (qsizetype i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '\n') ++line;
+        if (isSpace(c)) {
+            ++i;
+        } else if (c == '[') {
+            const qsizetype start = line;
+            for (int depth = 0; i < text.size(); ++i) {
+                if (text[i] == '\n') ++line;
+                depth += text[i] == '[' ? 1 : text[i] == ']' ? -1 : 0;
+                if (depth == 0) break;
+            }
+            if (i >= text.size())
+                lines.failAt(start, QStringLiteral("the comment is never closed"));
+            ++i;
+        } else if (c == '\'') {
+            Token token{{}, line, true};
+            for (++i;; ++i) {
+                if (i >= text.size())
+                    lines.failAt(token.line, QStringLiteral("the quoted name is never closed"));
+                if (text[i] == '\'' && i + 1 < text.size() && text[i + 1] == '\'') {
+                    token.text.append('\'');
+                    ++i;
+                } else if (text[i] == '\'') {
+                    break;
+                } else {
+                    if (text[i] == '\n') ++line;
+                    token.text.append(text[i]);
+                }
+            }
+            ++i;
+            tokens.push_back(std::move(token));
+        } else if (c == ';' || c == '=') {
+            tokens.push_back({QByteArray(1, c), line, false});
+            ++i;
+        } else {
+            const qsizetype start = i;
+            while (i < text.size() && !isSpace(text[i]) && text[i] != ';' && text[i] != '=' &&
+                   text[i] != '[' && text[i] != '\'')
+                ++i;
+            tokens.push_back({text.mid(start, i - start), line, false});
+        }
+    }
+    return tokens;
+}
+
+struct Matrix {
+    qsizetype taxa = -1, columns = -1;
+    bool interleaved = false;
+    char matchChar = 0;
+};
+
+}  // namespace
+
+Records readNexus(const QByteArray& text, const QString& fileName) {
+    LineCursor lines(text, fileName);
+    const std::vector<Token> tokens = tokenise(text, lines);
+    size_t at = 1;  // after #NEXUS
+    auto more = [&](const char* what) {
+        if (at >= tokens.size()) lines.failAtEnd(QString::fromLatin1(what));
+        return tokens[at];
+    };
+    Matrix matrix;
+    // Into the data block; a TAXA block before it may give NTAX.
+    for (;; ++at) {
+        more("a DATA or CHARACTERS block");
+        if (tokens[at].is("NTAX") && at + 2 < tokens.size() && tokens[at + 1].text == "=")
+            matrix.taxa = tokens[at + 2].text.toLongLong();
+        if (tokens[at].is("BEGIN") && at + 1 < tokens.size() &&
+            (tokens[at + 1].is("DATA") || tokens[at + 1].is("CHARACTERS")))
+            break;
+    }
+    at += 2;
+    auto value = [&](size_t& i) {
+        if (i + 2 < tokens.size() && tokens[i + 1].text == "=") return tokens[i += 2].text;
+        return QByteArray();
+    };
+    for (;;) {
+        const Token& command = more("the block's MATRIX");
+        if (command.is("MATRIX")) break;
+        size_t i = at;
+        for (; i < tokens.size() && tokens[i].text != ";"; ++i) {
+            if (tokens[i].is("NTAX")) matrix.taxa = value(i).toLongLong();
+            if (tokens[i].is("NCHAR")) matrix.columns = value(i).toLongLong();
+            if (tokens[i].is("INTERLEAVE")) matrix.interleaved = value(i).toLower() != "no";
+            if (tokens[i].is("MATCHCHAR")) matrix.matchChar = value(i).left(1).append('\0').at(0);
+        }
+        at = i + 1;
+    }
+    const qsizetype matrixLine = tokens[at].line;
+    if (matrix.columns <= 0)
+        lines.failAt(matrixLine, QStringLiteral("the block gives no NCHAR= before its MATRIX"));
+    ++at;
+    Records records;
+    QHash<QByteArray, size_t> index;
+    const auto findOrAdd = [&](const Token& name) -> Record& {
+        if (const auto found = index.constFind(name.text); found != index.constEnd())
+            return records[*found];
+        if (matrix.taxa > 0 && qsizetype(records.size()) == matrix.taxa)
+            lines.failAt(name.line, QStringLiteral("%1 is one taxon more than NTAX=%2")
+                                        .arg(shown(name.text))
+                                        .arg(matrix.taxa));
+        index.insert(name.text, records.size());
+        records.push_back({name.text, {}});
+        return records.back();
+    };
+    while (!more("the matrix's closing ';'").is(";")) {
+        const Token& name = tokens[at++];
+        Record& record = findOrAdd(name);
+        const qsizetype before = record.sequence.size();
+        // Interleaved: the residues on the name's line; else the name's whole row.
+        while (at < tokens.size() && tokens[at].text != ";" && !tokens[at].quoted &&
+               (matrix.interleaved ? tokens[at].line == name.line
+                                   : record.sequence.size() < matrix.columns))
+            appendResidues(record.sequence, tokens[at++].text);
+        if (record.sequence.size() == before)
+            lines.failAt(
+                name.line,
+                QStringLiteral("the taxon %1 has no residues on this line").arg(shown(name.text)));
+        if (record.sequence.size() > matrix.columns)
+            lines.failAt(tokens[at - 1].line,
+                         QStringLiteral("the taxon %1 has more than NCHAR=%2 columns")
+                             .arg(shown(name.text))
+                             .arg(matrix.columns));
+    }
+    const qsizetype endLine = tokens[at].line;
+    if (matrix.taxa > 0 && qsizetype(records.size()) != matrix.taxa)
+        lines.failAt(endLine, QStringLiteral("the matrix has %1 taxa, not NTAX=%2")
+                                  .arg(records.size())
+                                  .arg(matrix.taxa));
+    for (Record& record : records) {
+        if (record.sequence.size() != matrix.columns)
+            lines.failAt(endLine, QStringLiteral("the taxon %1 has %2 columns, not NCHAR=%3")
+                                      .arg(shown(record.name))
+                                      .arg(record.sequence.size())
+                                      .arg(matrix.columns));
+        if (matrix.matchChar && &record != &records.front())
+            for (qsizetype i = 0; i < record.sequence.size(); ++i)
+                if (record.sequence[i] == matrix.matchChar)
+                    record.sequence[i] = records.front().sequence[i];
+    }
+    return records;
+}
+
+QByteArray nexusDataType(const Records& alignment) {
+    qsizetype nucleotides = 0, letters = 0;
+    bool t = false, u = false, other = false;
+    for (const Record& row : alignment)
+        for (const char c : row.sequence) {
+            if (!std::isalpha(uchar(c))) continue;
+            ++letters;
+            const char upper = char(std::toupper(uchar(c)));
+            t = t || upper == 'T';
+            u = u || upper == 'U';
+            if (QByteArrayView("ACGTUN").contains(upper))
+                ++nucleotides;
+            else if (!QByteArrayView("RYKMSWBDHV").contains(upper))
+                other = true;
+        }
+    // As MAFFT decides: mostly ACGTUN makes nucleotides.
+    if (other || letters == 0 || nucleotides * 10 < letters * 9) return "PROTEIN";
+    return u && !t ? "RNA" : "DNA";
+}
+
+namespace {
+QByteArray nexusName(const QByteArray& name) {
+    for (const char c : name)
+        if (!(std::isalnum(uchar(c)) || c == '_' || c == '.' || c == '|'))
+            return '\'' + QByteArray(name).replace("'", "''") + '\'';
+    return name;
+}
+}  // namespace
+
+QByteArray writeNexus(const Records& alignment) {
+    const qsizetype columns = alignment.empty() ? 0 : alignment[0].sequence.size();
+    std::vector<QByteArray> names;
+    qsizetype width = 0;
+    for (const Record& row : alignment) {
+        names.push_back(nexusName(row.name));
+        width = std::max(width, names.back().size());
+    }
+    QByteArray out = "#NEXUS\n\nBEGIN DATA;\n  DIMENSIONS NTAX=" +
+                     QByteArray::number(qsizetype(alignment.size())) +
+                     " NCHAR=" + QByteArray::number(columns) +
+                     ";\n  FORMAT DATATYPE=" + nexusDataType(alignment) +
+                     " MISSING=? GAP=- INTERLEAVE;\n  MATRIX\n";
+    out.reserve(out.size() + qsizetype(alignment.size()) *
+                                 (columns + (columns / kBlockWidth + 1) * (width + 3)));
+    for (qsizetype start = 0; start < columns; start += kBlockWidth) {
+        if (start > 0) out.append('\n');
+        for (size_t i = 0; i < alignment.size(); ++i)
+            out.append(names[i])
+                .append(QByteArray(width + 2 - names[i].size(), ' '))
+                .append(alignment[i].sequence.mid(start, kBlockWidth).toUpper())
+                .append('\n');
+    }
+    return out.append("  ;\nEND;\n");
+}
+
+}  // namespace stelvane::tandelo::formats

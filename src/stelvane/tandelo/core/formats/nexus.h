@@ -1,0 +1,20 @@
+#pragma once
+// NEXUS: the DATA (or CHARACTERS) block's matrix, interleaved or not, with
+// quoted names, comments in brackets and MATCHCHAR resolved; other blocks are
+// skipped. The writer gives one interleaved DATA block in capitals: NEXUS
+// ignores case, but readers built on NCL (IQ-TREE's) know the ambiguity codes
+// only in capitals and refuse MAFFT's lower-case DNA when it holds any.
+//
+//   Records rows = readNexus(text, "primates.nex");
+//   QByteArray nexus = writeNexus(rows);   // DATATYPE from the residues
+
+#include "stelvane/tandelo/core/formats/records.h"
+
+namespace stelvane::tandelo::formats {
+
+Records readNexus(const QByteArray& text, const QString& fileName);
+QByteArray writeNexus(const Records& alignment);
+// "DNA", "RNA" or "PROTEIN", as the residues of the alignment look.
+QByteArray nexusDataType(const Records& alignment);
+
+}  // namespace stelvane::tandelo::formats

@@ -1,0 +1,118 @@
+#include "stelvane/tandelo/core/formats/phylip.h"
+
+#include "stelvane/common/errors.h"
+
+namespace stelvane::tandelo::formats {
+
+namespace {
+
+constexpr qsizetype kStrictName = 10;
+
+struct Header {
+    qsizetype taxa = 0, columns = 0;
+};
+
+// One reading of the rows; ValueError where it stops making sense.
+Records readAs(LineCursor& lines, const Header& header, bool strict, bool interleaved) {
+    lines.next();
+    Records records;
+    auto nextRow = [&]() -> QByteArrayView {
+        while (auto line = lines.next())
+            if (!trimmed(*line).isEmpty()) return *line;
+        lines.failAtEnd(QStringLiteral("all %1 taxa have their %2 columns")
+                            .arg(header.taxa)
+                            .arg(header.columns));
+    };
+    auto named = [&](QByteArrayView line) {
+        Record record;
+        QByteArrayView rest;
+        if (strict) {
+            record.name = trimmed(line.first(std::min(line.size(), kStrictName))).toByteArray();
+            rest = line.sliced(std::min(line.size(), kStrictName));
+        } else {
+            const QByteArrayView content = trimmed(line);
+            const auto first = words(content).front();
+            record.name = first.toByteArray();
+            rest = content.sliced(first.size());
+        }
+        appendResidues(record.sequence, rest);
+        return record;
+    };
+    auto check = [&](const Record& record) {
+        if (record.sequence.size() > header.columns)
+            lines.fail(QStringLiteral("the taxon %1 has more than the %2 columns the first line "
+                                      "declares")
+                           .arg(shown(record.name))
+                           .arg(header.columns));
+    };
+    for (qsizetype taxon = 0; taxon < header.taxa; ++taxon) {
+        records.push_back(named(nextRow()));
+        check(records.back());
+        while (!interleaved && records.back().sequence.size() < header.columns) {
+            appendResidues(records.back().sequence, nextRow());
+            check(records.back());
+        }
+    }
+    while (interleaved && records.back().sequence.size() < header.columns)
+        for (Record& record : records) {
+            appendResidues(record.sequence, nextRow());
+            check(record);
+        }
+    for (const Record& record : records)
+        if (record.sequence.size() != header.columns)
+            lines.fail(QStringLiteral("the taxon %1 has %2 columns, not the %3 the first line "
+                                      "declares")
+                           .arg(shown(record.name))
+                           .arg(record.sequence.size())
+                           .arg(header.columns));
+    while (auto line = lines.next())
+        if (!trimmed(*line).isEmpty())
+            lines.fail(
+                QStringLiteral("text after the %1 taxa the first line declares").arg(header.taxa));
+    return records;
+}
+
+}  // namespace
+
+Records readPhylip(const QByteArray& text, const QString& fileName) {
+    LineCursor lines(text, fileName);
+    const auto first = words(lines.next().value_or(QByteArrayView()));
+    Header header;
+    bool ok[2] = {false, false};
+    if (first.size() >= 2) {
+        header.taxa = first[0].toLongLong(&ok[0]);
+        header.columns = first[1].toLongLong(&ok[1]);
+    }
+    if (!ok[0] || !ok[1] || header.taxa <= 0 || header.columns <= 0)
+        lines.fail(QStringLiteral("a PHYLIP file starts with the numbers of taxa and columns"));
+    // The reading that goes furthest explains best what is wrong with the file.
+    std::optional<ValueError> furthest;
+    qsizetype furthestLine = -1;
+    for (const bool interleaved : {false, true})
+        for (const bool strict : {false, true}) {
+            LineCursor reading(text, fileName);
+            try {
+                return readAs(reading, header, strict, interleaved);
+            } catch (const ValueError& error) {
+                if (reading.number() > furthestLine)
+                    furthest = error, furthestLine = reading.number();
+            }
+        }
+    throw *furthest;
+}
+
+QByteArray writeRelaxedPhylip(const Records& alignment) {
+    qsizetype width = 0;
+    for (const Record& row : alignment) width = std::max(width, row.name.size());
+    QByteArray out = QByteArray::number(qsizetype(alignment.size())) + ' ' +
+                     QByteArray::number(alignment.empty() ? 0 : alignment[0].sequence.size()) +
+                     '\n';
+    for (const Record& row : alignment)
+        out.append(row.name)
+            .append(QByteArray(width + 2 - row.name.size(), ' '))
+            .append(row.sequence)
+            .append('\n');
+    return out;
+}
+
+}  // namespace stelvane::tandelo::formats

@@ -1,0 +1,18 @@
+#pragma once
+// PHYLIP: "taxa columns" on the first line, then the rows, sequential or
+// interleaved, with names cut to 10 characters (strict) or ending at the first
+// blank (relaxed). The layout is the one that gives every taxon exactly the
+// columns the first line declares.
+//
+//   Records rows = readPhylip(text, "tree.phy");
+//   QByteArray relaxed = writeRelaxedPhylip(rows);   // names without blanks
+
+#include "stelvane/tandelo/core/formats/records.h"
+
+namespace stelvane::tandelo::formats {
+
+Records readPhylip(const QByteArray& text, const QString& fileName);
+// " taxa columns", then one row per taxon: its full name, a blank, its residues.
+QByteArray writeRelaxedPhylip(const Records& alignment);
+
+}  // namespace stelvane::tandelo::formats

@@ -1,0 +1,58 @@
+#pragma once
+// What every reader and writer shares: sequences as named records, the input
+// walked line by line with its numbers, and the error that names the place.
+//
+//   LineCursor lines(text, "family.gb");
+//   while (auto line = lines.next()) if (line->startsWith("//")) ...;
+//   lines.fail("the record has no ORIGIN line");   // ValueError "family.gb, line 12: ..."
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace stelvane::tandelo::formats {
+
+struct Record {
+    QByteArray name;
+    QByteArray sequence;
+};
+using Records = std::vector<Record>;
+
+class LineCursor {
+public:
+    // `text` has line feeds only (the run path normalises line ends first).
+    LineCursor(const QByteArray& text, QString fileName);
+    // The next line without its line feed, or nothing at the end.
+    std::optional<QByteArrayView> next();
+    // The line given last by next() (1-based), 0 before the first.
+    qsizetype number() const { return number_; }
+    const QString& fileName() const { return fileName_; }
+    // ValueError "<file>, line N: <what>".
+    [[noreturn]] void fail(const QString& what) const { failAt(number_, what); }
+    [[noreturn]] void failAt(qsizetype line, const QString& what) const;
+    // ValueError "<file> ends at line <its last> before <what>" for a truncated file.
+    [[noreturn]] void failAtEnd(const QString& what) const;
+
+private:
+    const QByteArray& text_;
+    QString fileName_;
+    qsizetype position_ = 0;
+    qsizetype number_ = 0;
+};
+
+// The words of a line separated by blanks and tabs.
+std::vector<QByteArrayView> words(QByteArrayView line);
+QByteArrayView trimmed(QByteArrayView text);
+// The characters of `text` that are not blanks, tabs or digits.
+void appendResidues(QByteArray& sequence, QByteArrayView text);
+// Removes the gap characters of an aligned input ('-', '.', '~'), as MAFFT removes '-'.
+QByteArray ungapped(const QByteArray& sequence);
+// FASTA with sequences wrapped at 60 columns, gaps removed when `ungap` is set.
+QByteArray fastaOf(const Records& records, bool ungap);
+// Records of a FASTA text: the header line after '>' and the lines up to the next header.
+Records parseFasta(const QByteArray& fasta);
+// "'name'" for messages.
+QString shown(QByteArrayView name);
+
+}  // namespace stelvane::tandelo::formats

@@ -1,0 +1,144 @@
+// The readers: each format of the corpus gives the FASTA it must, and a bad or
+// truncated file is refused with its line and what is wrong.
+#include "stelvane/tandelo/core/formats/formats.h"
+#include "support/coresupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+QString formatsFile(const char* name) {
+    return dataFile("formats/") + QLatin1String(name);
+}
+
+struct ReaderCase {
+    const char* name;
+    const char* input;
+    const char* expected;  // the FASTA that MAFFT must be given
+    Format format;
+};
+
+class Reader : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(Reader, GivesTheFastaMafftIsGiven) {
+    const ReaderCase& c = GetParam();
+    const Converted converted = toFasta(formatsFile(c.input));
+    EXPECT_EQ(formatName(converted.format), formatName(c.format));
+    EXPECT_EQ(converted.fasta, readAll(formatsFile(c.expected)));
+}
+
+TEST_P(Reader, KnowsTheFormatFromTheContentAlone) {
+    const ReaderCase& c = GetParam();
+    const QByteArray text = readAll(formatsFile(c.input));
+    EXPECT_EQ(detectFormat(text.first(std::min<qsizetype>(text.size(), 200)), "input.txt"),
+              c.format);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, Reader,
+    ::testing::Values(
+        ReaderCase{"GenBankRecordsWithFeatures", "records.gb", "records.gb.expected.fa",
+                   Format::GenBank},
+        ReaderCase{"EmblRecord", "record.embl", "record.embl.expected.fa", Format::Embl},
+        ReaderCase{"FastqReads", "reads.fq", "reads.expected.fa", Format::Fastq},
+        ReaderCase{"ClustalOfThreeBlocks", "clustal.aln", "clustal.expected.fa", Format::Clustal},
+        ReaderCase{"StockholmOfTwoBlocks", "twoblocks.sto", "twoblocks.expected.fa",
+                   Format::Stockholm},
+        ReaderCase{"StrictInterleavedPhylip", "interleaved.phy", "interleaved.phy.expected.fa",
+                   Format::Phylip},
+        ReaderCase{"RelaxedSequentialPhylip", "sequential-relaxed.phy",
+                   "sequential-relaxed.expected.fa", Format::Phylip},
+        ReaderCase{"InterleavedNexusWithQuotedNamesAndMatchchar", "interleaved.nex",
+                   "interleaved.nex.expected.fa", Format::Nexus},
+        ReaderCase{"SequentialNexusDataBlock", "sequential.nex", "sequential.nex.expected.fa",
+                   Format::Nexus},
+        ReaderCase{"AlignedFastaAsItIs", "aligned.fa", "aligned.expected.fa", Format::Fasta}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The corpus file cut after `lines` lines, or with line `line` replaced.
+QByteArray cut(const char* name, int lines) {
+    const QList<QByteArray> all = readAll(formatsFile(name)).split('\n');
+    return all.mid(0, lines).join('\n') + '\n';
+}
+QByteArray changed(const char* name, int line, const QByteArray& text) {
+    QList<QByteArray> all = readAll(formatsFile(name)).split('\n');
+    all[line - 1] = text;
+    return all.join('\n');
+}
+
+struct BadCase {
+    const char* name;
+    QByteArray text;
+    const char* fileName;
+    const char* message;
+};
+
+class BadInput : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadInput, IsRefusedWithItsLine) {
+    const BadCase& c = GetParam();
+    try {
+        toFasta(c.text, QStringLiteral("/some/where/") + QLatin1String(c.fileName));
+        FAIL() << "accepted";
+    } catch (const ValueError& error) {
+        EXPECT_EQ(error.message(), QString::fromUtf8(c.message));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, BadInput,
+    ::testing::Values(
+        BadCase{"GenBankCutInItsSequence", cut("records.gb", 37), "u.gb",
+                "u.gb ends at line 37 before the end ('//') of the record that starts at line "
+                "1: the file looks truncated."},
+        BadCase{"GenBankWithoutOrigin", changed("records.gb", 34, "BASE COUNT  1 a"), "u.gb",
+                "u.gb, line 40: the record that starts at line 1 has no ORIGIN line before its "
+                "end"},
+        BadCase{"GenBankWithAStrayCharacter",
+                changed("records.gb", 36, "       61 acgcat%taa ttackacata"), "u.gb",
+                "u.gb, line 36: '%' is not a residue of the sequence"},
+        BadCase{"GenBankSecondRecordNotLocus", changed("records.gb", 41, "LOCAS   AB000263"),
+                "u.gb",
+                "u.gb, line 41: a GenBank record starts with a LOCUS line, not "
+                "'LOCAS   AB000263'"},
+        BadCase{"EmblCutBeforeItsEnd", cut("record.embl", 28), "x.embl",
+                "x.embl ends at line 28 before the end ('//') of the record that starts at "
+                "line 1: the file looks truncated."},
+        BadCase{"FastqWithShortQualities", changed("reads.fq", 4, "IIII"), "r.fq",
+                "r.fq, line 4: the read 'SRR001666.1 071112_SLXA-EAS1_s_7:5:1:817:345 "
+                "length=36' has 36 residues but 4 qualities"},
+        BadCase{"FastqCutInItsQualities", cut("reads.fq", 11), "r.fq",
+                "r.fq ends at line 11 before all the qualities of the read 'r3': the file "
+                "looks truncated."},
+        BadCase{"ClustalWithAShortRow", changed("clustal.aln", 12, "A0A498R6E2_9FIR TSSVLQFDYQ"),
+                "c.aln",
+                "c.aln, line 26: the rows of 'A0A498R6E2_9FIR' hold 142 columns, those of "
+                "'A0A452HWX8_9SAU' hold 192"},
+        BadCase{"StockholmWithoutItsEnd", cut("twoblocks.sto", 24), "p.sto",
+                "p.sto ends at line 24 before the closing '//' line: the file looks truncated."},
+        BadCase{"StockholmRowWithoutResidues",
+                changed("twoblocks.sto", 12, "A0A452HWX8_9SAUR/30-374"), "p.sto",
+                "p.sto, line 12: the Stockholm row 'A0A452HWX8_9SAUR/30-374' has a name "
+                "but no residues"},
+        BadCase{"PhylipCutInItsLastBlock", cut("interleaved.phy", 16), "t.phy",
+                "t.phy ends at line 16 before all 5 taxa have their 130 columns: the file looks "
+                "truncated."},
+        BadCase{"PhylipWithoutCounts", changed("interleaved.phy", 1, " 5 many"), "t.phy",
+                "t.phy, line 1: a PHYLIP file starts with the numbers of taxa and columns"},
+        BadCase{"NexusWithoutTheMatrixEnd", cut("interleaved.nex", 30), "t.nex",
+                "t.nex ends at line 30 before the matrix's closing ';': the file looks "
+                "truncated."},
+        BadCase{"NexusWithATaxonTooMany", changed("interleaved.nex", 19, "'Homo erectus'  acgt"),
+                "t.nex", "t.nex, line 19: 'Homo erectus' is one taxon more than NTAX=5"},
+        BadCase{"NexusWithoutNchar", changed("interleaved.nex", 11, "  DIMENSIONS;"), "t.nex",
+                "t.nex, line 13: the block gives no NCHAR= before its MATRIX"},
+        BadCase{"NoKnownFormat", QByteArray("\nSequence one: MKVLAAGIV\n"), "notes.txt",
+                "notes.txt, line 2: this is not a format Tandelo reads. It reads FASTA, "
+                "GenBank, EMBL, FASTQ, Clustal, Stockholm, PHYLIP and NEXUS, and knows them by "
+                "their first line ('>', 'LOCUS', 'ID', '@', 'CLUSTAL', '# STOCKHOLM', the "
+                "numbers of taxa and columns, '#NEXUS')."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

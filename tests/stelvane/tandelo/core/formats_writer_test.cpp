@@ -1,0 +1,215 @@
+// The writers: an alignment written in each format reads back as the same
+// alignment, names cut or joined as the format needs; Clustal and PHYLIP
+// names that would collide are refused; the programs that consume the files
+// accept them.
+#include "stelvane/tandelo/core/formats/formats.h"
+#include "support/coresupport.h"
+
+#include <gtest/gtest.h>
+#include <QStandardPaths>
+
+using namespace testing_support;
+
+namespace {
+
+QByteArray corpus(const char* name) {
+    return readAll(dataFile("formats/") + QLatin1String(name));
+}
+
+// A protein alignment as MAFFT writes it, and a DNA one with blanks, quotes and
+// punctuation in its names.
+QByteArray protein() {
+    return corpus("aligned.fa");
+}
+QByteArray dna() {
+    return readAligned(corpus("interleaved.nex"), "t.nex").fasta;
+}
+
+using Rows = QList<std::pair<QByteArray, QByteArray>>;
+Rows rowsOf(const QByteArray& fasta) {
+    Rows rows;
+    for (const QByteArray& line : fasta.split('\n')) {
+        if (line.startsWith('>'))
+            rows.append({line.mid(1), {}});
+        else if (!rows.isEmpty())
+            rows.last().second += line;
+    }
+    return rows;
+}
+
+// Names as a format keeps them: cut at the first blank and to `cut` characters,
+// or with blanks as '_'.
+Rows named(Rows rows, int cut, bool underscores, bool capitals) {
+    for (auto& [name, sequence] : rows) {
+        if (capitals) sequence = sequence.toUpper();
+        if (cut > 0)
+            name = name.left(
+                std::min<qsizetype>(name.indexOf(' ') < 0 ? name.size() : name.indexOf(' '), cut));
+        if (underscores) name.replace(' ', '_');
+    }
+    return rows;
+}
+
+struct TripCase {
+    const char* name;
+    Format format;
+    int cut;
+    bool underscores;
+    bool capitals = false;  // a format whose letter case means nothing
+};
+
+class RoundTrip : public ::testing::TestWithParam<TripCase> {};
+
+TEST_P(RoundTrip, ReadsBackAsTheSameAlignment) {
+    const TripCase& c = GetParam();
+    for (const QByteArray& alignment : {protein(), dna()}) {
+        const QByteArray written = formatAlignment(c.format, alignment, "FFT-NS-2");
+        const Converted back = readAligned(written, "written." + suffixFor(c.format));
+        EXPECT_EQ(rowsOf(back.fasta), named(rowsOf(alignment), c.cut, c.underscores, c.capitals))
+            << written.constData();
+        EXPECT_EQ(formatName(back.format),
+                  formatName(c.format == Format::PhylipRelaxed ? Format::Phylip : c.format));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOutput, RoundTrip,
+                         ::testing::Values(TripCase{"Fasta", Format::Fasta, 0, false},
+                                           TripCase{"Clustal", Format::Clustal, 15, false},
+                                           TripCase{"Phylip", Format::Phylip, 10, false},
+                                           TripCase{"PhylipRelaxed", Format::PhylipRelaxed, 0,
+                                                    true},
+                                           TripCase{"Nexus", Format::Nexus, 0, false, true},
+                                           TripCase{"Stockholm", Format::Stockholm, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Writers, RefuseCutNamesThatCollideAndPointToTheRelaxedForm) {
+    const QByteArray alignment = ">sequence_number_1 first\nAC-GT\n>sequence_number_2\nACGGT\n";
+    try {
+        formatAlignment(Format::Clustal, alignment);
+        FAIL() << "written";
+    } catch (const ValueError& error) {
+        EXPECT_EQ(error.message(),
+                  "Clustal cuts names to 15 characters, which makes 'sequence_number_1 first' "
+                  "and 'sequence_number_2' both 'sequence_number' and would mix up their "
+                  "sequences. Save as relaxed PHYLIP (full names) instead, or rename the "
+                  "sequences.");
+    }
+    EXPECT_THROW(formatAlignment(Format::Phylip, ">abcdefghij1\nAC\n>abcdefghij2\nAG\n"),
+                 ValueError);
+    EXPECT_NO_THROW(formatAlignment(Format::PhylipRelaxed, alignment));
+    EXPECT_THROW(formatAlignment(Format::Stockholm, ">a b\nAC\n>a_b\nAG\n"), ValueError);
+}
+
+TEST(Writers, NexusSaysWhatTheResiduesAre) {
+    EXPECT_TRUE(formatAlignment(Format::Nexus, protein()).contains("DATATYPE=PROTEIN"));
+    EXPECT_TRUE(formatAlignment(Format::Nexus, dna()).contains("DATATYPE=DNA"));
+    EXPECT_TRUE(
+        formatAlignment(Format::Nexus, ">r1\nacgu-n\n>r2\nacguun\n").contains("DATATYPE=RNA"));
+    EXPECT_EQ(formatAlignment(Format::Nexus, ">it's a b\nAC-\n>c\nMKV\n"),
+              "#NEXUS\n\nBEGIN DATA;\n  DIMENSIONS NTAX=2 NCHAR=3;\n  FORMAT DATATYPE=PROTEIN "
+              "MISSING=? GAP=- INTERLEAVE;\n  MATRIX\n'it''s a b'  AC-\nc            MKV\n  ;\n"
+              "END;\n");
+}
+
+TEST(Writers, SuffixesAndNamesChooseTheOutputFormat) {
+    EXPECT_EQ(formatForSuffix("x/out.FASTA"), Format::Fasta);
+    EXPECT_EQ(formatForSuffix("out.clustal"), Format::Clustal);
+    EXPECT_EQ(formatForSuffix("out.phylip"), Format::Phylip);
+    EXPECT_EQ(formatForSuffix("out.nex"), Format::Nexus);
+    EXPECT_EQ(formatForSuffix("out.stk"), Format::Stockholm);
+    EXPECT_EQ(formatForSuffix("out.txt"), std::nullopt);
+    EXPECT_EQ(outputFormatNamed("phylip-relaxed"), Format::PhylipRelaxed);
+    EXPECT_EQ(outputFormatNamed("genbank"), std::nullopt);
+}
+
+// The programs the files are for, where this machine has them.
+class Consumer : public ::testing::Test {
+protected:
+    QString need(const char* program) {
+        const QString path = QStandardPaths::findExecutable(QLatin1String(program));
+        return path;
+    }
+    // Exit status and output of `program` in a scratch folder holding `file`.
+    std::pair<int, QByteArray> run(const QString& program, const QStringList& arguments,
+                                   const QByteArray& standardInput = {}) {
+        const QString out = dir_.filePath("out.txt");
+        FileIO::open(dir_.filePath("in.txt"), "w")->writeBytes(standardInput);
+        auto input = FileIO::open(dir_.filePath("in.txt"), "r");
+        auto output = FileIO::open(out, "w");
+        ChildSpec setup(program, arguments);
+        setup.workingDirectory = dir_.path();
+        setup.stdinFd = input->fileno();
+        setup.stdoutFd = output->fileno();
+        setup.stderrFd = output->fileno();
+        const int code = ChildProcess::start(setup)->wait();
+        output->close();
+        return {code, readAll(out)};
+    }
+    QString write(const char* name, Format format, const QByteArray& alignment) {
+        writeAlignment(format, alignment, dir_.filePath(name));
+        return dir_.filePath(name);
+    }
+    QTemporaryDir dir_;
+};
+
+#define REQUIRE_PROGRAM(var, name, package)               \
+    const QString var = need(name);                       \
+    if (var.isEmpty())                                    \
+        GTEST_SKIP() << name                              \
+            " is not installed (apt-get install " package \
+            ", or scripts/install-deps.sh): its reading of our files is not tested";
+
+TEST_F(Consumer, HmmbuildReadsOurStockholm) {
+    REQUIRE_PROGRAM(hmmbuild, "hmmbuild", "hmmer");
+    for (const QByteArray& alignment : {protein(), dna()}) {
+        const QString file = write("family.sto", Format::Stockholm, alignment);
+        const auto [code, said] = run(hmmbuild, {"family.hmm", file});
+        EXPECT_EQ(code, 0) << said.constData();
+        EXPECT_TRUE(said.contains(QByteArray::number(rowsOf(alignment).size())))
+            << said.constData();
+    }
+}
+
+TEST_F(Consumer, IqtreeReadsOurPhylipAndNexus) {
+    REQUIRE_PROGRAM(iqtree, "iqtree2", "iqtree");
+    for (const auto& [name, format] :
+         {std::pair{"family.phy", Format::PhylipRelaxed}, std::pair{"family.nex", Format::Nexus}}) {
+        const QString file = write(name, format, dna());
+        // Reading and checking the alignment, no tree search.
+        const auto [code, said] =
+            run(iqtree, {"-s", file, "-m", "JC", "-te", "BIONJ", "-n", "0", "-redo", "-quiet"});
+        EXPECT_EQ(code, 0) << name << said.constData();
+        const QByteArray log = readAll(file + ".log");
+        EXPECT_TRUE(log.contains("Alignment has 5 sequences with 130 columns")) << log.constData();
+        // Its own renaming of a quoted name shows that the whole name was read.
+        if (format == Format::Nexus) {
+            EXPECT_TRUE(log.contains("O'Brien's isolate -> O_Brien_s_isolate")) << log.constData();
+        }
+    }
+}
+
+// MrBayes 3.2 reads no quoted names (NEXUS's way to keep blanks and
+// punctuation), so its test gives it names that are NEXUS words.
+QByteArray wordNames(const QByteArray& alignment) {
+    QByteArray out;
+    for (const auto& [name, sequence] : rowsOf(alignment)) {
+        QByteArray word = name;
+        for (char& c : word)
+            if (!std::isalnum(uchar(c))) c = '_';
+        out += '>' + word + '\n' + sequence + '\n';
+    }
+    return out;
+}
+
+TEST_F(Consumer, MrBayesExecutesOurNexus) {
+    REQUIRE_PROGRAM(mb, "mb", "mrbayes");
+    for (const QByteArray& alignment : {wordNames(protein()), wordNames(dna())}) {
+        write("family.nex", Format::Nexus, alignment);
+        const auto [code, said] = run(mb, {}, "execute family.nex\nquit\n");
+        EXPECT_EQ(code, 0) << said.constData();
+        EXPECT_TRUE(said.contains("Successfully read matrix")) << said.constData();
+        EXPECT_FALSE(said.contains("Error")) << said.constData();
+    }
+}
+
+}  // namespace

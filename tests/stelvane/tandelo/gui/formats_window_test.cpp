@@ -1,0 +1,87 @@
+// The window with other formats: a GenBank file opened or a Stockholm file
+// dropped aligns as its FASTA would, and Save writes the format its name and
+// filter ask for.
+#include "window_support.h"
+
+#include "stelvane/common/widgets/filedialogs.h"
+#include "stelvane/tandelo/core/formats/formats.h"
+#include "support/coresupport.h"
+
+#include <QMimeData>
+#include <QUrl>
+
+using namespace window_support;
+using testing_support::dataFile;
+using testing_support::kFftns1;
+using testing_support::mafftCommand;
+using testing_support::readAll;
+using widgets::FileRequest;
+
+namespace {
+
+// Answers a save dialog with `name` and `filter` as the user's choice.
+class SaveAnswer {
+public:
+    SaveAnswer(QString name, QString filter) {
+        previous_ = widgets::setFileDialogHook([=, this](const FileRequest& request) {
+            offered = request.filter;
+            if (request.chosenFilter) *request.chosenFilter = filter;
+            return name;
+        });
+    }
+    ~SaveAnswer() { widgets::setFileDialogHook(previous_); }
+    QString offered;
+
+private:
+    widgets::FileDialogHook previous_;
+};
+
+}  // namespace
+
+TEST_F(WindowTest, AGenBankFileRunsAndSavesAsNexus) {
+    window->handleOpen(false, writeFile("records.gb", readAll(dataFile("formats/records.gb"))));
+    ASSERT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
+    const QByteArray expected = mafftCommand(kFftns1, dataFile("formats/records.gb.expected.fa"));
+    EXPECT_EQ(window->textOutput->toPlainText(), QString::fromUtf8(expected));
+
+    const QString nexus = files.filePath("records.nex");
+    {
+        SaveAnswer answer(nexus, fileFilterFor(Format::Nexus));
+        window->action["save"]->trigger();
+        EXPECT_EQ(answer.offered.split(";;").size(), 6) << answer.offered;
+    }
+    EXPECT_EQ(readAll(nexus), formatAlignment(Format::Nexus, expected));
+    EXPECT_EQ(window->pane["output"]->labelFoot->text(),
+              "Saved aligned sequence to file: 'records.nex'");
+    // .phy with the relaxed filter: the full names.
+    const QString relaxed = files.filePath("records.phy");
+    SaveAnswer answer(relaxed, fileFilterFor(Format::PhylipRelaxed));
+    window->action["save"]->trigger();
+    EXPECT_EQ(readAll(relaxed), formatAlignment(Format::PhylipRelaxed, expected));
+}
+
+TEST_F(WindowTest, ADroppedStockholmFileAlignsWithoutItsGaps) {
+    QMimeData data;
+    data.setUrls(
+        {QUrl::fromLocalFile(writeFile("family.sto", readAll(dataFile("formats/twoblocks.sto"))))});
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    window->textInput->dropEvent(&drop);
+    EXPECT_EQ(viewOf(*window).value("title"), "Tandelo - family.sto");
+    ASSERT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
+    EXPECT_EQ(window->textOutput->toPlainText(),
+              QString::fromUtf8(mafftCommand(kFftns1, dataFile("formats/twoblocks.expected.fa"))));
+}
+
+TEST(SaveDialog, TheProposedNameFollowsTheChosenFilter) {
+    const struct {
+        const char* name;
+        Format format;
+        const char* becomes;
+    } cases[] = {{"/a/sh3-G-INS-i.fas", Format::Nexus, "/a/sh3-G-INS-i.nex"},
+                 {"sh3.v2-auto.fas", Format::Clustal, "sh3.v2-auto.aln"},
+                 {"family", Format::Stockholm, "family.sto"},
+                 {".hidden", Format::Phylip, ".hidden.phy"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(widgets::withFilterSuffix(c.name, fileFilterFor(c.format)), c.becomes);
+    EXPECT_EQ(widgets::withFilterSuffix("a.fas", "All Files (*)"), "a.fas");
+}
