@@ -8,6 +8,7 @@
 #include "stelvane/common/threading/childrole.h"
 #include "stelvane/common/threading/endingsignals.h"
 #include "stelvane/common/threading/processors.h"
+#include "stelvane/tandelo/cli/terminalprogress.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 
 #include <sys/stat.h>
@@ -55,6 +56,7 @@ void writeAlignment(const QByteArray& alignment, const QString& output) {
 struct Request {
     QString input, output, strategy;
     std::optional<int> threads;  // none: the analysis's default
+    bool verbose = false;
 };
 
 // What was asked for, or the exit status to end with at once (help, version, a usage error).
@@ -78,7 +80,12 @@ std::variant<Request, int> parse(int argc, char** argv) {
         QStringLiteral("N"));
     parser.addOption(strategyOption);
     parser.addOption(outputOption);
+    const QCommandLineOption verboseOption(
+        QStringLiteral("verbose"),
+        QStringLiteral(
+            "Show MAFFT's own progress text on a terminal instead of one progress line."));
     parser.addOption(threadsOption);
+    parser.addOption(verboseOption);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("INPUT"),
@@ -101,7 +108,7 @@ std::variant<Request, int> parse(int argc, char** argv) {
     if (parser.positionalArguments().size() != 1)
         return fail(QStringLiteral("name exactly one FASTA file to align (see --help)"), kUsage);
     Request options{parser.positionalArguments().first(), QString(), parser.value(strategyOption),
-                    std::nullopt};
+                    std::nullopt, parser.isSet(verboseOption)};
     if (options.input.isEmpty())
         return fail(QStringLiteral("the input file name is empty (see --help)"), kUsage);
     if (parser.isSet(outputOption)) {
@@ -143,10 +150,14 @@ int main(int argc, char** argv) {
     }
     if (options.threads) msa.vars.set("numthreads", *options.threads);
     try {
-        // The report lines belong with the progress, away from the alignment.
-        redirect(standardStreams(), QStringLiteral("stdout"),
-                 standardStreams().stream(QStringLiteral("stderr")),
-                 [&](TextStreamPtr) { msa.launch(); });
+        {
+            TerminalProgress progress(options.strategy, options.verbose);
+            msa.log = progress.mafftText();
+            // The report lines belong with the progress, away from the alignment.
+            redirect(standardStreams(), QStringLiteral("stdout"), progress.report(),
+                     [&](TextStreamPtr) { msa.launch(); });
+            progress.succeeded();
+        }
         writeAlignment(
             FileIO::open(msa.results + QStringLiteral("/pre"), QStringLiteral("r"))->readAll(),
             options.output);
