@@ -39,6 +39,7 @@ void TextEditLogger::reset() {
 void TextEditLogger::clear() {
     // Queued text that has arrived counts as shown: a reset after it clears it.
     _pending.clear();
+    _column = -1;
     QPlainTextEdit::clear();
 }
 
@@ -89,8 +90,38 @@ void TextEditLogger::_appendTextInline(const QString& text) {
     // Moving to the end also drops a selection the user made, so the text
     // never replaces it.
     moveCursor(QTextCursor::End);
-    insertPlainText(text);
+    if (_column < 0 && !text.contains(QLatin1Char('\r')))
+        insertPlainText(text);
+    else
+        overwrite(text);
     QScrollBar* bar = verticalScrollBar();
     bar->setValue(bar->maximum());
     moveCursor(QTextCursor::End);
+}
+
+void TextEditLogger::overwrite(const QString& text) {
+    // Only the last line can change: a carriage return never crosses a line feed.
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    QString line = cursor.selectedText();
+    qsizetype column = _column < 0 ? line.size() : _column;
+    QString ended;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n')) {
+            ended += line + c;
+            line.clear();
+            column = 0;
+        } else if (c == QLatin1Char('\r')) {
+            column = 0;
+        } else {
+            if (column < line.size())
+                line[column] = c;
+            else
+                line += c;
+            ++column;
+        }
+    }
+    cursor.insertText(ended + line);
+    _column = column < line.size() ? column : -1;
 }

@@ -2,10 +2,13 @@
 // A read-only log view that any thread may append to. append and reset only
 // emit a signal: on the GUI thread the view changes at once, from any other
 // thread the change is queued to the GUI thread, in the order of the calls.
+// A carriage return works as on a terminal: what follows it overwrites its
+// line from the start, so a counter that rewrites itself shows its last state.
 //
 //   auto* log = new TextEditLogger;
 //   TextEditLoggerIO stream(log);          // for the child-process watcher
 //   log->append("STEP 1 / 3\n");           // from any thread
+//   log->append("\r 10 / 99\r 20 / 99");   // the line shows " 20 / 99"
 
 #include "stelvane/common/io/texteditloggerio.h"
 
@@ -58,10 +61,14 @@ private:
     void connectSignals();
     void receive(const QString& text);
     void flush(bool all = false);
+    void overwrite(const QString& text);
 
     QString _pending;  // queued text not inserted yet; GUI thread only
     bool _flushQueued = false;
     bool _direct = false;  // an append of the GUI thread is being emitted
+    // Where the next character goes in the last line after a carriage
+    // return; -1: at its end.
+    qsizetype _column = -1;
 };
 
 namespace stelvane::widgets {

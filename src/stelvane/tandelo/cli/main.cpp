@@ -8,8 +8,9 @@
 #include "stelvane/common/threading/childrole.h"
 #include "stelvane/common/threading/endingsignals.h"
 #include "stelvane/common/threading/processors.h"
-#include "stelvane/tandelo/core/methods.h"
+#include "stelvane/tandelo/cli/terminalprogress.h"
 #include "stelvane/tandelo/core/formats/formats.h"
+#include "stelvane/tandelo/core/methods.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 
 #include <sys/stat.h>
@@ -70,6 +71,7 @@ struct Request {
     QString addFile;             // --add or --addfragments
     bool fragments = false, keepLength = false, adjustDirection = false;
     Format format = Format::Fasta;
+    bool verbose = false;
 };
 
 // What was asked for, or the exit status to end with at once (help, version, a usage error).
@@ -117,6 +119,10 @@ std::variant<Request, int> parse(int argc, char** argv) {
                        "names gain _R_), as mafft --adjustdirection."));
     parser.addOption(strategyOption);
     parser.addOption(outputOption);
+    const QCommandLineOption verboseOption(
+        QStringLiteral("verbose"),
+        QStringLiteral(
+            "Show MAFFT's own progress text on a terminal instead of one progress line."));
     const QCommandLineOption formatOption(
         QStringLiteral("format"),
         QStringLiteral("The alignment's format: %1. Default: the one -o's suffix names "
@@ -127,6 +133,7 @@ std::variant<Request, int> parse(int argc, char** argv) {
     parser.addOption(threadsOption);
     parser.addOptions({addOption, fragmentsOption, keepOption, directionOption});
     parser.addOption(formatOption);
+    parser.addOption(verboseOption);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(
@@ -153,6 +160,7 @@ std::variant<Request, int> parse(int argc, char** argv) {
     Request options;
     options.input = parser.positionalArguments().first();
     options.strategy = parser.value(strategyOption);
+    options.verbose = parser.isSet(verboseOption);
     if (options.input.isEmpty())
         return fail(QStringLiteral("the input file name is empty (see --help)"), kUsage);
     if (parser.isSet(outputOption)) {
@@ -222,17 +230,14 @@ int main(int argc, char** argv) {
     std::optional<SaveTarget> output;
     int code = 0;
     try {
-        // Names the format would mix up are refused before the run, where the file
-        // can be read twice.
-        if (options.format != Format::Fasta && QFileInfo(options.input).isFile())
-            checkNames(options.format, toFasta(options.input).fasta);
-        // What can be known about the output is said before MAFFT starts.
-        if (!options.output.isNull() && !isStandardOutput(options.output))
-            output.emplace(options.output);
-        // The report lines belong with the progress, away from the alignment.
-        redirect(standardStreams(), QStringLiteral("stdout"),
-                 standardStreams().stream(QStringLiteral("stderr")),
-                 [&](TextStreamPtr) { msa.launch(); });
+        {
+            TerminalProgress progress(options.strategy, options.verbose);
+            msa.log = progress.mafftText();
+            // The report lines belong with the progress, away from the alignment.
+            redirect(standardStreams(), QStringLiteral("stdout"), progress.report(),
+                     [&](TextStreamPtr) { msa.launch(); });
+            progress.succeeded();
+        }
         const QByteArray alignment =
             formatAlignment(options.format,
                             FileIO::open(msa.results + QStringLiteral("/pre"), QStringLiteral("r"))

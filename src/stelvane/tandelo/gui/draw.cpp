@@ -4,6 +4,7 @@
 #include "stelvane/common/resources/resources.h"
 #include "stelvane/common/widgets/dialogs.h"
 #include "stelvane/common/widgets/searchwidget.h"
+#include "stelvane/tandelo/gui/runprogress.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 #include "stelvane/tandelo/gui/texteditlogger.h"
 
@@ -96,6 +97,8 @@ void Main::draw() {
     stack->addWidget(textLogger);
     pane.insert(QStringLiteral("output"), makePane(this, QStringLiteral("‣ Output")));
     pane[QStringLiteral("output")]->body->addLayout(stack);
+    runProgress = new RunProgress;
+    pane[QStringLiteral("output")]->body->addWidget(runProgress);
 
     splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(pane[QStringLiteral("input")]);

@@ -3,6 +3,9 @@
 #include "stelvane/common/machine/taggedtransition.h"
 #include "stelvane/common/resources/resources.h"
 #include "stelvane/common/threading/process.h"
+#ifdef TANDELO_HAVE_DBUS
+#include "stelvane/tandelo/gui/desktopsignals.h"
+#endif
 
 #include <QIcon>
 #include <QScreen>
@@ -29,6 +32,10 @@ Main::Main(QWidget* parent, StartHook init)
     draw();
     act();
     cog();
+#ifdef TANDELO_HAVE_DBUS
+    // Before the machine starts: its outcome boxes wait for the user, the desktop should not.
+    new DesktopSignals(this);
+#endif
     if (init)
         // Queued: the hook's events are then handled while it runs, as a user's would be,
         // not held back behind the machine's start.

@@ -45,6 +45,7 @@ class TaggedTransition;
 
 namespace stelvane::tandelo {
 
+class RunProgress;
 class TextEditInput;
 class TextEditLogger;
 class TextEditOutput;
@@ -117,6 +118,7 @@ public:
     TextEditOutput* textOutput = nullptr;
     TextEditLogger* textLogger = nullptr;
     std::shared_ptr<TextEditLoggerIO> textLogIO;
+    RunProgress* runProgress = nullptr;  // under the log while a run works
     QStackedLayout* stack = nullptr;
     QSplitter* splitter = nullptr;
     QMap<QString, QAction*> action;

@@ -6,6 +6,7 @@
 #include "stelvane/common/io/streamholder.h"
 #include "stelvane/common/threading/process.h"
 #include "stelvane/common/widgets/panel.h"
+#include "stelvane/tandelo/gui/runprogress.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 #include "stelvane/tandelo/gui/texteditlogger.h"
 
@@ -75,7 +76,7 @@ void Main::startRun() {
     connect(
         process.get(), &QThread::finished, this, [this, run] { handleFinished(run); },
         Qt::QueuedConnection);
-    process->setStream(textLogIO);
+    process->setStream(runProgress->follow(analysis->strategyKey(), textLogIO));
     process->start();
     postAction(Action::Run);
 }

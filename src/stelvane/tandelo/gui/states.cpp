@@ -4,6 +4,7 @@
 #include "stelvane/tandelo/gui/main.h"
 
 #include "stelvane/common/widgets/panel.h"
+#include "stelvane/tandelo/gui/runprogress.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 #include "stelvane/tandelo/gui/texteditlogger.h"
 
@@ -104,6 +105,8 @@ void Main::assignStates() {
         stack->setCurrentWidget(textLogger);
         textInput->setLocked(true);
     });
+    // Done, failed or cancelled: the progress goes with the run.
+    connect(st("running"), &QState::exited, runProgress, &RunProgress::stop);
 }
 
 }  // namespace stelvane::tandelo

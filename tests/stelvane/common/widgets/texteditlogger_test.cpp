@@ -155,3 +155,52 @@ TEST(TextEditLoggerTest, TheUserCanSelectButNotType) {
     EXPECT_TRUE(log.isReadOnly());
     EXPECT_TRUE(log.textInteractionFlags() & Qt::TextSelectableByMouse);
 }
+
+namespace {
+
+struct Rewrite {
+    const char* name;
+    QStringList appends;
+    QString shown;
+};
+
+class CarriageReturn : public testing::TestWithParam<Rewrite> {};
+
+}  // namespace
+
+// As on a terminal, whether the appends come one by one on the GUI thread or
+// joined in batches from another thread.
+TEST_P(CarriageReturn, OverwritesItsLineFromTheStart) {
+    const Rewrite& rewrite = GetParam();
+    TextEditLogger direct;
+    for (const QString& text : rewrite.appends) direct.append(text);
+    EXPECT_EQ(direct.toPlainText(), rewrite.shown);
+
+    TextEditLogger queued;
+    queued.append("earlier\n");
+    std::thread([&] {
+        for (const QString& text : rewrite.appends) queued.append(text);
+    }).join();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return queued.toPlainText() == "earlier\n" + rewrite.shown;
+    })) << queued.toPlainText();
+
+    queued.clear();
+    queued.append("after a clear");
+    EXPECT_EQ(queued.toPlainText(), "after a clear");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CarriageReturn,
+    testing::Values(
+        Rewrite{"counter",
+                {"Making a distance matrix ..\n", "\r    1 / 120", "\r  101 / 120", "\ndone.\n"},
+                "Making a distance matrix ..\n  101 / 120\ndone.\n"},
+        Rewrite{"returnAtTheEnd",
+                {"    0 / 120\r", "    1 / 120\r", "tbfast-pair (aa) Version 7.505\n"},
+                "tbfast-pair (aa) Version 7.505\n"},
+        Rewrite{"shorterLeavesTheRest", {"abcdef\rXY"}, "XYcdef"},
+        Rewrite{"returnThenLineFeedKeepsTheLine", {"line\r", "\n", "next\r\n"}, "line\nnext\n"},
+        Rewrite{"onlyTheLastLine", {"first\nsecond\rS", "\rT"}, "first\nTecond"},
+        Rewrite{"continuesAfterTheOverwrite", {"12345\rab", "c", "\n"}, "abc45\n"}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,52 @@
+#pragma once
+// How far a run is, under the log: the stage with its counter, a bar with the
+// overall fraction, the elapsed time and the time left. MAFFT's text is read
+// on the thread that writes it; the widget looks at the reader a few times a
+// second, so its cost on the GUI thread does not grow with the log.
+//
+//   auto* progress = new RunProgress(pane);
+//   runner->setStream(progress->follow("ginsi", logStream));   // shows it
+//   progress->stop();                                          // hides it
+
+#include "stelvane/common/io/textstream.h"
+#include "stelvane/tandelo/core/progresstee.h"
+
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+
+namespace stelvane::tandelo {
+
+class RunProgress : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int refreshMs = 200;
+    static constexpr int barRange = 1000;
+
+    explicit RunProgress(QWidget* parent = nullptr);
+    // Follows a new run of `strategyKey`: text written to the returned stream,
+    // from any thread, reaches `log` unchanged.
+    TextStreamPtr follow(const QString& strategyKey, TextStreamPtr log);
+    // Hides; whatever the last run still writes is no longer looked at.
+    void stop();
+    const ProgressSnapshot& shown() const { return shown_; }
+
+    QLabel* stage = nullptr;
+    QProgressBar* bar = nullptr;
+    QLabel* time = nullptr;
+
+signals:
+    void progressed(const stelvane::tandelo::ProgressSnapshot& now);
+
+private:
+    void refresh();
+
+    QTimer timer_;
+    std::shared_ptr<SharedProgress> progress_;
+    ProgressSnapshot shown_;
+};
+
+}  // namespace stelvane::tandelo
