@@ -1,6 +1,7 @@
 // tandelo-align: one alignment from the command line, for pipelines. The
 // alignment goes to standard output (or --output) exactly as MAFFT writes it;
 // the report and MAFFT's progress go to standard error.
+#include "heldlog.h"
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/redirect.h"
@@ -22,6 +23,7 @@ using namespace stelvane::tandelo;
 namespace {
 
 constexpr int kUsage = 2;
+constexpr int kHeldLines = 3;  // of a quiet run's engine output, shown when it fails
 
 int fail(const QString& message, int code = 1) {
     // On a line of its own, after MAFFT's progress that ends lines with carriage returns.
@@ -55,6 +57,7 @@ void writeAlignment(const QByteArray& alignment, const QString& output) {
 struct Request {
     QString input, output, strategy;
     std::optional<int> threads;  // none: the analysis's default
+    bool quiet = false;
 };
 
 // What was asked for, or the exit status to end with at once (help, version, a usage error).
@@ -79,6 +82,10 @@ std::variant<Request, int> parse(int argc, char** argv) {
     parser.addOption(strategyOption);
     parser.addOption(outputOption);
     parser.addOption(threadsOption);
+    const QCommandLineOption quietOption(
+        QStringLiteral("quiet"),
+        QStringLiteral("No progress or report on standard error; a failure still says why."));
+    parser.addOption(quietOption);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("INPUT"),
@@ -89,7 +96,8 @@ std::variant<Request, int> parse(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) arguments << decodePath(argv[i]);
     if (!parser.parse(arguments))
         return fail(parser.errorText() + QStringLiteral(" (see --help)"), kUsage);
-    if (parser.isSet(help)) {
+    // --help-all is listed with --help; without Qt's own options here, both say the same.
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         printOut(parser.helpText().replace(QStringLiteral("<executable_name>"),
                                            QStringLiteral("tandelo-align")));
         return 0;
@@ -101,7 +109,7 @@ std::variant<Request, int> parse(int argc, char** argv) {
     if (parser.positionalArguments().size() != 1)
         return fail(QStringLiteral("name exactly one FASTA file to align (see --help)"), kUsage);
     Request options{parser.positionalArguments().first(), QString(), parser.value(strategyOption),
-                    std::nullopt};
+                    std::nullopt, parser.isSet(quietOption)};
     if (options.input.isEmpty())
         return fail(QStringLiteral("the input file name is empty (see --help)"), kUsage);
     if (parser.isSet(outputOption)) {
@@ -142,10 +150,12 @@ int main(int argc, char** argv) {
                     kUsage);
     }
     if (options.threads) msa.vars.set("numthreads", *options.threads);
+    const auto held = options.quiet ? std::make_shared<HeldLog>() : nullptr;
+    if (held) msa.log = held;
     try {
         // The report lines belong with the progress, away from the alignment.
         redirect(standardStreams(), QStringLiteral("stdout"),
-                 standardStreams().stream(QStringLiteral("stderr")),
+                 held ? held : standardStreams().stream(QStringLiteral("stderr")),
                  [&](TextStreamPtr) { msa.launch(); });
         writeAlignment(
             FileIO::open(msa.results + QStringLiteral("/pre"), QStringLiteral("r"))->readAll(),
@@ -153,6 +163,7 @@ int main(int argc, char** argv) {
     } catch (const Error& error) {
         // Ended by a signal: clean up (the working directory goes with msa) and say nothing.
         if (ending.received()) return 128 + ending.received();
+        if (held) printErr(held->lastLines(kHeldLines));
         // A child that failed has said why on standard error already.
         if (msa.exitcode && *msa.exitcode != 0)
             return *msa.exitcode == 1 ? 1 : fail(howItEnded(*msa.exitcode));

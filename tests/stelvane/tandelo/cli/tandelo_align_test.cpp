@@ -150,6 +150,7 @@ TEST_F(Cli, UsageErrorsHelpAndVersion) {
         {{"--help"}, 0, "--strategy"},
         {{"--help"}, 0, "--threads <N>"},
         {{"--version"}, 0, "tandelo-align "},
+        {{"--help-all"}, 0, "--quiet"},
     };
     for (const auto& c : cases) {
         const Outcome o = run(c.args);
@@ -182,4 +183,24 @@ TEST_F(Cli, SignalsEndTheRunWithItsEngineAndDirectory) {
         EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
         EXPECT_EQ(readAll(out), "keep me");
     }
+}
+
+// A workflow's rule keeps standard error for failures: nothing while the run
+// succeeds, and a failure still ends with its reason.
+TEST_F(Cli, QuietSaysNothingButAFailuresReason) {
+    const QString input = dataFile("sh3-4.fa");
+    const Outcome done = run({"--quiet", "-s", "fftns1", input});
+    EXPECT_EQ(done.code, 0);
+    EXPECT_EQ(done.out, mafftCommand(kFftns1, input));
+    EXPECT_EQ(done.err, QByteArray());
+
+    const Outcome failed = run({"--quiet", "-s", "fftns1", file("none.fa", "no sequences\n")});
+    EXPECT_EQ(failed.code, 1);
+    EXPECT_TRUE(failed.out.isEmpty());
+    const QList<QByteArray> lines = failed.err.trimmed().split('\n');
+    EXPECT_LE(lines.size(), 3) << failed.err.toStdString();
+    EXPECT_TRUE(lines.last().startsWith("tandelo-align: MAFFT found no sequence"))
+        << failed.err.toStdString();
+    EXPECT_FALSE(failed.err.contains("Strategy:")) << "the report is progress too";
+    EXPECT_TRUE(leftovers().isEmpty());
 }
