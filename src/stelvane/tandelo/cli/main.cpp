@@ -10,6 +10,7 @@
 #include "stelvane/common/threading/endingsignals.h"
 #include "stelvane/common/threading/processors.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
+#include "stelvane/tandelo/version.h"
 
 #include <sys/stat.h>
 #include <QCommandLineParser>
@@ -103,7 +104,7 @@ std::variant<Request, int> parse(int argc, char** argv) {
         return 0;
     }
     if (parser.isSet(version)) {
-        printOut(QStringLiteral("tandelo-align %1\n").arg(QStringLiteral(TANDELO_VERSION)));
+        printOut(QStringLiteral("tandelo-align %1\n").arg(QLatin1String(kTandeloVersion)));
         return 0;
     }
     if (parser.positionalArguments().size() != 1)
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
     // No application object: this program runs no event loop, and its start-up
     // counts in every pipeline that calls it.
     QCoreApplication::setApplicationName(QStringLiteral("tandelo-align"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(TANDELO_VERSION));
+    QCoreApplication::setApplicationVersion(QLatin1String(kTandeloVersion));
     const auto parsed = parse(argc, argv);
     if (const int* code = std::get_if<int>(&parsed)) return *code;
     const Request& options = std::get<Request>(parsed);
