@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-scxml-dev libgl-dev libgtest-dev mafft
           xvfb xauth xdotool imagemagick
-          desktop-file-utils appstream dpkg-dev file
+          desktop-file-utils appstream dpkg-dev file snakemake
           hmmer iqtree mrbayes)  # the tests' consumers of written alignments
 missing=()
 for p in "${packages[@]}"; do

@@ -1,19 +1,60 @@
 #!/usr/bin/env bash
-# Builds the Debian package (cpack -G DEB), checks what it holds and needs,
-# installs it on this machine, uses the installed commands, and removes it
-# again, checking that nothing of it is left. Run as root; the package lands in
-# ${BUILD_DIR:-build}.
+# SPDX-FileCopyrightText: The Tandelo developers
+# SPDX-License-Identifier: BSD-3-Clause
+#
+# The Debian package's check (run by CI, as root): builds the package from
+# debian/ twice in one clean clone of HEAD and compares the bytes, runs lintian
+# (failing on errors and warnings), installs the package, uses the installed
+# programs, and purges it again, checking that nothing of it is left. The
+# packages land in ${PACKAGE_DIR:-build/package}.
+#
+# The builds skip the tests (DEB_BUILD_OPTIONS=nocheck) since the README's test
+# command has run them all on the same commit; a plain dpkg-buildpackage runs
+# them through dh_auto_test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-build=${BUILD_DIR:-build}
-bash scripts/build.sh
-rm -f "$build"/tandelo_*.deb
-(cd "$build" && cpack -G DEB > /dev/null)
-deb=$(realpath "$build"/tandelo_*.deb)
-echo "== $deb"
-
+packaging=(debhelper lintian)
+missing=()
+for p in "${packaging[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2> /dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" > /dev/null
+fi
 fail() { echo "package-deb: $*" >&2; exit 1; }
+bash scripts/debian-changelog.sh --check
+
+out=$(realpath -m "${PACKAGE_DIR:-build/package}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+git clone -q . "$work/tandelo"
+export SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+export DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}"
+build() {  # build DESTINATION
+    local start=$SECONDS
+    (cd "$work/tandelo" && dpkg-buildpackage -us -uc -b > "$work/build.log" 2>&1) ||
+        { tail -n 40 "$work/build.log" >&2; fail "dpkg-buildpackage failed"; }
+    mkdir -p "$1"
+    mv "$work"/*.deb "$work"/*.changes "$work"/*.buildinfo "$1"/
+    echo "built in $((SECONDS - start)) s: $(cd "$1" && echo *.deb)"
+}
+build "$work/first"
+build "$work/second"
+for deb in "$work"/first/*.deb; do
+    cmp "$deb" "$work/second/${deb##*/}" || fail "two builds of one commit differ: ${deb##*/}"
+done
+echo "two builds: the same bytes"
+rm -rf "$out" && mkdir -p "$out" && mv "$work"/first/* "$out"/
+deb=$(ls "$out"/tandelo_*_amd64.deb)
+ls -l "$out"/*.deb | awk '{print $5, $NF}'
+echo "installed size: $(dpkg-deb -f "$deb" Installed-Size) KiB"
+
+# Errors and warnings fail; informational and pedantic tags are shown.
+lintian --info --display-info --pedantic --fail-on error,warning "$out"/tandelo_*_amd64.changes ||
+    fail "lintian found errors or warnings"
+echo "lintian: no errors or warnings"
+
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 [[ $depends == *"mafft"* ]] || fail "Depends lacks mafft"
@@ -24,6 +65,7 @@ for f in ./usr/bin/tandelo ./usr/bin/tandelo-align \
          ./usr/share/icons/hicolor/scalable/apps/org.stelvane.Tandelo.svg \
          ./usr/share/metainfo/org.stelvane.Tandelo.metainfo.xml \
          ./usr/share/man/man1/tandelo-align.1.gz ./usr/share/man/man1/tandelo.1.gz \
+         ./usr/share/doc/tandelo/copyright ./usr/share/doc/tandelo/changelog.gz \
          ./usr/share/tandelo/stelvane/common/resources/icons/svg/open.svg \
          ./usr/share/tandelo/stelvane/tandelo/gui/logos/mafft.svg; do
     grep -qx "$f" <<< "$contents" || fail "the package lacks $f"
@@ -33,26 +75,43 @@ export DEBIAN_FRONTEND=noninteractive
 apt-get purge -y -qq tandelo > /dev/null 2>&1 || true
 apt-get install -y -qq "$deb" > /dev/null
 installed=$(dpkg -L tandelo)
+for program in /usr/bin/tandelo /usr/bin/tandelo-align; do
+    file -b "$program" | grep -q ', stripped' || fail "$program is not stripped"
+done
 example=data/examples/sh3-domains.fa
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 /usr/bin/tandelo-align --strategy ginsi "$example" > "$work/ours.fas" 2> /dev/null
 mafft --quiet --globalpair --maxiterate 1000 "$example" > "$work/mafft.fas"
 cmp "$work/ours.fas" "$work/mafft.fas" || fail "the installed tandelo-align differs from mafft"
 echo "installed tandelo-align: the same bytes as mafft"
-# The window, on a display of its own: up with the file, then ended by SIGTERM.
+version=$(sed -n 's/^project(Tandelo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+for program in tandelo tandelo-align; do
+    [[ $(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "/usr/bin/$program" --version) == "$program $version" ]] ||
+        fail "$program --version does not say $version"
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "/usr/bin/$program" --help | grep -q '^Usage: ' ||
+        fail "$program --help says no usage"
+done
+echo "installed programs: --version says $version and --help answers, without a display"
+# The window, on a display of its own: up with the file, its WM_CLASS the one its
+# desktop entry names, then ended by SIGTERM.
+wmclass=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/org.stelvane.Tandelo.desktop)
 xvfb-run -a -s '-screen 0 1280x800x24' bash -c '
     /usr/bin/tandelo "$1" 2> /dev/null & pid=$!
-    for _ in $(seq 100); do
-        xdotool search --name "^Tandelo - sh3-domains.fa$" > /dev/null 2>&1 && break
+    for _ in $(seq 150); do
+        window=$(xdotool search --name "^Tandelo - sh3-domains.fa$" 2> /dev/null | head -n 1)
+        [[ -n $window ]] && break
         sleep 0.1
     done
-    xdotool search --name "^Tandelo - sh3-domains.fa$" > /dev/null || { kill $pid; exit 1; }
-    kill -TERM $pid; wait $pid; test $? -eq 143' _ "$example" || fail "the installed tandelo did not show its file"
-echo "installed tandelo: its window showed the file and ended cleanly"
+    [[ -n $window ]] || { kill $pid; echo "no window" >&2; exit 1; }
+    class=$(xprop -id "$window" WM_CLASS)
+    echo "$class"
+    [[ $class == "WM_CLASS(STRING) = \"$2\", \"$2\"" ]] || { kill $pid; exit 1; }
+    kill -TERM $pid; wait $pid; test $? -eq 143' _ "$example" "$wmclass" ||
+    fail "the installed tandelo did not show its file with WM_CLASS $wmclass"
+echo "installed tandelo: its window showed the file, WM_CLASS $wmclass, and ended cleanly"
 
-apt-get remove -y -qq tandelo > /dev/null
+apt-get purge -y -qq tandelo > /dev/null
 dpkg -s tandelo > /dev/null 2>&1 && fail "tandelo is still installed"
-left=$(while read -r f; do [[ -f $f ]] && echo "$f"; done <<< "$installed" || true)
-[[ -z $left ]] || fail "removal left files: $left"
-echo "removed: nothing of it is left"
+left=$(while read -r f; do [[ -f $f || -L $f ]] && echo "$f"; done <<< "$installed" || true)
+[[ -z $left ]] || fail "purging left files: $left"
+[[ ! -e /usr/share/tandelo && ! -e /usr/share/doc/tandelo ]] || fail "purging left folders"
+echo "purged: nothing of it is left"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs, builds and starts the program on the bundled example. Without a
 # display it says so and aligns the example with the command-line aligner.
+# Standard output carries only the program's own output: apt's and the build's
+# messages go to standard error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-bash scripts/build.sh -DTANDELO_BUILD_TESTS=OFF
+bash scripts/install-deps.sh >&2
+bash scripts/build.sh -DTANDELO_BUILD_TESTS=OFF >&2
 bin="${BUILD_DIR:-build}/bin"
 example=data/examples/sh3-domains.fa
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then

@@ -1,9 +1,12 @@
 // The desktop program. Started by one of its own runs as that run's child, it
-// does the child's work and ends, without any window.
+// does the child's work and ends, without any window. --help and --version
+// need no display.
+#include "commandline.h"
 #include "stelvane/common/threading/childrole.h"
 #include "stelvane/tandelo/gui/run.h"
 
 int main(int argc, char** argv) {
     if (auto code = stelvane::takeOver(argc, argv)) return *code;
+    if (auto code = stelvane::tandelo::answerCommandLine(argc, argv)) return *code;
     return stelvane::tandelo::run(argc, argv);
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <QDirIterator>
+#include <QProcess>
 #include <csignal>
 
 using namespace stelvane;
@@ -161,4 +162,31 @@ TEST(LauncherChildRole, DoesTheRunsWorkWithoutAnyApplication) {
     EXPECT_EQ(child, 0);
     EXPECT_EQ(readAll(work->path() + "/pre"), mafftCommand(kGinsi, dataFile("sh3-4.fa")));
     EXPECT_NE(plain, 0);  // the window's way: no display, no application
+}
+
+// Help and version answer before any application exists: with neither a display nor a
+// platform that could do without one, they still print and succeed. Options end at the file.
+TEST(LauncherOptions, HelpAndVersionNeedNoDisplay) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
+    const auto run = [&](const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(TANDELO_PROGRAM, arguments);
+        process.waitForFinished(30000);
+        return std::pair(process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                         process.readAllStandardOutput());
+    };
+    const auto version = run({"--version"});
+    EXPECT_EQ(version.first, 0);
+    EXPECT_TRUE(version.second.startsWith("tandelo ")) << version.second.toStdString();
+    for (const char* help : {"--help", "-h"}) {
+        const auto answer = run({help});
+        EXPECT_EQ(answer.first, 0) << help;
+        EXPECT_TRUE(answer.second.startsWith("Usage: tandelo ")) << help;
+    }
+    // Past "--" or the file, --version is not an option: the window is wanted, and fails here.
+    EXPECT_NE(run({"--", "--version"}).first, 0);
+    EXPECT_NE(run({dataFile("sh3-4.fa"), "--version"}).first, 0);
 }

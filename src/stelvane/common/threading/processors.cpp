@@ -1,27 +1,14 @@
 #include "stelvane/common/threading/processors.h"
 
-#include <sched.h>
-#include <unistd.h>
-#include <algorithm>
-#include <cerrno>
-#include <memory>
+#include <QThread>
 
 namespace stelvane {
 
 int availableProcessors() {
-    // The kernel refuses a set smaller than its own: grow it on machines with
-    // more processors than the default set holds.
-    for (int size = CPU_SETSIZE; size <= (1 << 20); size *= 2) {
-        const std::unique_ptr<cpu_set_t, void (*)(cpu_set_t*)> set(
-            CPU_ALLOC(size), [](cpu_set_t* s) { CPU_FREE(s); });
-        if (!set) break;
-        const size_t bytes = CPU_ALLOC_SIZE(size);
-        CPU_ZERO_S(bytes, set.get());
-        if (::sched_getaffinity(0, bytes, set.get()) == 0)
-            return std::max(1, CPU_COUNT_S(bytes, set.get()));
-        if (errno != EINVAL) break;
-    }
-    return int(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
+    // Qt 6.4 reads the CPU affinity (1 under `taskset -c 0` on a 2-processor machine),
+    // growing its set up to 4096 processors; beyond that it says 1, which only
+    // costs threads on such a machine.
+    return QThread::idealThreadCount();
 }
 
 }  // namespace stelvane

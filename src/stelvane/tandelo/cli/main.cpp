@@ -1,6 +1,7 @@
 // tandelo-align: one alignment from the command line, for pipelines. The
 // alignment goes to standard output (or --output) exactly as MAFFT writes it;
 // the report and MAFFT's progress go to standard error.
+#include "stelvane/tandelo/cli/heldlog.h"
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/redirect.h"
@@ -12,6 +13,7 @@
 #include "stelvane/tandelo/core/formats/formats.h"
 #include "stelvane/tandelo/core/methods.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
+#include "stelvane/tandelo/version.h"
 
 #include <sys/stat.h>
 #include <QCommandLineParser>
@@ -26,6 +28,7 @@ using namespace stelvane::tandelo;
 namespace {
 
 constexpr int kUsage = 2;
+constexpr int kHeldLines = 3;  // of a quiet run's engine output, shown when it fails
 
 int fail(const QString& message, int code = 1) {
     // On a line of its own, after MAFFT's progress that ends lines with carriage returns.
@@ -72,6 +75,7 @@ struct Request {
     bool fragments = false, keepLength = false, adjustDirection = false;
     Format format = Format::Fasta;
     bool verbose = false;
+    bool quiet = false;
 };
 
 // What was asked for, or the exit status to end with at once (help, version, a usage error).
@@ -131,6 +135,10 @@ std::variant<Request, int> parse(int argc, char** argv) {
             .arg(outputFormatWords().join(QStringLiteral(", "))),
         QStringLiteral("FORMAT"));
     parser.addOption(threadsOption);
+    const QCommandLineOption quietOption(
+        QStringLiteral("quiet"),
+        QStringLiteral("No progress or report on standard error; a failure still says why."));
+    parser.addOption(quietOption);
     parser.addOptions({addOption, fragmentsOption, keepOption, directionOption});
     parser.addOption(formatOption);
     parser.addOption(verboseOption);
@@ -146,13 +154,14 @@ std::variant<Request, int> parse(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) arguments << decodePath(argv[i]);
     if (!parser.parse(arguments))
         return fail(parser.errorText() + QStringLiteral(" (see --help)"), kUsage);
-    if (parser.isSet(help)) {
+    // --help-all is listed with --help; without Qt's own options here, both say the same.
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         printOut(parser.helpText().replace(QStringLiteral("<executable_name>"),
                                            QStringLiteral("tandelo-align")));
         return 0;
     }
     if (parser.isSet(version)) {
-        printOut(QStringLiteral("tandelo-align %1\n").arg(QStringLiteral(TANDELO_VERSION)));
+        printOut(QStringLiteral("tandelo-align %1\n").arg(QLatin1String(kTandeloVersion)));
         return 0;
     }
     if (parser.positionalArguments().size() != 1)
@@ -161,6 +170,7 @@ std::variant<Request, int> parse(int argc, char** argv) {
     options.input = parser.positionalArguments().first();
     options.strategy = parser.value(strategyOption);
     options.verbose = parser.isSet(verboseOption);
+    options.quiet = parser.isSet(quietOption);
     if (options.input.isEmpty())
         return fail(QStringLiteral("the input file name is empty (see --help)"), kUsage);
     if (parser.isSet(outputOption)) {
@@ -209,7 +219,7 @@ int main(int argc, char** argv) {
     // No application object: this program runs no event loop, and its start-up
     // counts in every pipeline that calls it.
     QCoreApplication::setApplicationName(QStringLiteral("tandelo-align"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(TANDELO_VERSION));
+    QCoreApplication::setApplicationVersion(QLatin1String(kTandeloVersion));
     const auto parsed = parse(argc, argv);
     if (const int* code = std::get_if<int>(&parsed)) return *code;
     const Request& options = std::get<Request>(parsed);
@@ -227,10 +237,22 @@ int main(int argc, char** argv) {
     msa.vars.set("fragment", options.fragments ? 1 : 0);
     msa.vars.set("keeplength", options.keepLength ? 1 : 0);
     msa.vars.set("adjustdirection", options.adjustDirection ? 1 : 0);
+    const auto held = options.quiet ? std::make_shared<HeldLog>() : nullptr;
     std::optional<SaveTarget> output;
     int code = 0;
     try {
-        {
+        // Names the format would mix up are refused before the run, where the file
+        // can be read twice.
+        if (options.format != Format::Fasta && QFileInfo(options.input).isFile())
+            checkNames(options.format, toFasta(options.input).fasta);
+        // What can be known about the output is said before MAFFT starts.
+        if (!options.output.isNull() && !isStandardOutput(options.output))
+            output.emplace(options.output);
+        if (held) {
+            msa.log = held;
+            redirect(standardStreams(), QStringLiteral("stdout"), held,
+                     [&](TextStreamPtr) { msa.launch(); });
+        } else {
             TerminalProgress progress(options.strategy, options.verbose);
             msa.log = progress.mafftText();
             // The report lines belong with the progress, away from the alignment.
@@ -248,12 +270,15 @@ int main(int argc, char** argv) {
         else
             writeAll(1, alignment, QStringLiteral("standard output"));
     } catch (const Error& error) {
-        if (ending.received())  // ended by a signal: clean up and say nothing
+        if (ending.received()) {  // ended by a signal: clean up and say nothing
             code = 128 + ending.received();
-        else if (msa.exitcode && *msa.exitcode != 0)  // a child that failed has said why
-            code = *msa.exitcode == 1 ? 1 : fail(howItEnded(*msa.exitcode));
-        else
-            code = fail(error.message());
+        } else {
+            if (held) printErr(held->lastLines(kHeldLines));
+            if (msa.exitcode && *msa.exitcode != 0)  // a child that failed has said why
+                code = *msa.exitcode == 1 ? 1 : fail(howItEnded(*msa.exitcode));
+            else
+                code = fail(error.message());
+        }
     }
     code = removeWorkingDirectory(msa, code);
     return code == 0 && ending.received() ? 128 + ending.received() : code;

@@ -1,5 +1,6 @@
 // The window's widgets: header, strategy strip, the two panes and their views.
 #include "stelvane/tandelo/gui/main.h"
+#include "stelvane/tandelo/version.h"
 
 #include "stelvane/common/resources/resources.h"
 #include "stelvane/common/widgets/dialogs.h"
@@ -50,9 +51,9 @@ void Main::draw() {
     header->setLogoProject(
         QPixmap(resources::get_common(QStringLiteral("logos/stelvane-micrologo.png"))));
     header->setDescription(QStringLiteral("Multiple sequence alignment"));
-    header->setCitation(
-        QStringLiteral("Alignment engine: MAFFT, by Kazutaka Katoh\n"
-                       "Interface: Tandelo, by Stelvane"));
+    header->setCitation(QStringLiteral("Alignment engine: MAFFT, by Kazutaka Katoh\n"
+                                       "Interface: Tandelo %1, by Stelvane")
+                            .arg(QLatin1String(kTandeloVersion)));
 
     subheader = new Subheader(this);
     subheader->setStyleSheet(

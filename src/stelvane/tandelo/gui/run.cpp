@@ -5,6 +5,7 @@
 #include "stelvane/common/threading/signalnotifier.h"
 #include "stelvane/common/widgets/textfill.h"
 #include "stelvane/tandelo/gui/main.h"
+#include "stelvane/tandelo/version.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -17,7 +18,12 @@ namespace stelvane::tandelo {
 int run(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
-    const QStringList arguments = QApplication::arguments().mid(1);
+    QApplication::setApplicationVersion(QLatin1String(kTandeloVersion));
+    // The desktop entry this window belongs to: docks show its icon, and Wayland its app id.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.stelvane.Tandelo"));
+    QStringList arguments = QApplication::arguments().mid(1);
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("--"))
+        arguments.removeFirst();  // it ended the options; the file may start with "-"
     std::unique_ptr<Main> window;
     try {
         window = std::make_unique<Main>(nullptr, [arguments](Main* main) {

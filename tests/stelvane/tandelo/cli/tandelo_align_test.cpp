@@ -151,6 +151,7 @@ TEST_F(Cli, UsageErrorsHelpAndVersion) {
         {{"--help"}, 0, "--strategy"},
         {{"--help"}, 0, "--threads <N>"},
         {{"--version"}, 0, "tandelo-align "},
+        {{"--help-all"}, 0, "--quiet"},
     };
     for (const auto& c : cases) {
         const Outcome o = run(c.args);
@@ -236,5 +237,23 @@ TEST_F(Cli, AddingAndAdjustingDirectionGiveMafftsBytesAndBadCombinationsAreRefus
         EXPECT_TRUE(o.err.contains(c.says)) << o.err.toStdString();
         EXPECT_TRUE(o.out.isEmpty());
     }
+
+// A workflow's rule keeps standard error for failures: nothing while the run
+// succeeds, and a failure still ends with its reason.
+TEST_F(Cli, QuietSaysNothingButAFailuresReason) {
+    const QString input = dataFile("sh3-4.fa");
+    const Outcome done = run({"--quiet", "-s", "fftns1", input});
+    EXPECT_EQ(done.code, 0);
+    EXPECT_EQ(done.out, mafftCommand(kFftns1, input));
+    EXPECT_EQ(done.err, QByteArray());
+
+    const Outcome failed = run({"--quiet", "-s", "fftns1", file("none.fa", "no sequences\n")});
+    EXPECT_EQ(failed.code, 1);
+    EXPECT_TRUE(failed.out.isEmpty());
+    const QList<QByteArray> lines = failed.err.trimmed().split('\n');
+    EXPECT_LE(lines.size(), 3) << failed.err.toStdString();
+    EXPECT_TRUE(lines.last().startsWith("tandelo-align: MAFFT found no sequence"))
+        << failed.err.toStdString();
+    EXPECT_FALSE(failed.err.contains("Strategy:")) << "the report is progress too";
     EXPECT_TRUE(leftovers().isEmpty());
 }
