@@ -143,7 +143,7 @@ inline QStringList processesWorkingIn(const QString& dir) {
 // the processors allowed now, until the scope ends.
 class ScopedAffinity {
 public:
-    explicit ScopedAffinity(int processors) {
+    [[nodiscard]] explicit ScopedAffinity(int processors) {
         ::sched_getaffinity(0, sizeof previous_, &previous_);
         cpu_set_t narrowed;
         CPU_ZERO(&narrowed);

@@ -48,7 +48,7 @@ struct ChildSpec {
 class ChildProcess {
 public:
     // FileError when the program cannot be started.
-    static std::unique_ptr<ChildProcess> start(const ChildSpec& setup);
+    [[nodiscard]] static std::unique_ptr<ChildProcess> start(const ChildSpec& setup);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -75,7 +75,7 @@ public:
     // the signal is ended too. Outside a scope a signal ends only live children.
     class EndingScope {
     public:
-        EndingScope();
+        [[nodiscard]] EndingScope();
         ~EndingScope();
         EndingScope(const EndingScope&) = delete;
         EndingScope& operator=(const EndingScope&) = delete;

@@ -34,13 +34,16 @@ struct JobRegistration {
 // Starts this executable in the child role for the job `id`. The payload
 // travels in an inherited memory file; `setup` sets the standard streams and
 // the further descriptors the child inherits (its program and arguments are ours).
-std::unique_ptr<ChildProcess> startChildRole(const QString& id, const QVariantMap& payload,
-                                             ChildSpec setup = {});
+[[nodiscard]] std::unique_ptr<ChildProcess> startChildRole(const QString& id,
+                                                           const QVariantMap& payload,
+                                                           ChildSpec setup = {});
 
 // The same for another executable of this family (an installed build, say),
 // which must know the job; this process need not.
-std::unique_ptr<ChildProcess> startChildRoleOf(const QString& executable, const QString& id,
-                                               const QVariantMap& payload, ChildSpec setup = {});
+[[nodiscard]] std::unique_ptr<ChildProcess> startChildRoleOf(const QString& executable,
+                                                             const QString& id,
+                                                             const QVariantMap& payload,
+                                                             ChildSpec setup = {});
 
 // First thing in every main: takes the program's start (takeProgramStart:
 // standard descriptors made valid, ignored signals recorded, the running

@@ -26,7 +26,7 @@ namespace stelvane {
 
 class EndingSignals {
 public:
-    EndingSignals();
+    [[nodiscard]] EndingSignals();
     ~EndingSignals();
     EndingSignals(const EndingSignals&) = delete;
     EndingSignals& operator=(const EndingSignals&) = delete;
