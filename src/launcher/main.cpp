@@ -1,9 +1,13 @@
 // The desktop program. Started by one of its own runs as that run's child, it
 // does the child's work and ends, without any window.
 #include "stelvane/common/threading/childrole.h"
+#include "stelvane/tandelo/core/registration.h"
+#include "stelvane/tandelo/gui/registration.h"
 #include "stelvane/tandelo/gui/run.h"
 
 int main(int argc, char** argv) {
+    stelvane::tandelo::registerCore();
+    stelvane::tandelo::registerGui();
     if (auto code = stelvane::takeOver(argc, argv)) return *code;
     return stelvane::tandelo::run(argc, argv);
 }

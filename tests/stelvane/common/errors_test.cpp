@@ -13,7 +13,6 @@ TEST(Errors, EveryKindSurvivesSerialisationWithItsKindAndMessage) {
         std::make_shared<EOFError>("e"),
         std::make_shared<RuntimeError>("r"),
         std::make_shared<FileError>("f"),
-        std::make_shared<EngineError>("tbfast was killed"),
         std::make_shared<InterruptedError>("Interrupted by signal 15 (Terminated)"),
         std::make_shared<KeyError>("strategy"),
         std::make_shared<FailedError>(3),
@@ -46,4 +45,18 @@ TEST(Errors, ForeignExceptionsBecomeRuntimeErrors) {
         EXPECT_EQ(error->kind(), "RuntimeError");
         EXPECT_EQ(error->message(), "index 9");
     }
+}
+
+namespace layer {
+STELVANE_ERROR_KIND(LayerError, RuntimeError)
+}  // namespace layer
+
+TEST(Errors, AKindFromAnotherLayerTravelsOnlyOnceRegistered) {
+    const auto data = layer::LayerError("tbfast was killed").toVariant();
+    EXPECT_EQ(Error::fromVariant(data)->kind(), "Error");
+    registerErrorKind<layer::LayerError>();
+    const auto back = Error::fromVariant(data);
+    EXPECT_EQ(back->kind(), "LayerError");
+    EXPECT_EQ(back->message(), "tbfast was killed");
+    EXPECT_THROW(back->raise(), layer::LayerError);
 }

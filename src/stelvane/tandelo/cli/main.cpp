@@ -9,6 +9,7 @@
 #include "stelvane/common/threading/endingsignals.h"
 #include "stelvane/common/threading/processors.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
+#include "stelvane/tandelo/core/registration.h"
 
 #include <sys/stat.h>
 #include <QCommandLineParser>
@@ -123,6 +124,7 @@ std::variant<Request, int> parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    registerCore();
     if (auto code = takeOver(argc, argv)) return *code;
     const EndingSignals ending;
     // No application object: this program runs no event loop, and its start-up
