@@ -20,7 +20,6 @@ public:
     // is false, and counts the whole file with the engine.
     void previewPath(const QString& path, qsizetype max = -1, bool update = true);
     QString get_footer_text() const;
-    void clear();
     void clear_meta();
 
     QStringList warnings;
@@ -28,6 +27,11 @@ public:
     qlonglong seq_num = 0;
     qlonglong seq_min = 0;
     qlonglong seq_max = 0;
+
+public slots:
+    // Text and statistics. A slot, so that connections and calls by name reach it:
+    // QTextEdit::clear is not virtual, and through a QTextEdit pointer clears the text only.
+    void clear();
 
 protected:
     // The look both sequence views share.
