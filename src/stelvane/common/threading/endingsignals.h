@@ -35,7 +35,7 @@ public:
     int received() const;
 
 private:
-    ChildProcess::EndingScope scope_;
+    ChildProcess::LateStartScope scope_;
     std::vector<std::pair<int, struct sigaction>> previous_;
 };
 
