@@ -3,6 +3,7 @@
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/threading/childrole.h"
 #include "support/processes.h"
+#include "support/rownames.h"
 
 #include <unistd.h>
 #include <QDir>
@@ -40,13 +41,13 @@ void completeRun() {
     EXPECT_EQ(runToEnd(runner).events, QStringList({"done", "finished"}));
 }
 
-}  // namespace
-
 struct Ending {
     const char* name;
     bool destroy;
     std::function<void(Process&)> quit;
 };
+
+}  // namespace
 
 class ProcessEnding : public ::testing::TestWithParam<Ending> {};
 
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"QuitByName", false,
                              [](Process& runner) { QMetaObject::invokeMethod(&runner, "quit"); }},
                       Ending{"Destruction", true, {}}),
-    [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(ProcessQuit, QuitBeforeStartOrAfterTheEndChangesNothing) {
     Process runner("test.write_and_return", {}, {{"lines", 1}});

@@ -9,6 +9,7 @@
 #include <functional>
 #include <thread>
 #include "support/qtprinters.h"
+#include "support/rownames.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         EmptyingWay{"ClearByName",
                     [](TextEditLogger& log) { QMetaObject::invokeMethod(&log, "clear"); }},
         EmptyingWay{"EmptyText", [](TextEditLogger& log) { log.setPlainText({}); }}),
-    [](const testing::TestParamInfo<EmptyingWay>& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(TextEditLoggerTest, AFloodIsInsertedInWholeLinesOfBoundedSize) {
     RecordingLogger log;
