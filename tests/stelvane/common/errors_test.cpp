@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/qtprinters.h"
+#include "support/rownames.h"
+
 using namespace stelvane;
 
 TEST(Errors, EveryKindSurvivesSerialisationWithItsKindAndMessage) {
@@ -60,3 +63,23 @@ TEST(Errors, AKindFromAnotherLayerTravelsOnlyOnceRegistered) {
     EXPECT_EQ(back->message(), "tbfast was killed");
     EXPECT_THROW(back->raise(), layer::LayerError);
 }
+
+struct Quoting {
+    const char* name;
+    QString text, shown;
+};
+
+class Quoted : public ::testing::TestWithParam<Quoting> {};
+
+TEST_P(Quoted, ShowsTheTextAsMessagesDo) {
+    EXPECT_EQ(quoted(GetParam().text), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Quoted,
+                         ::testing::Values(Quoting{"Plain", "strategy", "'strategy'"},
+                                           Quoting{"Empty", "", "''"},
+                                           Quoting{"SingleQuoteOnly", "it's", "\"it's\""},
+                                           Quoting{"DoubleQuoteOnly", "say \"hi\"", "'say \"hi\"'"},
+                                           Quoting{"BothQuotes", "it's \"x\"", "'it\\'s \"x\"'"},
+                                           Quoting{"Backslash", "a\\b", "'a\\\\b'"}),
+                         RowName());
