@@ -4,8 +4,10 @@
 
 #include "stelvane/common/errors.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <QTemporaryFile>
 #include <csignal>
 
 #include "support/qtprinters.h"
@@ -35,22 +37,21 @@ TEST(Paths, EveryNameComesBackAsTheBytesItWas) {
 }
 
 TEST(ReadEach, StopsAtTheFirstChunkItsVisitorDeclines) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const UniqueFd in(fds[0]);
-    {
-        UniqueFd out(fds[1]);
-        writeAll(out.get(), QByteArray(">a\nAC\n"), "the pipe");
-    }
-    QByteArray seen;
-    readEach(in.get(), "the pipe", [&](const char* data, qsizetype size) {
-        seen.append(data, size);
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write(QByteArray(200000, 'A'));
+    file.close();
+    const UniqueFd in = openPath(file.fileName(), O_RDONLY);
+    qsizetype seen = 0;
+    int calls = 0;
+    readEach(in.get(), "the file", [&](const char*, qsizetype size) {
+        seen += size;
+        ++calls;
         return false;
     });
-    EXPECT_EQ(seen, ">a\nAC\n");
-    // The rest is left for the next reader: here, the end, which says nothing was taken twice.
-    char byte;
-    EXPECT_EQ(readSome(in.get(), &byte, 1, "the pipe"), 0);
+    EXPECT_EQ(calls, 1);
+    // What the visitor declined is left for the next reader.
+    EXPECT_EQ(seen + readAll(in.get(), "the file").size(), 200000);
 }
 
 TEST(EndRequest, BlockingInputGivesUpOnceAnEndIsRequestedUntilItIsForgotten) {
