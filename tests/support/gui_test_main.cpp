@@ -1,10 +1,12 @@
 // Widget tests need the application object before any widget exists; the
 // child role still comes first, since these runners may start children.
 #include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/widgets/textfill.h"
 #include "support/layers.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QThreadPool>
 
 int main(int argc, char** argv) {
     registerTestLayers();
@@ -12,5 +14,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    // Views release their documents off the thread; that ends before the application does.
+    stelvane::widgets::TextFill::waitForReleases();
+    QThreadPool::globalInstance()->waitForDone();
+    return failed;
 }

@@ -85,6 +85,14 @@ void registerErrorKind(const QString& kind, KindMaker make) {
     registeredKinds()[kind] = std::move(make);
 }
 
+std::unique_ptr<Error> Error::from(std::exception_ptr exception) {
+    try {
+        std::rethrow_exception(exception);
+    } catch (...) {
+        return fromCurrentException();
+    }
+}
+
 std::unique_ptr<Error> Error::fromCurrentException() {
     try {
         throw;

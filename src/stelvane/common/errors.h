@@ -29,6 +29,8 @@ public:
     static std::unique_ptr<Error> fromVariant(const QVariantMap& data);
     // The current exception as an Error: ours unchanged, any other as RuntimeError.
     static std::unique_ptr<Error> fromCurrentException();
+    // The same for an exception carried from another thread.
+    static std::unique_ptr<Error> from(std::exception_ptr exception);
 
 private:
     QString message_;

@@ -7,6 +7,7 @@
 //       view->previewPath(path, limit);   // seconds for a large file
 //   }                                     // the previous cursor is back, also after an error
 
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace stelvane::widgets {

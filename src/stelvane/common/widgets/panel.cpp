@@ -71,6 +71,7 @@ QFrame {
 
 QLabel* styledLabel(const QString& text, const char* style, QWidget* parent) {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);  // titles and footers carry file names
     label->setStyleSheet(QString::fromLatin1(style));
     return label;
 }

@@ -3,6 +3,7 @@
 #include "stelvane/common/errors.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QPointer>
 #include <typeinfo>
 
@@ -38,7 +39,9 @@ void ToolDialog::reject(bool force) {
     auto* box = new QMessageBox(QMessageBox::Question, windowTitle(),
                                 QStringLiteral("Are you sure you want to quit?"),
                                 QMessageBox::Yes | QMessageBox::No, this);
-    box->setDefaultButton(QMessageBox::Yes);
+    const QString warning = quitWarning();
+    box->setInformativeText(warning);
+    box->setDefaultButton(warning.isEmpty() ? QMessageBox::Yes : QMessageBox::No);
     if (showOwnBox(this, box) == QMessageBox::Yes) _reject();
 }
 
@@ -59,6 +62,10 @@ void ToolDialog::msgCloseAll() {
 
 int ToolDialog::msgShow(QMessageBox* dialog) {
     msgCloseAll();
+    // A name such as "x<b>y.fa" is a name, not markup.
+    dialog->setTextFormat(Qt::PlainText);
+    if (auto* info = dialog->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        info->setTextFormat(Qt::PlainText);
     if (messageBoxHook()) {
         // Queued, so that it runs inside the box's modal loop; skipped when a
         // newer box has closed this one before its turn came.

@@ -43,7 +43,8 @@ public:
     // Closes the other boxes, then runs `dialog` modally and returns what its
     // exec returns: the standard button pressed, or NoButton (never Yes) when
     // a newer box closed it. The box stays the caller's; give it this dialog
-    // as parent so that a newer box reaches it.
+    // as parent so that a newer box reaches it. Its texts show as plain text,
+    // since they carry file names.
     int msgShow(QMessageBox* dialog);
     // The failure box with the error's message; returns once dismissed.
     void fail(const std::exception& exception);
@@ -58,6 +59,9 @@ protected:
     virtual void onReject() {}
     // No value: close without asking; false: stay open; true: ask the user.
     virtual std::optional<bool> filterReject() { return true; }
+    // What quitting would lose; when there is something, the question says so
+    // and defaults to No.
+    virtual QString quitWarning() const { return {}; }
 };
 
 // Answers every box shown through msgShow while it lives, then puts back the

@@ -142,6 +142,14 @@ QString Main::resultsTitle() const {
     return QStringLiteral("‣ Results [") + analysis->strategy + QLatin1Char(']');
 }
 
+QString Main::quitWarning() const {
+    const auto shown = [this](const char* name) {
+        return machine->configuration().contains(state[QString::fromUtf8(name)]);
+    };
+    if (!_unsaved || !(shown("idle/output.complete") || shown("idle/output.updated"))) return {};
+    return QStringLiteral("The alignment shown has not been saved: it is lost if you quit.");
+}
+
 std::optional<bool> Main::filterReject() {
     if (!running()) return true;
     handleStop();

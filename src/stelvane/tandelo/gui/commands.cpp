@@ -1,7 +1,7 @@
 // The window's commands on files and views: open, save, find.
 #include "stelvane/tandelo/gui/main.h"
 
-#include "stelvane/common/widgets/busycursor.h"
+#include "stelvane/common/errors.h"
 #include "stelvane/common/widgets/filedialogs.h"
 #include "stelvane/common/widgets/panel.h"
 #include "stelvane/common/widgets/searchwidget.h"
@@ -25,6 +25,11 @@ QString stem(const QString& path) {
     return dot > first ? name.left(dot) : name;
 }
 
+const QString kFlagPreview = QStringLiteral("PREVIEW");
+const QString kFlagPreviewTip = QStringLiteral(
+    "The file is too large to show whole: only its top is shown, and it cannot be edited. "
+    "Run aligns the whole file.");
+
 }  // namespace
 
 void Main::handleOpen(bool, const QString& fileName) {
@@ -35,33 +40,72 @@ void Main::handleOpen(bool, const QString& fileName) {
                                     QStringLiteral("All Files (*)")})
             : fileName;
     if (name.isEmpty()) return;
-    try {
-        widgets::BusyCursor busy;  // a large file takes seconds to show
-        textInput->previewPath(name, _preview_max);
-    } catch (const std::exception& error) {
-        fail(error);
-        return;
-    }
-    pane[QStringLiteral("input")]->setFooter(textInput->get_footer_text());
+    _prepare.cancel();  // a run being prepared would take the text being replaced
+    _inputBusy.emplace();
+    Panel* input = pane[QStringLiteral("input")];
+    showLoading(input, _inputFootCovered, QFileInfo(name).fileName());
+    _inputLoad.onProgress = [this, input, name](qint64 done, qint64 total) {
+        if (total > 0)
+            input->setFooter(
+                QStringLiteral("Loading %1... %2%")
+                    .arg(QFileInfo(name).fileName(), QString::number(100 * done / total)));
+    };
+    const qsizetype limit = _preview_max;
+    _inputLoad.start<Preview>(
+        [name, limit](const LatestTask::Ticket& ticket) {
+            return SeqEdit::readPreview(name, limit, true, &ticket);
+        },
+        [this, name, input](Preview preview) {
+            endLoading(input, _inputFootCovered);
+            showOpened(name, std::move(preview));
+            _inputBusy.reset();
+        },
+        [this, input](std::exception_ptr error) {
+            _inputBusy.reset();
+            endLoading(input, _inputFootCovered);
+            fail(*Error::from(error));
+        });
+}
+
+void Main::showOpened(const QString& name, Preview preview) {
+    Panel* input = pane[QStringLiteral("input")];
+    textInput->showPreview(std::move(preview));
+    input->setFooter(textInput->get_footer_text());
     textOutput->clear();
     postAction(Action::Open, {}, {{QStringLiteral("file"), name}});
     setFile(name);
+    input->setFlag(textInput->overflow ? std::optional<QString>(kFlagPreview) : std::nullopt);
+    input->setFlagTip(textInput->overflow ? std::optional<QString>(kFlagPreviewTip) : std::nullopt);
+}
+
+void Main::showLoading(Panel* where, std::optional<QString>& covered, const QString& what) {
+    if (!covered) covered = where->footer().value_or(QString());
+    where->setFooter(QStringLiteral("Loading %1...").arg(what));
+}
+
+void Main::endLoading(Panel* where, std::optional<QString>& covered) {
+    if (covered) where->setFooter(*std::exchange(covered, std::nullopt));
 }
 
 void Main::handleSave() {
-    const QString proposed = (_file.isNull() ? QStringLiteral("sequence") : stem(_file)) +
-                             QLatin1Char('-') + analysis->strategy + QStringLiteral(".fas");
-    const QString name = widgets::askFileName({widgets::FileRequest::Save, this,
-                                               title + QStringLiteral(" - Save Analysis"),
-                                               QDir::currentPath() + QLatin1Char('/') + proposed,
-                                               QStringLiteral("Fasta sequence (*.fas)")});
+    // A double quote would make the dialog read a list of names.
+    QString proposed = (_file.isNull() ? QStringLiteral("sequence") : stem(_file)) +
+                       QLatin1Char('-') + analysis->strategy + QStringLiteral(".fas");
+    proposed.replace(QLatin1Char('"'), QLatin1Char('_'));
+    const QString folder = _file.isNull() ? QDir::currentPath() : QFileInfo(_file).absolutePath();
+    QString name = widgets::askFileName(
+        {widgets::FileRequest::Save, this, title + QStringLiteral(" - Save Analysis"),
+         folder + QLatin1Char('/') + proposed, QStringLiteral("Fasta sequence (*.fas)")});
     if (name.isEmpty()) return;
+    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".fas");
     try {
         analysis->fetch(name);
     } catch (const std::exception& error) {
-        fail(error);
+        fail(RuntimeError(QStringLiteral("The alignment could not be saved as %1.\n%2")
+                              .arg(name, QString::fromUtf8(error.what()))));
         return;
     }
+    _unsaved = false;
     pane[QStringLiteral("output")]->labelFoot->setText(
         QStringLiteral("Saved aligned sequence to file: ") + quoted(QFileInfo(name).fileName()));
 }
@@ -69,15 +113,6 @@ void Main::handleSave() {
 void Main::handleFind() {
     searchWidget->setFocus();
     searchWidget->selectAll();
-}
-
-void Main::handleFindNext() {
-    const QString text = searchWidget->text();
-    for (SeqEdit* view : std::initializer_list<SeqEdit*>{textInput, textOutput}) {
-        if (view->find(text)) continue;
-        view->moveCursor(QTextCursor::Start);
-        view->find(text);
-    }
 }
 
 }  // namespace stelvane::tandelo

@@ -108,6 +108,8 @@ void Main::draw() {
     splitter->setContentsMargins(8, 4, 8, 4);
 
     auto* layout = new QVBoxLayout(this);
+    // The strip's natural width exceeds a small or scaled screen; the window must still fit it.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(header, 0);

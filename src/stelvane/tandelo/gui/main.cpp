@@ -5,6 +5,7 @@
 #include "stelvane/common/threading/process.h"
 
 #include <QIcon>
+#include <QScreen>
 #include <QStateMachine>
 
 namespace stelvane::tandelo {
@@ -41,6 +42,15 @@ Main::~Main() {
     process.reset();
     delete machine;
     machine = nullptr;
+}
+
+void Main::showEvent(QShowEvent* event) {
+    // Never larger than the screen's free area, whatever the scale factor makes of 960x540.
+    if (const QScreen* where = screen()) {
+        const QSize room = where->availableGeometry().size();
+        if (width() > room.width() || height() > room.height()) resize(size().boundedTo(room));
+    }
+    ToolDialog::showEvent(event);
 }
 
 QString Main::get_icon(const QString& fileName) {

@@ -13,14 +13,18 @@
 #include "stelvane/common/io/temporarydirectory.h"
 #include "stelvane/common/io/texteditloggerio.h"
 #include "stelvane/common/threading/errorptr.h"
+#include "stelvane/common/threading/latesttask.h"
+#include "stelvane/common/widgets/busycursor.h"
 #include "stelvane/common/widgets/graphics.h"
 #include "stelvane/common/widgets/tooldialog.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "stelvane/tandelo/gui/inputwindow.h"
+#include "stelvane/tandelo/gui/seqedit.h"
 
 #include <QMap>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class HeaderOld;
 class Panel;
@@ -64,6 +68,10 @@ public:
     TaggedTransition* taggedTransition(Action action);
 
     QString file() const override { return _file; }
+    // A result is shown that was not saved since it came.
+    bool unsaved() const { return _unsaved; }
+    // A file, a result or a run's input is being read or written off the thread.
+    bool loading() const { return _inputLoad.busy() || _outputLoad.busy() || _prepare.busy(); }
     void setFile(const QString& path) override { _file = path; }
 
     // The commands. handleOpen asks for a file unless it is given one.
@@ -118,9 +126,13 @@ public:
 signals:
     void actionSignal(stelvane::tandelo::Action action, const QVariantList& args,
                       const QVariantMap& kwargs);
+    // Find next has moved the views' selections (searching takes place off the thread).
+    void findApplied();
 
 protected:
     std::optional<bool> filterReject() override;
+    QString quitWarning() const override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void skin();
@@ -141,10 +153,27 @@ private:
     bool takeOutcome(quint64 run);
     void failRun(const ErrorPtr& error);
     bool prepareRun();
+    void startRun();
+    void showOpened(const QString& name, Preview preview);
+    void showResult(quint64 run, const QString& results, const QString& strategy, Preview preview);
+    void applyFind(const QString& needle, const QList<qsizetype>& found);
+    // A footer saying what is loading, and the one it covered, back once done.
+    void showLoading(Panel* pane, std::optional<QString>& covered, const QString& what);
+    void endLoading(Panel* pane, std::optional<QString>& covered);
 
     QString _file;
     quint64 _run = 0;      // number of the latest started run
     bool _settled = true;  // the latest run got its outcome, or was cancelled
+    bool _unsaved = false;
+    // Reading, counting and searching happen on the pool; only the latest of each counts.
+    LatestTask _inputLoad{this};
+    LatestTask _outputLoad{this};
+    LatestTask _prepare{this};
+    LatestTask _search{this};
+    std::optional<widgets::BusyCursor> _inputBusy;
+    std::optional<widgets::BusyCursor> _outputBusy;
+    std::optional<QString> _inputFootCovered;
+    std::optional<QString> _outputFootCovered;
 };
 
 }  // namespace stelvane::tandelo

@@ -3,10 +3,12 @@
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/streamholder.h"
 #include "stelvane/common/threading/signalnotifier.h"
+#include "stelvane/common/widgets/textfill.h"
 #include "stelvane/tandelo/gui/main.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <csignal>
 #include <optional>
 
@@ -43,6 +45,10 @@ int run(int argc, char** argv) {
     window->show();
     const int code = QApplication::exec();
     window.reset();
+    // Documents are still being released off the thread, and pooled reads may be
+    // finishing; the application must outlive both.
+    stelvane::widgets::TextFill::waitForReleases();
+    QThreadPool::globalInstance()->waitForDone();
     return signalled.value_or(code);
 }
 

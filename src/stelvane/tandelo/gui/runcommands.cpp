@@ -5,12 +5,14 @@
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/streamholder.h"
 #include "stelvane/common/threading/process.h"
-#include "stelvane/common/widgets/busycursor.h"
+#include "stelvane/common/widgets/panel.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 #include "stelvane/tandelo/gui/texteditlogger.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
+#include <QStateMachine>
 
 namespace stelvane::tandelo {
 
@@ -33,9 +35,17 @@ QVariant Main::handleRunWork(MultipleSequenceAlignment& analysis) {
 }
 
 void Main::handleRun() {
+    // The previous runner goes before anything of the new run is made.
+    process.reset();
+    _inputLoad.cancel();
+    _inputBusy.reset();
+    endLoading(pane[QStringLiteral("input")], _inputFootCovered);
     for (const QString& key : strategyKeys)
         if (radio[key]->isChecked()) analysis->setStrategyKey(key);
-    if (!prepareRun()) return;
+    prepareRun();
+}
+
+void Main::startRun() {
     textLogger->clear();
     try {
         process = std::make_unique<Process>(*this, runJob);
@@ -63,27 +73,6 @@ void Main::handleRun() {
     postAction(Action::Run);
 }
 
-bool Main::prepareRun() {
-    try {
-        _temp = TemporaryDirectory::make(QStringLiteral("tandelo_"));
-        analysis->target = _temp->path();
-        if (!_file.isNull()) {
-            analysis->file = _file;
-            return true;
-        }
-        const QString fromText = _temp->path() + QStringLiteral("/from_text");
-        FileIO::open(fromText, QStringLiteral("w"))
-            ->write(textInput->toPlainText() + QLatin1Char('\n'));
-        textInput->previewPath(fromText, -1, false);
-        postAction(Action::Calc);
-        analysis->file = fromText;
-        return true;
-    } catch (const std::exception& error) {
-        fail(error);
-        return false;
-    }
-}
-
 void Main::handleStop() {
     auto* box = new QMessageBox(QMessageBox::Question, windowTitle(),
                                 QStringLiteral("Cancel ongoing analysis?"),
@@ -95,8 +84,15 @@ void Main::handleStop() {
     if (answer != QMessageBox::Yes) return;
     _settled = true;  // whatever the runner still delivers belongs to no run
     if (process) process->quit();
+    _outputLoad.cancel();
+    _outputBusy.reset();
+    endLoading(pane[QStringLiteral("output")], _outputFootCovered);
     textInput->notifyOnNextUpdate = true;
     postAction(Action::Cancel);
+    // Back to a failed run's page, the log is this cancelled run's: no error to claim.
+    if (machine->configuration().contains(state[QStringLiteral("idle/output.failed")]))
+        pane[QStringLiteral("output")]->labelFoot->setText(
+            QStringLiteral("The run was cancelled."));
 }
 
 bool Main::takeOutcome(quint64 run) {
@@ -111,16 +107,33 @@ void Main::handleDone(quint64 run, const QVariant& result) {
     if (!takeOutcome(run)) return;
     const QVariantList pair = result.toList();
     const QString results = pair.value(0).toString();
-    try {
-        widgets::BusyCursor busy;
-        textOutput->previewPath(results + QStringLiteral("/pre"), _preview_max);
-    } catch (...) {
-        failRun(Error::fromCurrentException());
-        return;
-    }
+    const QString strategy = pair.value(1).toString();
+    _outputBusy.emplace();
+    Panel* output = pane[QStringLiteral("output")];
+    showLoading(output, _outputFootCovered, QStringLiteral("the alignment"));
+    const qsizetype limit = _preview_max;
+    _outputLoad.start<Preview>(
+        [results, limit](const LatestTask::Ticket& ticket) {
+            return SeqEdit::readPreview(results + QStringLiteral("/pre"), limit, true, &ticket);
+        },
+        [this, run, results, strategy](Preview preview) {
+            _outputBusy.reset();
+            endLoading(pane[QStringLiteral("output")], _outputFootCovered);
+            showResult(run, results, strategy, std::move(preview));
+        },
+        [this](std::exception_ptr error) {
+            _outputBusy.reset();
+            endLoading(pane[QStringLiteral("output")], _outputFootCovered);
+            failRun(Error::from(error));
+        });
+}
+
+void Main::showResult(quint64, const QString& results, const QString& strategy, Preview preview) {
+    textOutput->showPreview(std::move(preview));
     temp = _temp;
     analysis->results = results;
-    analysis->strategy = pair.value(1).toString();
+    analysis->strategy = strategy;
+    _unsaved = true;
     textInput->notifyOnNextUpdate = true;
     postAction(Action::Done, {true});
 }

@@ -2,22 +2,41 @@
 
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/redirect.h"
-#include "stelvane/tandelo/core/engine.h"
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QMutex>
 #include <QStringDecoder>
+#include <QTextDocument>
 #include <future>
 
 namespace stelvane::tandelo {
 
 namespace {
 const QString kStyle = QStringLiteral(
-    "QTextEdit { background-color: palette(Base); border: 1px solid palette(Mid); border-bottom: "
+    "QPlainTextEdit { background-color: palette(Base); border: 1px solid palette(Mid); "
+    "border-bottom: "
     "0px; }");
-}
 
-QString readTextPrefix(const QString& path, qsizetype max) {
+// The engine's streams are the process's own: one count at a time.
+QMutex countMutex;
+
+CountLen countQuietly(const QString& path) {
+    QMutexLocker lock(&countMutex);
+    Engine& counter = engine();
+    CountLen count;
+    redirect(counter, QStringLiteral("stdout"), QStringLiteral("/dev/null"), QStringLiteral("w"),
+             [&](TextStreamPtr) {
+                 redirect(counter, QStringLiteral("stderr"), QStringLiteral("/dev/null"),
+                          QStringLiteral("a"),
+                          [&](TextStreamPtr) { count = counter.countlen(path); });
+             });
+    return count;
+}
+}  // namespace
+
+QString readTextPrefix(const QString& path, qsizetype max,
+                       const std::function<bool(qint64, qint64)>& more) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
@@ -25,17 +44,16 @@ QString readTextPrefix(const QString& path, qsizetype max) {
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text;
     bool afterCarriageReturn = false;
-    // A character takes at least one byte: the first read of `max` bytes is
-    // usually all it takes; a huge file is never read whole.
-    qint64 want = max < 0 ? std::max<qint64>(file.size(), 1 << 20) : max;
+    qint64 read = 0;
+    // Slices of a few MiB: progress can be told and a stale read given up.
     while (max < 0 || text.size() < max) {
-        const QByteArray chunk = file.read(want);
+        const QByteArray chunk = file.read(max < 0 ? 4 << 20 : std::min<qint64>(max, 4 << 20));
         if (chunk.isEmpty()) {
             if (file.error() != QFileDevice::NoError)
                 throw FileError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
             break;
         }
-        want = 1 << 20;
+        read += chunk.size();
         QString piece = decoder.decode(chunk);
         if (afterCarriageReturn && piece.startsWith(QLatin1Char('\n'))) piece.remove(0, 1);
         afterCarriageReturn = piece.endsWith(QLatin1Char('\r'));
@@ -46,52 +64,99 @@ QString readTextPrefix(const QString& path, qsizetype max) {
             text = std::move(piece);
         else
             text += piece;
+        if (more && !more(read, file.size())) break;
     }
     if (max >= 0 && text.size() > max) text.truncate(max);
     return text;
 }
 
-SeqEdit::SeqEdit(QWidget* parent) : QTextEdit(parent) {}
+SeqEdit::SeqEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+
+SeqEdit::~SeqEdit() {
+    _fill.reset();
+    widgets::TextFill::detach(this);
+}
 
 void SeqEdit::setUpSequenceView(const QString& placeholder) {
-    setLineWrapMode(QTextEdit::NoWrap);
-    setAcceptRichText(false);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     document()->setDocumentMargin(6);
     setPlaceholderText(placeholder);
     setStyleSheet(kStyle);
 }
 
+Preview SeqEdit::readPreview(const QString& path, qsizetype max, bool withText,
+                             const LatestTask::Ticket* ticket) {
+    // countlen is a program of its own: it counts while this thread reads. The
+    // future is waited for on every path.
+    auto counting = std::async(std::launch::async, [path] { return countQuietly(path); });
+    Preview preview;
+    if (withText) {
+        preview.text = readTextPrefix(path, max, [ticket](qint64 done, qint64 total) {
+            if (!ticket) return true;
+            ticket->progress(done, total);
+            return !ticket->stale();
+        });
+        preview.overflow = max > 0 && preview.text.size() >= max;
+    }
+    preview.count = counting.get();
+    return preview;
+}
+
 void SeqEdit::previewPath(const QString& path, qsizetype max, bool update) {
     clear_meta();
+    showPreview(readPreview(path, max, update), update);
+    finishFill();
+}
+
+void SeqEdit::showPreview(Preview preview, bool update) {
+    clear_meta();
     QStringList found;
-    // countlen is a program of its own: it counts while this thread reads. Nothing
-    // else uses the engine meanwhile, and the future is waited for on every path.
-    auto counting = std::async(std::launch::async, [path] {
-        Engine& counter = engine();
-        CountLen count;
-        redirect(counter, QStringLiteral("stdout"), QStringLiteral("/dev/null"),
-                 QStringLiteral("w"), [&](TextStreamPtr) {
-                     redirect(counter, QStringLiteral("stderr"), QStringLiteral("/dev/null"),
-                              QStringLiteral("a"),
-                              [&](TextStreamPtr) { count = counter.countlen(path); });
-                 });
-        return count;
-    });
-    QString text = readTextPrefix(path, max);
-    const bool cut = max > 0 && text.size() >= max;
-    const CountLen count = counting.get();
-    if (count.sequences == 0) {
+    if (preview.count.sequences == 0) {
         found << QStringLiteral("No sequences found");
     } else {
-        seq_num = count.sequences;
-        seq_min = count.shortest;
-        seq_max = count.longest;
+        seq_num = preview.count.sequences;
+        seq_min = preview.count.shortest;
+        seq_max = preview.count.longest;
     }
-    if (cut) found << QStringLiteral("file too large: showing top");
-    if (update) setPlainText(std::exchange(text, QString()));
+    if (preview.overflow) found << QStringLiteral("file too large: showing top");
+    if (update) fillWith(std::move(preview.text));
     warnings = found;
-    overflow = cut;
+    overflow = preview.overflow;
+}
+
+void SeqEdit::fillWith(QString text) {
+    _fill.reset();
+    _replacing = true;
+    _fill = std::make_unique<widgets::TextFill>(this, std::move(text));
+    _replacing = false;
+    keepText(_fill->text());
+    replaced();
+    if (_fill->done()) return;
+    connect(_fill.get(), &widgets::TextFill::finished, this, [this] {
+        keepText(_fill->text());
+        emit filled();
+    });
+}
+
+void SeqEdit::finishFill() {
+    if (!filling()) return;
+    _fill->finish();
+    keepText(_fill->text());
+    emit filled();
+}
+
+void SeqEdit::keepText(QString text) {
+    _kept = std::move(text);
+    _keptDocument = document();
+    _keptRevision = document()->revision();
+}
+
+QString SeqEdit::wholeText() const {
+    if (filling()) return _fill->text();
+    if (_keptDocument == document() && _keptRevision == document()->revision() && !filling())
+        return _kept;
+    return toPlainText();
 }
 
 QString SeqEdit::get_footer_text() const {
@@ -105,8 +170,14 @@ QString SeqEdit::get_footer_text() const {
 }
 
 void SeqEdit::clear() {
-    QTextEdit::clear();
+    _fill.reset();
+    // A large document is released off the thread, not emptied block by block.
+    _replacing = true;
+    widgets::TextFill::replaceDocument(this);
+    _replacing = false;
+    keepText(QString());
     clear_meta();
+    replaced();
 }
 
 void SeqEdit::clear_meta() {

@@ -4,23 +4,57 @@
 //
 //   view->previewPath(path, 52428800);       // errors reach the caller; text unchanged then
 //   footer->setText(view->get_footer_text()); // "Sequences: 12, Lengths: 340 - 298"
+//
+// The window does the same without holding up its thread: it reads on the
+// pool and shows on its own thread, where the text goes in slice by slice.
+//
+//   Preview p = SeqEdit::readPreview(path, limit);   // any thread
+//   view->showPreview(std::move(p));                // GUI thread; the top shows at once
 
+#include "stelvane/common/threading/latesttask.h"
+#include "stelvane/common/widgets/textfill.h"
+#include "stelvane/tandelo/core/engine.h"
+
+#include <QPlainTextEdit>
 #include <QStringList>
-#include <QTextEdit>
+#include <memory>
 
 namespace stelvane::tandelo {
 
-class SeqEdit : public QTextEdit {
+// What a preview read of a file: the text shown (up to the limit) and the
+// engine's count of the whole file.
+struct Preview {
+    QString text;
+    CountLen count;
+    bool overflow = false;
+};
+
+class SeqEdit : public QPlainTextEdit {
     Q_OBJECT
 
 public:
     explicit SeqEdit(QWidget* parent = nullptr);
+    ~SeqEdit() override;
 
     // Loads at most `max` characters (all for a negative max) unless `update`
     // is false, and counts the whole file with the engine.
     void previewPath(const QString& path, qsizetype max = -1, bool update = true);
+    // Reads and counts for a preview, on any thread. Without `withText` it
+    // only counts. A stale ticket stops the reading early.
+    static Preview readPreview(const QString& path, qsizetype max, bool withText = true,
+                               const LatestTask::Ticket* ticket = nullptr);
+    // Takes the statistics, and the text unless `update` is false; the text
+    // fills in over later event-loop passes (see filled).
+    void showPreview(Preview preview, bool update = true);
     QString get_footer_text() const;
     void clear_meta();
+
+    // The whole text. Kept from the last fill while nobody has edited since,
+    // so large views need not be read back.
+    QString wholeText() const;
+    bool filling() const { return _fill && !_fill->done(); }
+    // Inserts the rest of a fill now.
+    void finishFill();
 
     QStringList warnings;
     bool overflow = false;
@@ -33,13 +67,35 @@ public slots:
     // QTextEdit::clear is not virtual, and through a QTextEdit pointer clears the text only.
     void clear();
 
+signals:
+    // The text of the last showPreview is all in the view.
+    void filled();
+
 protected:
     // The look both sequence views share.
     void setUpSequenceView(const QString& placeholder);
+    // Replaces the whole text, in slices; the kept text follows it.
+    void fillWith(QString text);
+    // The kept text, valid for the document's current state.
+    void keepText(QString text);
+    // Changes the view makes itself (a preview going in), not the user's.
+    bool ownChange() const { return _replacing || (_fill && _fill->inserting()); }
+    // After the text was replaced by a preview or cleared, once.
+    virtual void replaced() {}
+
+private:
+    std::unique_ptr<widgets::TextFill> _fill;
+    QString _kept;
+    const QTextDocument* _keptDocument = nullptr;
+    int _keptRevision = -1;
+    bool _replacing = false;
 };
 
 // The text of a file with every line end as a line feed, at most `max`
 // characters of it (all for a negative max); FileError when it cannot be read.
-QString readTextPrefix(const QString& path, qsizetype max);
+// `more`, when given, hears the bytes read so far and the file's size, and
+// stops the reading by returning false.
+QString readTextPrefix(const QString& path, qsizetype max,
+                       const std::function<bool(qint64, qint64)>& more = {});
 
 }  // namespace stelvane::tandelo

@@ -30,8 +30,10 @@ void Main::assignStates() {
     QLabel* outputFoot = output->labelFoot;
     const char* text = "text";
     const QString runHint = QStringLiteral("Click \"Run\" to align.");
-    const auto noFlags = [input, output] {
+    const auto noFlags = [this, input, output] {
         for (Panel* panel : {input, output}) {
+            // The flag of a cut preview stays as long as the preview does.
+            if (panel == input && textInput->overflow) continue;
             panel->setFlag(std::nullopt);
             panel->setFlagTip(std::nullopt);
         }
@@ -42,7 +44,7 @@ void Main::assignStates() {
     st("idle")->assignProperty(open, "enabled", true);
     st("idle")->assignProperty(subheader, "enabled", true);
     onEntry("idle", [this] {
-        textInput->setReadOnly(false);
+        textInput->setLocked(false);
         stack->setCurrentWidget(textOutput);
     });
 
@@ -100,7 +102,7 @@ void Main::assignStates() {
     onEntry("running", [this, output] {
         output->setTitle(QStringLiteral("‣ Progress Log"));
         stack->setCurrentWidget(textLogger);
-        textInput->setReadOnly(true);
+        textInput->setLocked(true);
     });
 }
 

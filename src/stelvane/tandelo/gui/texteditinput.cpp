@@ -1,10 +1,17 @@
 #include "stelvane/tandelo/gui/texteditinput.h"
 
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 namespace stelvane::tandelo {
+
+namespace {
+// Above this a paste goes in slice by slice instead of in one long insertion.
+constexpr qsizetype kLargePaste = 1 << 20;
+}  // namespace
 
 TextEditInput::TextEditInput(InputWindow* main, QWidget* parent) : SeqEdit(parent), main(main) {
     setUpSequenceView(QStringList{QString(),
@@ -15,10 +22,20 @@ TextEditInput::TextEditInput(InputWindow* main, QWidget* parent) : SeqEdit(paren
                                   QStringLiteral("  Then select a strategy and click on \"Run\".")}
                           .join(QLatin1Char('\n')));
     setAcceptDrops(true);
-    connect(this, &QTextEdit::textChanged, this, &TextEditInput::handleInputChange);
+    connect(this, &QPlainTextEdit::textChanged, this, &TextEditInput::handleInputChange);
 }
 
 void TextEditInput::handleInputChange() {
+    // A preview going in is one change, told once it has replaced the text.
+    if (!ownChange()) notifyChange();
+}
+
+void TextEditInput::replaced() {
+    setReadOnly(_locked || overflow);
+    notifyChange();
+}
+
+void TextEditInput::notifyChange() {
     if (document()->isEmpty()) {
         main->postAction(Action::Empty);
         notifyOnNextUpdate = true;
@@ -29,6 +46,11 @@ void TextEditInput::handleInputChange() {
     }
 }
 
+void TextEditInput::setLocked(bool locked) {
+    _locked = locked;
+    setReadOnly(_locked || overflow);
+}
+
 bool TextEditInput::canInsertFromMimeData(const QMimeData* source) const {
     if (source->hasUrls()) {
         const QList<QUrl> urls = source->urls();
@@ -37,19 +59,47 @@ bool TextEditInput::canInsertFromMimeData(const QMimeData* source) const {
     return source->hasText();
 }
 
+void TextEditInput::insertFromMimeData(const QMimeData* source) {
+    finishFill();  // an edit applies to the whole text
+    const QString text = source->hasText() ? source->text() : QString();
+    if (text.size() < kLargePaste) {
+        SeqEdit::insertFromMimeData(source);
+        return;
+    }
+    QString whole = wholeText();
+    const QTextCursor cursor = textCursor();
+    whole.replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), text);
+    clear_meta();
+    fillWith(std::move(whole));
+}
+
+void TextEditInput::keyPressEvent(QKeyEvent* event) {
+    const bool erase = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
+    if (!_locked && overflow && erase) {
+        clear();
+        return;
+    }
+    if (!isReadOnly() && !event->text().isEmpty()) finishFill();
+    SeqEdit::keyPressEvent(event);
+}
+
 void TextEditInput::dropEvent(QDropEvent* event) {
     // A read-only editor (a run in progress) takes nothing, whatever reached it.
     const QMimeData* data = event->mimeData();
-    if (isReadOnly() || !data) {
+    if (_locked || !data) {
         event->ignore();
         return;
     }
     if (data->hasUrls()) {
         event->acceptProposedAction();
-        main->handleOpen(data->urls().first().toLocalFile());
-    } else if (data->hasText()) {
+        // Opened once the drop is over: the open shows boxes and runs loops of its own.
+        QTimer::singleShot(
+            0, this, [this, path = data->urls().first().toLocalFile()] { main->handleOpen(path); });
+    } else if (data->hasText() && !isReadOnly()) {
         event->acceptProposedAction();
         insertFromMimeData(data);  // at the cursor, not where the drop landed
+    } else {
+        event->ignore();
     }
 }
 

@@ -5,6 +5,10 @@
 //
 //   auto* input = new TextEditInput(window);   // window implements InputWindow
 //   input->notifyOnNextUpdate = true;          // re-armed by the window after an open or a run
+//   input->setLocked(true);                    // a run in progress: nothing changes the input
+//
+// A preview cut at its limit is read-only: the file, not the top shown, is
+// the input. Delete still empties the editor.
 
 #include "stelvane/tandelo/gui/inputwindow.h"
 #include "stelvane/tandelo/gui/seqedit.h"
@@ -23,6 +27,16 @@ public:
     void handleInputChange();
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void dropEvent(QDropEvent* event) override;
+    void setLocked(bool locked);
+
+protected:
+    void replaced() override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void notifyChange();
+    bool _locked = false;
 };
 
 class TextEditOutput : public SeqEdit {

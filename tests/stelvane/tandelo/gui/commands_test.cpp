@@ -3,10 +3,12 @@
 
 #include "stelvane/common/widgets/filedialogs.h"
 #include "support/coresupport.h"
+#include "support/signalwait.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QUrl>
 
 using namespace window_support;
@@ -33,7 +35,7 @@ struct FileDialogs {
     widgets::FileDialogHook previous;
 };
 
-int selectionStart(const QTextEdit* view) {
+int selectionStart(const QPlainTextEdit* view) {
     return view->textCursor().hasSelection() ? view->textCursor().selectionStart() : -1;
 }
 
@@ -49,6 +51,7 @@ TEST_F(WindowTest, OpenRunSaveAndFindWithTheEngine) {
         EXPECT_EQ(dialog.requests[0].caption, "Tandelo - Open File");
         EXPECT_EQ(dialog.requests[0].directory, QDir::currentPath());
         EXPECT_EQ(dialog.requests[0].filter, "All Files (*)");
+        settle();
     }
     EXPECT_EQ(viewOf(*window).value("input footer"), "Sequences: 4, Lengths: 48 - 46");
     EXPECT_EQ(window->file(), input);
@@ -80,7 +83,8 @@ TEST_F(WindowTest, OpenRunSaveAndFindWithTheEngine) {
         window->action["save"]->trigger();
         ASSERT_EQ(dialog.requests.size(), 1u);
         EXPECT_EQ(dialog.requests[0].caption, "Tandelo - Save Analysis");
-        EXPECT_EQ(dialog.requests[0].directory, QDir::currentPath() + "/sh3-4-G-INS-i.fas");
+        // Beside the input file.
+        EXPECT_EQ(dialog.requests[0].directory, files.path() + "/sh3-4-G-INS-i.fas");
         EXPECT_EQ(dialog.requests[0].filter, "Fasta sequence (*.fas)");
         EXPECT_EQ(readAll(files.filePath(name)), expected);
     }
@@ -93,8 +97,10 @@ TEST_F(WindowTest, OpenRunSaveAndFindWithTheEngine) {
     // RKGD: twice in the input, twice in the output; the third search wraps.
     window->searchWidget->setText("RKGD");
     std::vector<std::pair<int, int>> found;
+    QSignalSpy applied(window.get(), &Main::findApplied);
     for (int i = 0; i < 3; ++i) {
         window->action["find_next"]->trigger();
+        ASSERT_TRUE(testing_support::waitForCount(applied, i + 1, 10000));
         found.emplace_back(selectionStart(window->textInput), selectionStart(window->textOutput));
         EXPECT_EQ(window->textInput->textCursor().selectedText(), "RKGD");
         EXPECT_EQ(window->textOutput->textCursor().selectedText(), "RKGD");
@@ -134,7 +140,7 @@ TEST_F(WindowTest, PastedTextRunsFromItsOwnFileWithOneLineFeedAdded) {
 }
 
 TEST_F(WindowTest, SaveProposesTheStemWithoutTheLastSuffixAndSurvivesAFailedCopy) {
-    window->handleOpen(false, writeFile("data.tar.fas", readAll(dataFile("sh3-4.fa"))));
+    openFile(writeFile("data.tar.fas", readAll(dataFile("sh3-4.fa"))));
     ASSERT_EQ(runToEnd("ginsi"), QStringList{"Alignment complete."});
     const QString footer = viewOf(*window).value("output footer");
     {
@@ -154,7 +160,7 @@ TEST_F(WindowTest, SaveProposesTheStemWithoutTheLastSuffixAndSurvivesAFailedCopy
 TEST_F(WindowTest, ADroppedFileIsOpenedAndAnUnreadableOneChangesNothing) {
     QTest::keyClicks(window->textInput, ">typed");
     MessageBoxResponder ok(QMessageBox::Ok);
-    window->handleOpen(false, files.filePath("absent.fa"));
+    openFile(files.filePath("absent.fa"));
     EXPECT_EQ(ok.texts(), QStringList{"An exception occured:"});
     EXPECT_EQ(window->textInput->toPlainText(), ">typed");
     EXPECT_TRUE(window->file().isNull());
@@ -165,6 +171,10 @@ TEST_F(WindowTest, ADroppedFileIsOpenedAndAnUnreadableOneChangesNothing) {
     data.setUrls({QUrl::fromLocalFile(writeFile("dropped.fa", ">a\nACDE\n"))});
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     window->textInput->dropEvent(&drop);
+    // Opened after the drop event has returned, not inside it.
+    EXPECT_TRUE(window->file().isNull());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->file().isNull(); }, 10000));
+    settle();
     EXPECT_EQ(viewOf(*window).value("title"), "Tandelo - dropped.fa");
     EXPECT_EQ(window->textInput->toPlainText(), ">a\nACDE\n");
     EXPECT_TRUE(inState("idle/input.file"));
@@ -172,10 +182,10 @@ TEST_F(WindowTest, ADroppedFileIsOpenedAndAnUnreadableOneChangesNothing) {
 
 TEST_F(WindowTest, OpeningShowsTheBusyCursorWhileTheTextLoads) {
     std::optional<Qt::CursorShape> during;
-    QObject::connect(window->textInput, &QTextEdit::textChanged, window.get(), [&] {
+    QObject::connect(window->textInput, &QPlainTextEdit::textChanged, window.get(), [&] {
         if (QGuiApplication::overrideCursor()) during = QGuiApplication::overrideCursor()->shape();
     });
-    window->handleOpen(false, writeFile("a.fa", ">a\nACDE\n"));
+    openFile(writeFile("a.fa", ">a\nACDE\n"));
     EXPECT_EQ(during, Qt::WaitCursor);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

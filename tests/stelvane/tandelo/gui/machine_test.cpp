@@ -66,7 +66,10 @@ Step failed() {
 }
 // Each case starts from a fresh window; `open` reads a file the case's test made.
 Step open(const QString& name) {
-    return [name](WindowTest& t, Main& w) { w.handleOpen(false, t.files.filePath(name)); };
+    return [name](WindowTest& t, Main& w) {
+        w.handleOpen(false, t.files.filePath(name));
+        EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.loading(); }, 60000));
+    };
 }
 
 const QString kName40 = QString(36, 'n') + ".faa";  // 40 characters
@@ -220,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Window, MachineCases, ::testing::ValuesIn(cases), [](co
 });
 
 TEST_F(WindowTest, OutcomeBoxesShowWhileTheRunningConfigurationIsStillVisible) {
-    window->handleOpen(false, writeFile("sample.fa", ">a\nACDE\n"));
+    openFile(writeFile("sample.fa", ">a\nACDE\n"));
     for (const bool succeeded : {true, false}) {
         window->postAction(Action::Run);
         QMap<QString, QString> atBox;
@@ -246,7 +249,7 @@ TEST_F(WindowTest, OutcomeBoxesShowWhileTheRunningConfigurationIsStillVisible) {
 }
 
 TEST_F(WindowTest, TheFailureBoxCarriesTheErrorsMessage) {
-    window->handleOpen(false, writeFile("sample.fa", ">a\nACDE\n"));
+    openFile(writeFile("sample.fa", ">a\nACDE\n"));
     window->postAction(Action::Run);
     QString informative;
     MessageBoxResponder answer([&](QMessageBox* box) {
@@ -259,7 +262,7 @@ TEST_F(WindowTest, TheFailureBoxCarriesTheErrorsMessage) {
 }
 
 TEST_F(WindowTest, CloseWhileRunningOffersToCancelAndNeverCloses) {
-    window->handleOpen(false, writeFile("sample.fa", ">a\nACDE\n"));
+    openFile(writeFile("sample.fa", ">a\nACDE\n"));
     window->postAction(Action::Run);
     {
         MessageBoxResponder no(QMessageBox::No);
@@ -297,7 +300,7 @@ TEST_F(WindowTest, CloseWhileRunningOffersToCancelAndNeverCloses) {
 }
 
 TEST_F(WindowTest, AlignmentCompleteClosesAnOpenCancelQuestionWhichThenCountsAsNo) {
-    window->handleOpen(false, writeFile("sample.fa", ">a\nACDE\n"));
+    openFile(writeFile("sample.fa", ">a\nACDE\n"));
     window->postAction(Action::Run);
     MessageBoxResponder answer([this](QMessageBox* box) {
         if (box->text() == "Cancel ongoing analysis?")
@@ -312,7 +315,7 @@ TEST_F(WindowTest, AlignmentCompleteClosesAnOpenCancelQuestionWhichThenCountsAsN
 }
 
 TEST_F(WindowTest, HistoryRestoresTheInnermostInputStateAndTheOutputState) {
-    window->handleOpen(false, writeFile("sample.fa", ">a\nACDE\n"));
+    openFile(writeFile("sample.fa", ">a\nACDE\n"));
     window->postAction(Action::Run);
     window->postAction(Action::Cancel);
     EXPECT_TRUE(inState("idle/input.file"));

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QToolBar>
 
@@ -90,7 +91,9 @@ TEST_F(WindowTest, DisabledToolbarIconsAreGrayAndOrange) {
 
 TEST_F(WindowTest, HeaderStripAndPanesAreLaidOutInOrder) {
     EXPECT_EQ(window->windowTitle(), "Tandelo");
-    EXPECT_EQ(window->size(), QSize(960, 540));
+    // 960x540 unless the screen's free area is smaller (as at a scale factor of 2).
+    const QSize room = window->screen()->availableGeometry().size();
+    EXPECT_EQ(window->size(), QSize(960, 540).boundedTo(room));
     EXPECT_FALSE(window->windowIcon().isNull());
     EXPECT_EQ(window->header->description(), "Multiple sequence alignment");
     EXPECT_EQ(window->header->citation()->count('\n'), 1);

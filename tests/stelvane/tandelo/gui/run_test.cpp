@@ -33,7 +33,7 @@ class RunTest : public WindowTest {
 public:
     // Starts G-INS-i on the busy family and returns once MAFFT reports progress.
     void startBusyRun() {
-        window->handleOpen(false, writeFile("busy.fa", kBusy));
+        openFile(writeFile("busy.fa", kBusy));
         window->radio["ginsi"]->click();
         window->action["run"]->trigger();
         ASSERT_TRUE(inState("running"));
@@ -63,7 +63,7 @@ TEST_F(RunTest, CancelStopsTheEngineAndTheNextRunDeletesTheDirectory) {
     EXPECT_TRUE(engineGone(cancelled));
     EXPECT_TRUE(QDir(cancelled).exists());  // until the next run starts
 
-    window->handleOpen(false, writeFile("small.fa", kSmall));
+    openFile(writeFile("small.fa", kSmall));
     EXPECT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
     EXPECT_FALSE(QDir(cancelled).exists());
     EXPECT_TRUE(inState("idle/output.complete"));
@@ -86,7 +86,7 @@ TEST_F(RunTest, OutcomesOfACancelledRunAreDropped) {
 }
 
 TEST_F(RunTest, SuccessReplacesTheShownResultsAndClosingRemovesEverything) {
-    window->handleOpen(false, writeFile("small.fa", kSmall));
+    openFile(writeFile("small.fa", kSmall));
     ASSERT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
     const QString first = window->temp->path();
     ASSERT_EQ(runToEnd("ginsi"), QStringList{"Alignment complete."});
@@ -130,7 +130,7 @@ TEST_F(RunTest, FailuresShowTheirReasonAndKeepTheLogInFront) {
          "/nonexistent/tandelo_x/pre"},
     };
     for (const Case& c : cases) {
-        window->handleOpen(false, writeFile("input.fa", c.input));
+        openFile(writeFile("input.fa", c.input));
         window->runJob = c.job;
         QString message;
         MessageBoxResponder answer([&](QMessageBox* box) {
@@ -151,7 +151,7 @@ TEST_F(RunTest, FailuresShowTheirReasonAndKeepTheLogInFront) {
 }
 
 TEST_F(RunTest, AWorkingDirectoryThatCannotBeMadeStartsNoChild) {
-    window->handleOpen(false, writeFile("small.fa", kSmall));
+    openFile(writeFile("small.fa", kSmall));
     qputenv("TMPDIR", writeFile("not-a-folder", "x").toLocal8Bit());
     MessageBoxResponder ok(QMessageBox::Ok);
     window->action["run"]->trigger();
@@ -183,15 +183,15 @@ TEST_F(RunTest, CloseWhileRunningNoThenYesLeavesTheWindowOpenAndTheEngineStopped
 }
 
 TEST_F(RunTest, RepeatedRunsAndCancelsLeakNothing) {
-    window->handleOpen(false, writeFile("small.fa", kSmall));
+    openFile(writeFile("small.fa", kSmall));
     const QString busy = writeFile("busy.fa", kBusy);
     const auto cycle = [this, &busy](bool complete) {
         if (complete) {
-            window->handleOpen(false, files.filePath("small.fa"));
+            openFile(files.filePath("small.fa"));
             ASSERT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
             return;
         }
-        window->handleOpen(false, busy);
+        openFile(busy);
         window->radio["ginsi"]->click();
         window->action["run"]->trigger();
         cancel();

@@ -89,14 +89,17 @@ TEST(TextEditInput, AcceptsOneLocalFileOrTextAndOpensDroppedFiles) {
     both->setUrls({QUrl::fromLocalFile("/data/a.fa")});
     both->setText("ignored");
     drop(editor, both);
+    EXPECT_TRUE(window.opened.isEmpty());  // not inside the drop event: the open shows boxes
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.opened.isEmpty(); }, 5000));
     EXPECT_EQ(window.opened, QStringList{"/data/a.fa"});
     EXPECT_EQ(editor.toPlainText(), "");
     delete both;
 
-    editor.setReadOnly(true);  // a run is in progress
+    editor.setLocked(true);  // a run is in progress
     QMimeData later;
     later.setUrls({QUrl::fromLocalFile("/data/b.fa")});
     drop(editor, &later);
+    QCoreApplication::processEvents();
     EXPECT_EQ(window.opened.size(), 1);
 }
 
@@ -112,7 +115,7 @@ TEST(TextEditInput, DroppedAndPastedTextIsPlainAndGoesToTheCursor) {
     rich.setText("xy");
     drop(editor, &rich);
     EXPECT_EQ(editor.toPlainText(), "AxyB");
-    EXPECT_FALSE(editor.toHtml().contains("font-weight:700"));
+    EXPECT_FALSE(editor.document()->toHtml().contains("font-weight:700"));
 
     QApplication::clipboard()->setMimeData([] {
         auto* pasted = new QMimeData;
@@ -122,7 +125,7 @@ TEST(TextEditInput, DroppedAndPastedTextIsPlainAndGoesToTheCursor) {
     }());
     editor.paste();
     EXPECT_EQ(editor.toPlainText(), "AxyQB");
-    EXPECT_FALSE(editor.toHtml().contains("font-style:italic"));
+    EXPECT_FALSE(editor.document()->toHtml().contains("font-style:italic"));
 }
 
 TEST(TextEditInput, ViewsAreSetUpForSequences) {
@@ -130,8 +133,7 @@ TEST(TextEditInput, ViewsAreSetUpForSequences) {
     TextEditInput input(&window);
     TextEditOutput output;
     for (SeqEdit* view : {static_cast<SeqEdit*>(&input), static_cast<SeqEdit*>(&output)}) {
-        EXPECT_EQ(view->lineWrapMode(), QTextEdit::NoWrap);
-        EXPECT_FALSE(view->acceptRichText());
+        EXPECT_EQ(view->lineWrapMode(), QPlainTextEdit::NoWrap);
         EXPECT_EQ(view->document()->documentMargin(), 6);
     }
     EXPECT_TRUE(output.isReadOnly());

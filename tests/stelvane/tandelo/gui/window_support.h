@@ -121,8 +121,18 @@ public:
         MessageBoxResponder responder(answer);
         window->radio[strategy]->click();
         window->action["run"]->trigger();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !inState("running"); }, 120000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([this] { return !window->loading() && !inState("running"); }, 120000));
         return responder.texts();
+    }
+    // Opens as the user's command does, and waits until the file is read.
+    void openFile(const QString& path) {
+        window->handleOpen(false, path);
+        settle();
+    }
+    // Waits until nothing is read or written off the thread for the window.
+    void settle() {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->loading(); }, 60000));
     }
     // Lets every event queued so far be handled.
     void drainEvents() {

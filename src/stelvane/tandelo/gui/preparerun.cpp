@@ -1,0 +1,55 @@
+// A run's preparation: its working directory, and for pasted text the file
+// the engine reads, written and counted on the pool.
+#include "stelvane/tandelo/gui/main.h"
+
+#include "stelvane/common/errors.h"
+#include "stelvane/common/io/fileio.h"
+#include "stelvane/common/widgets/panel.h"
+#include "stelvane/tandelo/gui/texteditinput.h"
+
+namespace stelvane::tandelo {
+
+bool Main::prepareRun() {
+    try {
+        _temp = TemporaryDirectory::make(QStringLiteral("tandelo_"));
+        analysis->target = _temp->path();
+        if (!_file.isNull()) {
+            analysis->file = _file;
+            startRun();
+            return true;
+        }
+    } catch (const std::exception& error) {
+        fail(error);
+        return false;
+    }
+    const QString fromText = _temp->path() + QStringLiteral("/from_text");
+    _inputBusy.emplace();
+    Panel* input = pane[QStringLiteral("input")];
+    showLoading(input, _inputFootCovered, QStringLiteral("the sequences for the run"));
+    // The work holds the directory, so it stays until the file is written, whatever
+    // the window does meanwhile.
+    _prepare.start<Preview>(
+        [dir = _temp, fromText, text = textInput->wholeText()](const LatestTask::Ticket&) {
+            auto file = FileIO::open(fromText, QStringLiteral("w"));
+            file->write(text);
+            file->write(QStringLiteral("\n"));
+            file->close();
+            return SeqEdit::readPreview(fromText, -1, false);
+        },
+        [this, input, fromText](Preview preview) {
+            _inputBusy.reset();
+            endLoading(input, _inputFootCovered);
+            textInput->showPreview(std::move(preview), false);
+            postAction(Action::Calc);
+            analysis->file = fromText;
+            startRun();
+        },
+        [this, input](std::exception_ptr error) {
+            _inputBusy.reset();
+            endLoading(input, _inputFootCovered);
+            fail(*Error::from(error));
+        });
+    return true;
+}
+
+}  // namespace stelvane::tandelo
