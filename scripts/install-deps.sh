@@ -5,6 +5,7 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-scxml-dev libgl-dev
           xvfb xauth xdotool imagemagick
           desktop-file-utils appstream dpkg-dev file snakemake
           hmmer iqtree mrbayes)  # the tests' consumers of written alignments
+packages+=(clang-format)  # scripts/check-format.sh
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -13,6 +13,7 @@
 #include "stelvane/common/threading/childprocess.h"
 #include "stelvane/common/threading/childrole.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
+#include "stelvane/tandelo/core/registration.h"
 #include "stelvane/tandelo/core/textfile.h"
 #include "support/families.h"
 
@@ -43,6 +44,7 @@ void runDriver(const QString& input, const QString& strategy) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    stelvane::tandelo::registerCore();
     if (auto code = takeOver(argc, argv)) return *code;
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s driver|cli DATA_DIR [ROUNDS]\n", argv[0]);

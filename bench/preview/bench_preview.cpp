@@ -13,6 +13,8 @@
 #include "stelvane/common/threading/childrole.h"
 #include "stelvane/common/threading/relayedrun.h"
 #include "stelvane/tandelo/core/engine.h"
+#include "stelvane/tandelo/core/registration.h"
+#include "stelvane/tandelo/gui/registration.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 
 #include <QApplication>
@@ -112,6 +114,8 @@ std::pair<double, double> runChild(const QString& job, const QString& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    stelvane::tandelo::registerCore();
+    stelvane::tandelo::registerGui();
     if (auto code = takeOver(argc, argv)) return *code;
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s FASTA_SOURCE [ROUNDS]\n", argv[0]);

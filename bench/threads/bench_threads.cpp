@@ -11,6 +11,7 @@
 #include "stelvane/common/io/temporarydirectory.h"
 #include "stelvane/common/threading/childrole.h"
 #include "stelvane/common/threading/processors.h"
+#include "stelvane/tandelo/core/registration.h"
 #include "support/families.h"
 
 #include <QFileInfo>
@@ -37,6 +38,7 @@ struct Contender {
 }  // namespace
 
 int main(int argc, char** argv) {
+    stelvane::tandelo::registerCore();
     if (auto code = takeOver(argc, argv)) return *code;
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s DATA_DIR [ROUNDS] [fftns1|ginsi]\n", argv[0]);

@@ -5,7 +5,9 @@
 //
 //   bench_startup [ROUNDS]        QT_QPA_PLATFORM as set (offscreen, or xcb under Xvfb)
 #include "stelvane/common/threading/childrole.h"
+#include "stelvane/tandelo/core/registration.h"
 #include "stelvane/tandelo/gui/main.h"
+#include "stelvane/tandelo/gui/registration.h"
 #include "support/families.h"
 
 #include <QApplication>
@@ -63,6 +65,8 @@ double startUntilReady(const QString& mode) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    stelvane::tandelo::registerCore();
+    stelvane::tandelo::registerGui();
     if (auto code = takeOver(argc, argv)) return *code;
     if (argc > 1 && std::strcmp(argv[1], "--window") == 0) return window(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--bare") == 0) return bare(argc, argv);

@@ -15,7 +15,9 @@
 #include "stelvane/common/io/temporarydirectory.h"
 #include "stelvane/common/threading/childrole.h"
 #include "stelvane/common/threading/process.h"
+#include "stelvane/tandelo/core/registration.h"
 #include "stelvane/tandelo/gui/main.h"
+#include "stelvane/tandelo/gui/registration.h"
 #include "support/families.h"
 
 #include <QAbstractButton>
@@ -203,6 +205,8 @@ int run(const QString& data, int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    stelvane::tandelo::registerCore();
+    stelvane::tandelo::registerGui();
     if (auto code = takeOver(argc, argv)) return *code;
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s latency|stall|run DATA_DIR [ROUNDS]\n", argv[0]);

@@ -3,9 +3,13 @@
 // need no display.
 #include "commandline.h"
 #include "stelvane/common/threading/childrole.h"
+#include "stelvane/tandelo/core/registration.h"
+#include "stelvane/tandelo/gui/registration.h"
 #include "stelvane/tandelo/gui/run.h"
 
 int main(int argc, char** argv) {
+    stelvane::tandelo::registerCore();
+    stelvane::tandelo::registerGui();
     if (auto code = stelvane::takeOver(argc, argv)) return *code;
     if (auto code = stelvane::tandelo::answerCommandLine(argc, argv)) return *code;
     return stelvane::tandelo::run(argc, argv);

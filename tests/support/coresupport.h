@@ -8,9 +8,9 @@
 #include "stelvane/common/io/redirect.h"
 #include "stelvane/common/threading/childprocess.h"
 #include "stelvane/tandelo/core/engine.h"
+#include "support/affinity.h"
 #include "support/qtprinters.h"
 
-#include <sched.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -155,35 +155,6 @@ inline QStringList processesWorkingIn(const QString& dir) {
             found << pid;
     return found;
 }
-
-// This thread, and the processes it starts, may run on only the first `processors` of
-// the processors allowed now, until the scope ends.
-class ScopedAffinity {
-public:
-    explicit ScopedAffinity(int processors) {
-        ::sched_getaffinity(0, sizeof previous_, &previous_);
-        cpu_set_t narrowed;
-        CPU_ZERO(&narrowed);
-        for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < processors; ++cpu) {
-            if (!CPU_ISSET(cpu, &previous_)) continue;
-            CPU_SET(cpu, &narrowed);
-            ++kept;
-        }
-        if (::sched_setaffinity(0, sizeof narrowed, &narrowed) != 0)
-            throw RuntimeError(QStringLiteral("Cannot narrow the CPU affinity"));
-    }
-    ~ScopedAffinity() { ::sched_setaffinity(0, sizeof previous_, &previous_); }
-    ScopedAffinity(const ScopedAffinity&) = delete;
-    ScopedAffinity& operator=(const ScopedAffinity&) = delete;
-    static int allowed() {
-        cpu_set_t set;
-        ::sched_getaffinity(0, sizeof set, &set);
-        return CPU_COUNT(&set);
-    }
-
-private:
-    cpu_set_t previous_;
-};
 
 inline const QStringList kGinsi{QStringLiteral("--globalpair"), QStringLiteral("--maxiterate"),
                                 QStringLiteral("1000")};

@@ -1,10 +1,12 @@
 // For tests that need Qt's event loop (queued signals, QSignalSpy) without widgets.
 #include "stelvane/common/threading/childrole.h"
+#include "support/layers.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 
 int main(int argc, char** argv) {
+    registerTestLayers();
     if (auto code = stelvane::takeOver(argc, argv)) return *code;
     QCoreApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);

@@ -57,7 +57,7 @@ bool eventually(Condition condition, int ms = 20000) {
 // An X server of our own for the length of a test; Xvfb picks a free display.
 class VirtualDisplay {
 public:
-    VirtualDisplay() {
+    [[nodiscard]] VirtualDisplay() {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return;
         ChildSpec setup("/usr/bin/Xvfb", {"-displayfd", QString::number(fds[1]), "-nolisten", "tcp",

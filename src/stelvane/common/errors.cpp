@@ -9,6 +9,13 @@ namespace {
 QString msg(const QVariantMap& d) {
     return d.value(QStringLiteral("message")).toString();
 }
+
+using KindMaker = std::function<std::unique_ptr<Error>(const QString& message)>;
+
+std::map<QString, KindMaker>& registeredKinds() {
+    static std::map<QString, KindMaker> kinds;
+    return kinds;
+}
 }  // namespace
 
 Error::Error(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
@@ -58,7 +65,6 @@ std::unique_ptr<Error> Error::fromVariant(const QVariantMap& data) {
         {"EOFError", [](auto& d) { return std::make_unique<EOFError>(msg(d)); }},
         {"RuntimeError", [](auto& d) { return std::make_unique<RuntimeError>(msg(d)); }},
         {"FileError", [](auto& d) { return std::make_unique<FileError>(msg(d)); }},
-        {"EngineError", [](auto& d) { return std::make_unique<EngineError>(msg(d)); }},
         {"InterruptedError", [](auto& d) { return std::make_unique<InterruptedError>(msg(d)); }},
         {"KeyError",
          [](auto& d) { return std::make_unique<KeyError>(d.value("key").toString(), msg(d)); }},
@@ -68,8 +74,15 @@ std::unique_ptr<Error> Error::fromVariant(const QVariantMap& data) {
          [](auto& d) { return std::make_unique<CancelledError>(d.value("code").toInt()); }},
         {"TerminatedError", [](auto&) { return std::make_unique<TerminatedError>(); }},
     };
-    const auto it = makers.find(data.value(QStringLiteral("kind")).toString());
-    return it == makers.end() ? std::make_unique<Error>(msg(data)) : it->second(data);
+    const QString kind = data.value(QStringLiteral("kind")).toString();
+    if (const auto it = makers.find(kind); it != makers.end()) return it->second(data);
+    if (const auto it = registeredKinds().find(kind); it != registeredKinds().end())
+        return it->second(msg(data));
+    return std::make_unique<Error>(msg(data));
+}
+
+void registerErrorKind(const QString& kind, KindMaker make) {
+    registeredKinds()[kind] = std::move(make);
 }
 
 std::unique_ptr<Error> Error::from(std::exception_ptr exception) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <exception>
+#include <functional>
 #include <memory>
 
 namespace stelvane {
@@ -52,8 +53,6 @@ STELVANE_ERROR_KIND(UnsupportedOperation, Error)
 STELVANE_ERROR_KIND(EOFError, Error)
 STELVANE_ERROR_KIND(RuntimeError, Error)
 STELVANE_ERROR_KIND(FileError, Error)
-// A MAFFT program that failed, could not start, or was given input it cannot read safely.
-STELVANE_ERROR_KIND(EngineError, RuntimeError)
 // Blocking input or output given up because a signal asked the program to end.
 STELVANE_ERROR_KIND(InterruptedError, Error)
 
@@ -109,6 +108,19 @@ public:
     }
     [[noreturn]] void raise() const override { throw *this; }
 };
+
+// Makes fromVariant rebuild a kind defined outside the toolkit (the toolkit's own
+// kinds it knows). Each layer registers its kinds from the call the program's
+// main makes before takeOver, so that a child's error reaches its parent as itself:
+//
+//   void registerCore() { stelvane::registerErrorKind<EngineError>(); ... }
+void registerErrorKind(const QString& kind,
+                       std::function<std::unique_ptr<Error>(const QString& message)> make);
+template <class Kind>
+void registerErrorKind() {
+    registerErrorKind(Kind(QString()).kind(),
+                      [](const QString& message) { return std::make_unique<Kind>(message); });
+}
 
 // Display form of a text, as messages show texts: between single quotes, or
 // double quotes when it holds a single quote but no double quote.

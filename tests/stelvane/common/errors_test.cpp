@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/qtprinters.h"
+#include "support/rownames.h"
+
 using namespace stelvane;
 
 TEST(Errors, EveryKindSurvivesSerialisationWithItsKindAndMessage) {
@@ -13,7 +16,6 @@ TEST(Errors, EveryKindSurvivesSerialisationWithItsKindAndMessage) {
         std::make_shared<EOFError>("e"),
         std::make_shared<RuntimeError>("r"),
         std::make_shared<FileError>("f"),
-        std::make_shared<EngineError>("tbfast was killed"),
         std::make_shared<InterruptedError>("Interrupted by signal 15 (Terminated)"),
         std::make_shared<KeyError>("strategy"),
         std::make_shared<FailedError>(3),
@@ -47,3 +49,37 @@ TEST(Errors, ForeignExceptionsBecomeRuntimeErrors) {
         EXPECT_EQ(error->message(), "index 9");
     }
 }
+
+namespace layer {
+STELVANE_ERROR_KIND(LayerError, RuntimeError)
+}  // namespace layer
+
+TEST(Errors, AKindFromAnotherLayerTravelsOnlyOnceRegistered) {
+    const auto data = layer::LayerError("tbfast was killed").toVariant();
+    EXPECT_EQ(Error::fromVariant(data)->kind(), "Error");
+    registerErrorKind<layer::LayerError>();
+    const auto back = Error::fromVariant(data);
+    EXPECT_EQ(back->kind(), "LayerError");
+    EXPECT_EQ(back->message(), "tbfast was killed");
+    EXPECT_THROW(back->raise(), layer::LayerError);
+}
+
+struct Quoting {
+    const char* name;
+    QString text, shown;
+};
+
+class Quoted : public ::testing::TestWithParam<Quoting> {};
+
+TEST_P(Quoted, ShowsTheTextAsMessagesDo) {
+    EXPECT_EQ(quoted(GetParam().text), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Quoted,
+                         ::testing::Values(Quoting{"Plain", "strategy", "'strategy'"},
+                                           Quoting{"Empty", "", "''"},
+                                           Quoting{"SingleQuoteOnly", "it's", "\"it's\""},
+                                           Quoting{"DoubleQuoteOnly", "say \"hi\"", "'say \"hi\"'"},
+                                           Quoting{"BothQuotes", "it's \"x\"", "'it\\'s \"x\"'"},
+                                           Quoting{"Backslash", "a\\b", "'a\\\\b'"}),
+                         RowName());

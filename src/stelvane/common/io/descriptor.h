@@ -22,10 +22,10 @@ QString errnoMessage(int error = errno);
 // "signal <number> (<the system's name for it>)".
 QString signalMessage(int signal);
 
-class UniqueFd {
+class [[nodiscard]] UniqueFd {
 public:
     UniqueFd() = default;
-    explicit UniqueFd(int fd) noexcept : fd_(fd) {}
+    [[nodiscard]] explicit UniqueFd(int fd) noexcept : fd_(fd) {}
     UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
     UniqueFd& operator=(UniqueFd&& other) noexcept {
         reset(other.release());

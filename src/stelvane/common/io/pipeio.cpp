@@ -1,6 +1,7 @@
 #include "stelvane/common/io/pipeio.h"
 
 #include "stelvane/common/errors.h"
+#include "stelvane/common/io/streamholder.h"
 
 #include <unistd.h>
 
@@ -13,10 +14,7 @@ PipeIO::PipeIO(std::shared_ptr<PipeEnd> connection, const QString& mode)
 }
 
 PipeIO::~PipeIO() {
-    try {
-        close();
-    } catch (...) {
-    }
+    undoOrReport([this] { close(); });
 }
 
 QString& PipeIO::ownedCache() {

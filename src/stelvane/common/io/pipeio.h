@@ -17,6 +17,7 @@ class PipeIO : public TextStream {
 public:
     // ValueError "Invalid mode: '...'" for a mode other than "r" or "w".
     PipeIO(std::shared_ptr<PipeEnd> connection, const QString& mode);
+    // Closes; a failure is reported on standard error, since a destructor cannot raise it.
     ~PipeIO() override;
 
     bool readable() const override { return mode_ == QLatin1String("r"); }

@@ -16,7 +16,7 @@ namespace stelvane {
 
 class Pushd {
 public:
-    explicit Pushd(const QString& target);
+    [[nodiscard]] explicit Pushd(const QString& target);
     // Changes back unless left already; a failure then is reported on standard
     // error, since a destructor cannot raise it.
     ~Pushd();

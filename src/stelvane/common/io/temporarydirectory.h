@@ -17,7 +17,7 @@ namespace stelvane {
 class TemporaryDirectory {
 public:
     // FileError when the directory cannot be made, naming TMPDIR when it is to blame.
-    static std::shared_ptr<TemporaryDirectory> make(const QString& prefix);
+    [[nodiscard]] static std::shared_ptr<TemporaryDirectory> make(const QString& prefix);
     // A handle on someone else's directory: never removes it.
     static std::shared_ptr<TemporaryDirectory> fromPath(const QString& path);
     // Removes an owned directory that is still there; what could not be removed

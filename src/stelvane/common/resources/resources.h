@@ -18,7 +18,7 @@ namespace stelvane::resources {
 // A loaded package: known to the lookup for as long as the object lives.
 class Package {
 public:
-    explicit Package(QString dottedName);  // TypeError for a malformed name
+    [[nodiscard]] explicit Package(QString dottedName);  // TypeError for a malformed name
     ~Package();
     Package(const Package&) = delete;
     Package& operator=(const Package&) = delete;

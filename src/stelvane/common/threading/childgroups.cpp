@@ -38,7 +38,7 @@ void endAll() noexcept {
     signalAll(SIGKILL);
 }
 
-bool latched() noexcept {
+bool endedSinceScopeBegan() noexcept {
     return ended.load();
 }
 

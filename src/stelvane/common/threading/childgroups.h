@@ -4,7 +4,7 @@
 // child-process code; ChildProcess offers what handlers may call.
 //
 //   rememberGroup(pid);                 // right after the child's start
-//   if (endedByLatch()) killpg(pid, SIGKILL);
+//   if (endedSinceScopeBegan()) killpg(pid, SIGKILL);
 //   ...
 //   forgetGroup(pid);                   // once it is reaped
 
@@ -18,8 +18,8 @@ void forget(pid_t pid) noexcept;
 void signalAll(int signal) noexcept;
 // Async-signal-safe: SIGKILL to all, and the latch set while a scope lives.
 void endAll() noexcept;
-// Whether a signal ended the groups since the current ending scope began.
-bool latched() noexcept;
+// Whether a signal ended the groups since the current late-start scope began.
+bool endedSinceScopeBegan() noexcept;
 void enterScope() noexcept;
 void leaveScope() noexcept;
 

@@ -126,7 +126,7 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const ChildSpec& setup) {
         ::setpgid(pid, pid);  // also here, so that terminate() finds the group at once
         childgroups::remember(pid);
         // A signal that came while this child was being started must still end it.
-        if (childgroups::latched()) ::killpg(pid, SIGKILL);
+        if (childgroups::endedSinceScopeBegan()) ::killpg(pid, SIGKILL);
     }
     writeError.reset();
     std::unique_ptr<ChildProcess> child;
@@ -202,11 +202,11 @@ void ChildProcess::signalAllGroupsFromSignalHandler(int signal) {
     childgroups::signalAll(signal);
 }
 
-ChildProcess::EndingScope::EndingScope() {
+ChildProcess::LateStartScope::LateStartScope() {
     childgroups::enterScope();
 }
 
-ChildProcess::EndingScope::~EndingScope() {
+ChildProcess::LateStartScope::~LateStartScope() {
     childgroups::leaveScope();
 }
 

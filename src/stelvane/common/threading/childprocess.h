@@ -48,7 +48,7 @@ struct ChildSpec {
 class ChildProcess {
 public:
     // FileError when the program cannot be started.
-    static std::unique_ptr<ChildProcess> start(const ChildSpec& setup);
+    [[nodiscard]] static std::unique_ptr<ChildProcess> start(const ChildSpec& setup);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -64,21 +64,22 @@ public:
     void terminate();
 
     // For signal handlers (async-signal-safe): SIGKILL to every live child that
-    // leads its own group and, while an EndingScope lives, to every such child
+    // leads its own group and, while a LateStartScope lives, to every such child
     // whose start completes after the signal.
     static void killAllGroupsFromSignalHandler();
     // For signal handlers: `signal` to every live child that leads its own group,
     // as a program passes a stop or a continue on to its children.
     static void signalAllGroupsFromSignalHandler(int signal);
 
-    // The time in which a program ends on a signal: a child whose start races
-    // the signal is ended too. Outside a scope a signal ends only live children.
-    class EndingScope {
+    // While it lives, an ending signal also ends every child whose start
+    // completes after the signal (a start that raced it). Outside such a scope a
+    // signal ends only the children live at the time.
+    class LateStartScope {
     public:
-        EndingScope();
-        ~EndingScope();
-        EndingScope(const EndingScope&) = delete;
-        EndingScope& operator=(const EndingScope&) = delete;
+        [[nodiscard]] LateStartScope();
+        ~LateStartScope();
+        LateStartScope(const LateStartScope&) = delete;
+        LateStartScope& operator=(const LateStartScope&) = delete;
     };
 
 private:

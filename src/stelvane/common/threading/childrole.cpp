@@ -4,6 +4,7 @@
 #include "stelvane/common/io/rawio.h"
 #include "stelvane/common/io/streamholder.h"
 #include "stelvane/common/threading/programstart.h"
+#include "stelvane/common/threading/worker.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -25,7 +26,7 @@ QHash<QString, ChildJob>& registry() {
 
 }  // namespace
 
-JobRegistration::JobRegistration(const QString& id, ChildJob job) {
+void registerChildJob(const QString& id, ChildJob job) {
     registry().insert(id, std::move(job));
 }
 
@@ -80,6 +81,7 @@ std::unique_ptr<ChildProcess> startChildRoleOf(const QString& executable, const 
 
 std::optional<int> takeOver(int argc, char** argv) {
     takeProgramStart();
+    registerWorkerJob();
     if (argc < 3 || std::strcmp(argv[1], kMarker) != 0) return std::nullopt;
     QString id;
     QVariantMap payload;

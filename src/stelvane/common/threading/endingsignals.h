@@ -26,7 +26,7 @@ namespace stelvane {
 
 class EndingSignals {
 public:
-    EndingSignals();
+    [[nodiscard]] EndingSignals();
     ~EndingSignals();
     EndingSignals(const EndingSignals&) = delete;
     EndingSignals& operator=(const EndingSignals&) = delete;
@@ -35,7 +35,7 @@ public:
     int received() const;
 
 private:
-    ChildProcess::EndingScope scope_;
+    ChildProcess::LateStartScope scope_;
     std::vector<std::pair<int, struct sigaction>> previous_;
 };
 

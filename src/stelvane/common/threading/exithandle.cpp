@@ -15,7 +15,7 @@ namespace {
 // Blocks every signal in this thread while it lives, so that a thread started
 // meanwhile inherits the mask.
 struct AllSignalsBlocked {
-    AllSignalsBlocked() {
+    [[nodiscard]] AllSignalsBlocked() {
         sigset_t all;
         sigfillset(&all);
         ::pthread_sigmask(SIG_SETMASK, &all, &previous);

@@ -20,7 +20,7 @@ namespace stelvane {
 class ExitHandle {
 public:
     // FileError when neither kind can be made.
-    explicit ExitHandle(pid_t pid);
+    [[nodiscard]] explicit ExitHandle(pid_t pid);
     // The child must have ended (or been reaped) by then.
     ~ExitHandle();
     ExitHandle(const ExitHandle&) = delete;

@@ -50,8 +50,11 @@ public:
     // handleOut/handleErr of a derived runner. Call before start().
     void setStream(TextStreamPtr stream);
 
-    // Hides QThread::quit: marks quitting and has the watcher end the child and
-    // its process group. Before start() it has no effect.
+public slots:
+    // Marks quitting and has the watcher end the child and its process group;
+    // before start() it has no effect. A slot, so that connections and calls by
+    // name reach it; QThread::quit is not virtual, so a call through a QThread
+    // pointer would only quit the thread's (unused) event loop.
     void quit();
 
 signals:

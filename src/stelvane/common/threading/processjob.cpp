@@ -34,13 +34,13 @@ bool read(const QByteArray& data, Values&... values) {
 
 }  // namespace
 
-ProcessJobRegistration::ProcessJobRegistration(const QString& id, ProcessFunction function) {
+void registerProcessJob(const QString& id, ProcessFunction function) {
     registry().insert(id, [function = std::move(function)](
                               const QVariantMap&, const QVariantList& args,
                               const QVariantMap& kwargs) { return function(args, kwargs); });
 }
 
-ProcessJobRegistration::ProcessJobRegistration(const QString& id, ProcessOperation operation) {
+void registerProcessJob(const QString& id, ProcessOperation operation) {
     registry().insert(id, std::move(operation));
 }
 

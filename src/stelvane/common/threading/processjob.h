@@ -1,17 +1,16 @@
 #pragma once
 // A job for a child runner: a function both processes know by a stable id,
 // with its arguments and, for an operation of an object, the state that
-// object declares. Jobs are registered statically where they are defined;
-// everything about a job, and its result, travels serialised.
+// object declares. Unlike a child job (childrole.h), whose answer is an exit
+// status, a process job returns a value. Each layer registers its jobs from
+// the program's start; everything about a job, and its result, travels serialised.
 //
-//   static ProcessJobRegistration add("demo.add", [](const QVariantList& args,
-//                                                    const QVariantMap&) {
+//   registerProcessJob("demo.add", [](const QVariantList& args, const QVariantMap&) {
 //       return QVariant(args[0].toInt() + args[1].toInt());
 //   });
 //   // An operation: the child rebuilds what it needs from the declared state.
-//   static ProcessJobRegistration run("demo.run", [](const QVariantMap& state,
-//                                                    const QVariantList& args,
-//                                                    const QVariantMap& kwargs) { ... });
+//   registerProcessJob("demo.run", [](const QVariantMap& state, const QVariantList& args,
+//                                     const QVariantMap& kwargs) { ... });
 //   Process runner("demo.add", {2, 3});   // or Process(object, "demo.run"): object.processState()
 
 #include <QByteArray>
@@ -27,9 +26,18 @@ using ProcessFunction =
 using ProcessOperation = std::function<QVariant(const QVariantMap& state, const QVariantList& args,
                                                 const QVariantMap& kwargs)>;
 
+void registerProcessJob(const QString& id, ProcessFunction function);
+void registerProcessJob(const QString& id, ProcessOperation operation);
+
+// The same as a static object, for a program's own files (tests, probes): in a
+// static library it registers only when the linker happens to keep its file.
 struct ProcessJobRegistration {
-    ProcessJobRegistration(const QString& id, ProcessFunction function);
-    ProcessJobRegistration(const QString& id, ProcessOperation operation);
+    ProcessJobRegistration(const QString& id, ProcessFunction function) {
+        registerProcessJob(id, std::move(function));
+    }
+    ProcessJobRegistration(const QString& id, ProcessOperation operation) {
+        registerProcessJob(id, std::move(operation));
+    }
 };
 
 // An object whose operations can run in a child declares the state its copy needs.

@@ -23,7 +23,7 @@ class SignalNotifier : public QObject {
 
 public:
     // RuntimeError when another notifier lives, FileError when the pipe cannot be made.
-    explicit SignalNotifier(const QList<int>& numbers, QObject* parent = nullptr);
+    [[nodiscard]] explicit SignalNotifier(const QList<int>& numbers, QObject* parent = nullptr);
     // Puts back the dispositions it found.
     ~SignalNotifier() override;
 

@@ -21,14 +21,17 @@ PipeEnd adopt(int fd, bool canSend, bool canReceive) {
     return PipeEnd(fd, canSend, canReceive);
 }
 
-// A payload that cannot be read ends the child with status 1: the parent then
-// reports that code.
-JobRegistration workerJob(QString::fromLatin1(kWorkerJob), [](const QVariantMap& payload) {
-    Worker worker = Worker::fromVariant(payload.value(QStringLiteral("worker")).toMap());
-    return worker.target(ProcessJob::unpack(payload.value(QStringLiteral("job")).toByteArray()));
-});
-
 }  // namespace
+
+void registerWorkerJob() {
+    // A payload that cannot be read ends the child with status 1: the parent then
+    // reports that code.
+    registerChildJob(QString::fromLatin1(kWorkerJob), [](const QVariantMap& payload) {
+        Worker worker = Worker::fromVariant(payload.value(QStringLiteral("worker")).toMap());
+        return worker.target(
+            ProcessJob::unpack(payload.value(QStringLiteral("job")).toByteArray()));
+    });
+}
 
 Worker::Worker(PipeEnd control, PipeEnd data, PipeEnd out, PipeEnd err, PipeEnd in)
     : pipeControl(std::make_shared<PipeEnd>(std::move(control))),

@@ -22,6 +22,8 @@ namespace stelvane {
 
 // The child-role job that runs a Worker; its payload holds "worker" and "job".
 inline constexpr char kWorkerJob[] = "stelvane.worker";
+// Registers that job; takeOver does it for every program.
+void registerWorkerJob();
 
 class Worker {
 public:

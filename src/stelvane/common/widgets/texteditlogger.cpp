@@ -20,6 +20,12 @@ void TextEditLogger::connectSignals() {
     connect(this, &TextEditLogger::_appendSignal, this, &TextEditLogger::receive,
             Qt::AutoConnection);
     connect(this, &TextEditLogger::_resetSignal, this, &TextEditLogger::clear, Qt::AutoConnection);
+    // QPlainTextEdit::clear is not virtual: a caller holding the base class, or
+    // setPlainText with nothing, empties the view without clear(). Whatever
+    // empties it drops the text that has arrived, as clear() does.
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!_inserting && document()->isEmpty()) _pending.clear();
+    });
 }
 
 void TextEditLogger::append(const QString& text) {
@@ -46,7 +52,7 @@ void TextEditLogger::clear() {
 void TextEditLogger::receive(const QString& text) {
     if (_direct) {
         if (!_pending.isEmpty()) flush();  // what arrived earlier comes first
-        _appendTextInline(text);
+        insert(text);
         return;
     }
     // Inserting and scrolling once for many texts is what keeps a flood of
@@ -75,7 +81,7 @@ void TextEditLogger::flush(bool all) {
         }
         const QString text = _pending.left(size);
         _pending.remove(0, size);
-        _appendTextInline(text);
+        insert(text);
         if (!_pending.isEmpty() && !_direct && !all) {
             // The rest in a later pass, after the events waiting meanwhile.
             _flushQueued = true;
@@ -84,6 +90,13 @@ void TextEditLogger::flush(bool all) {
             return;
         }
     }
+}
+
+void TextEditLogger::insert(const QString& text) {
+    // A filter may leave nothing to insert; the view is not being cleared then.
+    _inserting = true;
+    _appendTextInline(text);
+    _inserting = false;
 }
 
 void TextEditLogger::_appendTextInline(const QString& text) {

@@ -44,7 +44,8 @@ public:
     void flushPending();
 
 public slots:
-    // Also drops queued text that has arrived but is not shown yet.
+    // Also drops queued text that has arrived but is not shown yet; so does
+    // QPlainTextEdit::clear through a pointer to the base class.
     void clear();
 
 signals:
@@ -62,10 +63,12 @@ private:
     void receive(const QString& text);
     void flush(bool all = false);
     void overwrite(const QString& text);
+    void insert(const QString& text);
 
     QString _pending;  // queued text not inserted yet; GUI thread only
     bool _flushQueued = false;
-    bool _direct = false;  // an append of the GUI thread is being emitted
+    bool _direct = false;     // an append of the GUI thread is being emitted
+    bool _inserting = false;  // _appendTextInline is running
     // Where the next character goes in the last line after a carriage
     // return; -1: at its end.
     qsizetype _column = -1;

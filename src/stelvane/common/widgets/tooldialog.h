@@ -70,8 +70,8 @@ protected:
 // answer to it. It records the text of each box it saw.
 class MessageBoxResponder {
 public:
-    explicit MessageBoxResponder(QMessageBox::StandardButton button);
-    explicit MessageBoxResponder(std::function<void(QMessageBox*)> respond);
+    [[nodiscard]] explicit MessageBoxResponder(QMessageBox::StandardButton button);
+    [[nodiscard]] explicit MessageBoxResponder(std::function<void(QMessageBox*)> respond);
     ~MessageBoxResponder();
     MessageBoxResponder(const MessageBoxResponder&) = delete;
     MessageBoxResponder& operator=(const MessageBoxResponder&) = delete;

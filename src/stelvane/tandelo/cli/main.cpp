@@ -13,6 +13,7 @@
 #include "stelvane/tandelo/core/formats/formats.h"
 #include "stelvane/tandelo/core/methods.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
+#include "stelvane/tandelo/core/registration.h"
 #include "stelvane/tandelo/version.h"
 
 #include <sys/stat.h>
@@ -214,6 +215,7 @@ std::variant<Request, int> parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    registerCore();
     if (auto code = takeOver(argc, argv)) return *code;
     const EndingSignals ending;
     // No application object: this program runs no event loop, and its start-up

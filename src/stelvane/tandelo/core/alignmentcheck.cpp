@@ -2,6 +2,7 @@
 
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
+#include "stelvane/tandelo/core/engineerror.h"
 
 #include <QList>
 #include <algorithm>

@@ -12,6 +12,7 @@
 //   CountLen n = e.countlen("input.fa");   // n.sequences, n.longest, ...
 
 #include "stelvane/common/io/streamholder.h"
+#include "stelvane/tandelo/core/engineerror.h"
 #include "stelvane/tandelo/core/optionset.h"
 
 namespace stelvane::tandelo {

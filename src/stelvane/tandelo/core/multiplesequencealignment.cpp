@@ -25,10 +25,10 @@ const QString kRunJob = QStringLiteral("tandelo.msa.run");
 const QString kStrategyFile = QStringLiteral("strategy");
 
 // The child side of launch(): a copy of the state, run in place.
-JobRegistration runJob(kRunJob, [](const QVariantMap& payload) {
+int runInChild(const QVariantMap& payload) {
     MultipleSequenceAlignment::fromVariant(payload)->run();
     return 0;
-});
+}
 
 // The tree's ordered mapping as nested plain maps, which any process can read back.
 QVariantMap plain(const OrderedMap& entries) {
@@ -56,6 +56,10 @@ void writeBytes(const TextStreamPtr& stream, const QByteArray& bytes) {
 }
 
 }  // namespace
+
+void MultipleSequenceAlignment::registerLaunchJob() {
+    registerChildJob(kRunJob, runInChild);
+}
 
 MultipleSequenceAlignment::MultipleSequenceAlignment(const QString& file)
     : file(file), params(tandelo::params()), vars(strategyKey()) {

@@ -60,6 +60,8 @@ public:
     // The state a child receives; the copy never removes the working directory.
     QVariantMap toVariant() const;
     static std::unique_ptr<MultipleSequenceAlignment> fromVariant(const QVariantMap& state);
+    // The child job launch() starts (registerCore registers it).
+    static void registerLaunchJob();
 };
 
 // Aligns `input` in a child process and writes pre, byte for byte, and one line

@@ -22,13 +22,6 @@ const QString Main::handleRunWorkJob = QStringLiteral("tandelo.window.run");
 
 namespace {
 
-// The child's side of a run: it knows nothing of the window but the analysis.
-ProcessJobRegistration registration(Main::handleRunWorkJob, [](const QVariantMap& state,
-                                                               const QVariantList&,
-                                                               const QVariantMap&) {
-    return Main::handleRunWork(*MultipleSequenceAlignment::fromVariant(state));
-});
-
 ErrorPtr internalError() {
     return std::make_shared<RuntimeError>(
         QStringLiteral("MAFFT internal error, please check logs."));

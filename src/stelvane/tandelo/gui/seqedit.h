@@ -47,7 +47,6 @@ public:
     // fills in over later event-loop passes (see filled).
     void showPreview(Preview preview, bool update = true);
     QString get_footer_text() const;
-    void clear();
     void clear_meta();
 
     // The whole text. Kept from the last fill while nobody has edited since,
@@ -62,6 +61,11 @@ public:
     qlonglong seq_num = 0;
     qlonglong seq_min = 0;
     qlonglong seq_max = 0;
+
+public slots:
+    // Text and statistics. A slot, so that connections and calls by name reach it:
+    // QTextEdit::clear is not virtual, and through a QTextEdit pointer clears the text only.
+    void clear();
 
 signals:
     // The text of the last showPreview is all in the view.

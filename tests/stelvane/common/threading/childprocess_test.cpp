@@ -149,7 +149,7 @@ TEST(ChildProcess, ASignalEndsLaterChildrenOnlyWithinAnEndingScope) {
     EXPECT_EQ(ChildProcess::start(quick)->wait(), 3);  // no lasting latch
     {
         // A program ending on the signal: a child whose start races it is ended too.
-        const ChildProcess::EndingScope ending;
+        const ChildProcess::LateStartScope ending;
         ChildProcess::killAllGroupsFromSignalHandler();
         EXPECT_EQ(ChildProcess::start(quick)->wait(), -SIGKILL);
     }

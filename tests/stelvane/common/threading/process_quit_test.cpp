@@ -3,10 +3,12 @@
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/threading/childrole.h"
 #include "support/processes.h"
+#include "support/rownames.h"
 
 #include <unistd.h>
 #include <QDir>
 #include <QTemporaryDir>
+#include <functional>
 
 using namespace stelvane;
 using namespace stelvane::testing;
@@ -39,29 +41,42 @@ void completeRun() {
     EXPECT_EQ(runToEnd(runner).events, QStringList({"done", "finished"}));
 }
 
+struct Ending {
+    const char* name;
+    bool destroy;
+    std::function<void(Process&)> quit;
+};
+
 }  // namespace
 
-TEST(ProcessQuit, QuitOrDestructionEndsTheChildAndWhatItStarted) {
-    for (const bool destroy : {false, true}) {
-        SCOPED_TRACE(destroy ? "destroyed" : "quit");
-        auto runner = std::make_unique<Process>("test.long", QVariantList{true});
-        auto capture = std::make_shared<Capture>();
-        runner->setStream(capture);
-        Watch watch(*runner);
-        runner->start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return capture->ready().has_value(); }, 120000));
-        const auto [child, sleeper] = *capture->ready();
-        ASSERT_TRUE(child > 0 && sleeper > 0 && !gone(child) && !gone(sleeper));
-        if (destroy) {
-            runner.reset();
-        } else {
-            runner->quit();
-            EXPECT_TRUE(watch.finished());
-            EXPECT_EQ(watch.outcome.events, kFinished);
-        }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return gone(child) && gone(sleeper); }, 30000));
+class ProcessEnding : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(ProcessEnding, EndsTheChildAndWhatItStarted) {
+    auto runner = std::make_unique<Process>("test.long", QVariantList{true});
+    auto capture = std::make_shared<Capture>();
+    runner->setStream(capture);
+    Watch watch(*runner);
+    runner->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return capture->ready().has_value(); }, 120000));
+    const auto [child, sleeper] = *capture->ready();
+    ASSERT_TRUE(child > 0 && sleeper > 0 && !gone(child) && !gone(sleeper));
+    if (GetParam().destroy) {
+        runner.reset();
+    } else {
+        GetParam().quit(*runner);
+        EXPECT_TRUE(watch.finished());
+        EXPECT_EQ(watch.outcome.events, kFinished);
     }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gone(child) && gone(sleeper); }, 30000));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ProcessEnding,
+    ::testing::Values(Ending{"Quit", false, [](Process& runner) { runner.quit(); }},
+                      Ending{"QuitByName", false,
+                             [](Process& runner) { QMetaObject::invokeMethod(&runner, "quit"); }},
+                      Ending{"Destruction", true, {}}),
+    RowName());
 
 TEST(ProcessQuit, QuitBeforeStartOrAfterTheEndChangesNothing) {
     Process runner("test.write_and_return", {}, {{"lines", 1}});

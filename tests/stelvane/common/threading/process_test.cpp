@@ -3,12 +3,14 @@
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/threading/childrole.h"
+#include "support/rownames.h"
 
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 
 using namespace stelvane;
 using namespace stelvane::testing;
@@ -90,52 +92,71 @@ TEST(Process, JobsArgumentsStateAndResultsTravelWhole) {
     EXPECT_EQ(capture->all().size(), 3000 + 750);
 }
 
-TEST(Process, TheWayTheJobEndsDecidesTheNotification) {
-    struct Case {
-        const char* job;
-        QVariant arg;
-        QStringList events;
-        std::function<void(const Outcome&)> check;
+namespace {
+
+struct JobEnd {
+    const char* name;
+    const char* job;
+    QVariant arg;
+    QStringList events;
+    std::function<void(const Outcome&)> check;
+};
+
+auto failsWith(const QString& kind, const QString& message = {}) {
+    return [=](const Outcome& o) {
+        ASSERT_TRUE(o.error);
+        EXPECT_EQ(o.error->kind(), kind);
+        if (!message.isNull()) {
+            EXPECT_EQ(o.error->message(), message);
+        }
     };
-    auto failsWith = [](const QString& kind, const QString& message) {
-        return [=](const Outcome& o) {
-            ASSERT_TRUE(o.error);
-            EXPECT_EQ(o.error->kind(), kind);
-            if (!message.isNull()) {
-                EXPECT_EQ(o.error->message(), message);
-            }
-        };
-    };
-    auto exitsWith = [](int code) { return [=](const Outcome& o) { EXPECT_EQ(o.code, code); }; };
-    auto exitsAbnormally = [](const Outcome& o) { EXPECT_NE(o.code, 0); };
-    const QStringList failed{"fail", "finished"}, errored{"error", "finished"}, none{"finished"};
-    const Case cases[] = {
-        {"test.raise", "value", failed, failsWith("ValueError", "bad value")},
-        {"test.raise", "key", failed,
-         [](const Outcome& o) {
-             const auto* key = dynamic_cast<const KeyError*>(o.error.get());
-             ASSERT_TRUE(key);
-             EXPECT_EQ(key->key(), "strategy");
-         }},
-        {"test.raise", "cancelled", failed,
-         failsWith("CancelledError", "Thread cancelled with code: 7")},
-        {"test.raise", "plain", failed, failsWith("RuntimeError", "plain failure")},
-        {"test.unsendable", {}, failed, failsWith("TypeError", {})},
-        {"test.exit", 3, errored, exitsWith(3)},
-        {"test.exit", 0, none, exitsWith(0)},
-        {"test.crash", "abort", errored, exitsAbnormally},
-        {"test.crash", "segv", errored, exitsAbnormally},
-        {"test.crash", "kill", errored, exitsWith(-SIGKILL)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(QString("%1 %2").arg(c.job, c.arg.toString()).toStdString());
-        Process runner(c.job, {c.arg});
-        runner.setStream(std::make_shared<Capture>());
-        const Outcome outcome = runToEnd(runner);
-        EXPECT_EQ(outcome.events, c.events);
-        c.check(outcome);
-    }
 }
+
+auto exitsWith(int code) {
+    return [=](const Outcome& o) { EXPECT_EQ(o.code, code); };
+}
+
+void exitsAbnormally(const Outcome& o) {
+    EXPECT_NE(o.code, 0);
+}
+
+void failsWithTheKey(const Outcome& o) {
+    const auto* key = dynamic_cast<const KeyError*>(o.error.get());
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->key(), "strategy");
+}
+
+const QStringList kFailed{"fail", "finished"}, kErrored{"error", "finished"}, kNone{"finished"};
+
+}  // namespace
+
+class ProcessEnds : public ::testing::TestWithParam<JobEnd> {};
+
+TEST_P(ProcessEnds, AndTheWayDecidesTheNotification) {
+    const JobEnd& c = GetParam();
+    Process runner(c.job, {c.arg});
+    runner.setStream(std::make_shared<Capture>());
+    const Outcome outcome = runToEnd(runner);
+    EXPECT_EQ(outcome.events, c.events);
+    c.check(outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ProcessEnds,
+    ::testing::Values(
+        JobEnd{"ValueError", "test.raise", "value", kFailed, failsWith("ValueError", "bad value")},
+        JobEnd{"KeyError", "test.raise", "key", kFailed, failsWithTheKey},
+        JobEnd{"CancelledError", "test.raise", "cancelled", kFailed,
+               failsWith("CancelledError", "Thread cancelled with code: 7")},
+        JobEnd{"ForeignException", "test.raise", "plain", kFailed,
+               failsWith("RuntimeError", "plain failure")},
+        JobEnd{"UnsendableResult", "test.unsendable", {}, kFailed, failsWith("TypeError")},
+        JobEnd{"ExitStatus3", "test.exit", 3, kErrored, exitsWith(3)},
+        JobEnd{"ExitStatus0", "test.exit", 0, kNone, exitsWith(0)},
+        JobEnd{"Abort", "test.crash", "abort", kErrored, exitsAbnormally},
+        JobEnd{"SegmentationFault", "test.crash", "segv", kErrored, exitsAbnormally},
+        JobEnd{"Killed", "test.crash", "kill", kErrored, exitsWith(-SIGKILL)}),
+    RowName());
 
 TEST(Process, WithoutAStreamTextGoesToDerivedHandlersUnlessDiscarded) {
     class Collecting : public Process {

@@ -6,8 +6,10 @@
 #include <QTest>
 #include <QThread>
 
+#include <functional>
 #include <thread>
 #include "support/qtprinters.h"
+#include "support/rownames.h"
 
 namespace {
 
@@ -106,6 +108,38 @@ TEST(TextEditLoggerTest, TextThatHasArrivedComesBeforeALaterGuiAppendAndGoesWith
     QCoreApplication::processEvents();
     EXPECT_EQ(log.toPlainText(), "");
 }
+
+// Every way of emptying the view drops the text that has arrived, also those
+// that bypass clear(), which Qt does not let a subclass override.
+struct EmptyingWay {
+    const char* name;
+    std::function<void(TextEditLogger&)> empty;
+};
+
+class TextEditLoggerEmptied : public testing::TestWithParam<EmptyingWay> {};
+
+TEST_P(TextEditLoggerEmptied, DropsTheTextThatHasArrived) {
+    TextEditLogger log;
+    log.append("shown");
+    std::thread([&] { log.append("arrived"); }).join();
+    deliverQueuedAppends(log);
+    GetParam().empty(log);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.toPlainText(), "");
+    log.append("next");
+    EXPECT_EQ(log.toPlainText(), "next");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TextEditLoggerEmptied,
+    testing::Values(
+        EmptyingWay{"Clear", [](TextEditLogger& log) { log.clear(); }},
+        EmptyingWay{"BaseClassClear",
+                    [](TextEditLogger& log) { static_cast<QPlainTextEdit&>(log).clear(); }},
+        EmptyingWay{"ClearByName",
+                    [](TextEditLogger& log) { QMetaObject::invokeMethod(&log, "clear"); }},
+        EmptyingWay{"EmptyText", [](TextEditLogger& log) { log.setPlainText({}); }}),
+    RowName());
 
 TEST(TextEditLoggerTest, AFloodIsInsertedInWholeLinesOfBoundedSize) {
     RecordingLogger log;

@@ -1,6 +1,7 @@
 // The driver over MAFFT's real programs gives the `mafft` command's alignment
 // byte for byte, and shows progress while it runs.
-#include "realrun.h"
+#include "driverrun.h"
+#include "support/rownames.h"
 
 #include <gtest/gtest.h>
 #include <QRandomGenerator>
@@ -31,56 +32,85 @@ QString writeFamily(const QTemporaryDir& dir, const QString& name, int count, in
 
 }  // namespace
 
+// An input: a file of the shared test data, or a family written at run time.
+struct Input {
+    const char* name;
+    const char* file;
+    int count = 0, length = 0;  // a family of `count` sequences of `length` letters
+};
+
+class AlignmentOf : public ::testing::TestWithParam<Input> {
+protected:
+    QString path() {
+        const Input& input = GetParam();
+        return input.file ? dataFile(input.file)
+                          : writeFamily(dir_, QString("family-%1.fa").arg(input.count), input.count,
+                                        input.length);
+    }
+    QTemporaryDir dir_;
+};
+
 // Threaded or not, against the unthreaded command: the threads may only make it faster.
-TEST(Alignment, IdenticalToTheMafftCommandForEachStrategyWithAndWithoutThreads) {
-    QTemporaryDir families;
-    const QString inputs[] = {
-        dataFile("sh3-4.fa"),           dataFile("sh3-12-longnames.fa"),
-        dataFile("dna-6-mixedcase.fa"), dataFile("sh3-4-crlf.fa"),
-        dataFile("sh3-4-aligned.fa"),   writeFamily(families, "family-40.fa", 40, 60)};
-    for (const QString& name : inputs) {
-        QTemporaryDir dir;
-        // Our runs get the file as it is; the command gets the same text without
-        // carriage returns, since it would keep them in the names.
-        const QString normalised = dir.filePath("input.fa");
-        normaliseLineEnds(name, normalised);
-        const QByteArray ginsi = mafftCommand(kGinsi, normalised);
-        const QByteArray fftns1 = mafftCommand(kFftns1, normalised);
-        ASSERT_FALSE(ginsi.isEmpty());
-        for (const int threads : {0, 2, 5}) {
-            EXPECT_EQ(RealRun(name, "ginsi", threads).run(), ginsi) << name << ", " << threads;
-            EXPECT_EQ(RealRun(name, "fftns1", threads).run(), fftns1) << name << ", " << threads;
-            RealRun automatic(name, "auto", threads);
-            EXPECT_EQ(automatic.run(), ginsi) << name << ", " << threads;
-            EXPECT_EQ(automatic.msa.strategy, "G-INS-i");
-        }
+TEST_P(AlignmentOf, IsTheMafftCommandsForEachStrategyWithAndWithoutThreads) {
+    const QString name = path();
+    // Our runs get the file as it is; the command gets the same text without
+    // carriage returns, since it would keep them in the names.
+    const QString normalised = dir_.filePath("input.fa");
+    normaliseLineEnds(name, normalised);
+    const QByteArray ginsi = mafftCommand(kGinsi, normalised);
+    const QByteArray fftns1 = mafftCommand(kFftns1, normalised);
+    ASSERT_FALSE(ginsi.isEmpty());
+    for (const int threads : {0, 2, 5}) {
+        SCOPED_TRACE(threads);
+        EXPECT_EQ(DriverRun("ginsi", FromFile{name}, threads).run(), ginsi);
+        EXPECT_EQ(DriverRun("fftns1", FromFile{name}, threads).run(), fftns1);
+        DriverRun automatic("auto", FromFile{name}, threads);
+        EXPECT_EQ(automatic.run(), ginsi);
+        EXPECT_EQ(automatic.msa.strategy, "G-INS-i");
     }
 }
 
-TEST(Alignment, AutoCountsTheRealInputAtTheThresholds) {
+INSTANTIATE_TEST_SUITE_P(Inputs, AlignmentOf,
+                         ::testing::Values(Input{"Sh3Four", "sh3-4.fa"},
+                                           Input{"LongNames", "sh3-12-longnames.fa"},
+                                           Input{"DnaMixedCase", "dna-6-mixedcase.fa"},
+                                           Input{"CarriageReturns", "sh3-4-crlf.fa"},
+                                           Input{"AlreadyAligned", "sh3-4-aligned.fa"},
+                                           Input{"FamilyOf40", nullptr, 40, 60}),
+                         RowName());
+
+struct Threshold {
+    const char* name;
+    int count, length;
+    const char* strategy;
+};
+
+class AutoOnARealInput : public ::testing::TestWithParam<Threshold> {};
+
+TEST_P(AutoOnARealInput, CountsItAtTheThresholds) {
+    const Threshold& c = GetParam();
     QTemporaryDir dir;
-    const struct {
-        int count, length;
-        const char* name;
-    } cases[] = {
-        {199, 20, "G-INS-i"}, {200, 20, "FFT-NS-1"}, {2, 9999, "G-INS-i"}, {2, 10000, "FFT-NS-1"}};
-    for (const auto& c : cases) {
-        const QString input =
-            writeFamily(dir, QString("f%1x%2.fa").arg(c.count).arg(c.length), c.count, c.length);
-        RecordingEngine engine;
-        MafftEngine real;
-        engine.realCount = &real;
-        RealRun run(input, "auto");
-        run.run(engine);
-        EXPECT_EQ(run.msa.strategy, c.name) << c.count << " x " << c.length;
-        EXPECT_EQ(engine.routines().first(), "countlen");
-    }
+    const QString input = writeFamily(dir, "family.fa", c.count, c.length);
+    RecordingEngine engine;
+    MafftEngine real;
+    engine.realCount = &real;
+    DriverRun run("auto", FromFile{input});
+    run.run(engine);
+    EXPECT_EQ(run.msa.strategy, c.strategy);
+    EXPECT_EQ(engine.routines().first(), "countlen");
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AutoOnARealInput,
+                         ::testing::Values(Threshold{"Sequences199", 199, 20, "G-INS-i"},
+                                           Threshold{"Sequences200", 200, 20, "FFT-NS-1"},
+                                           Threshold{"Length9999", 2, 9999, "G-INS-i"},
+                                           Threshold{"Length10000", 2, 10000, "FFT-NS-1"}),
+                         RowName());
 
 TEST(Alignment, ProgressArrivesWhileTheEngineRunsAndPreHoldsOnlyTheAlignment) {
     QTemporaryDir dir;
     const QString input = writeFamily(dir, "large.fa", 400, 120);
-    RealRun run(input, "fftns1");
+    DriverRun run("fftns1", FromFile{input});
     bool preWasEmptyAtFirstProgress = false;
     run.progress->onWrite = [&](const QString&) {
         if (run.progress->writes.isEmpty())
@@ -95,25 +125,36 @@ TEST(Alignment, ProgressArrivesWhileTheEngineRunsAndPreHoldsOnlyTheAlignment) {
     EXPECT_EQ(pre, mafftCommand(kFftns1, input));
 }
 
-TEST(Alignment, AnInputWithoutSequencesIsAnErrorNotAnEmptySuccess) {
+struct NoSequence {
+    const char* name;
+    QByteArray text;
+};
+
+class AnInputWithoutSequences : public ::testing::TestWithParam<NoSequence> {};
+
+TEST_P(AnInputWithoutSequences, IsAnErrorNotAnEmptySuccess) {
     QTemporaryDir dir;
-    for (const QByteArray& text :
-         {QByteArray(""), QByteArray("ACDEFGHIK\nLMNPQ\n"), QByteArray("\n  \n")}) {
-        const QString input = dir.filePath("none.fa");
-        QFile file(input);
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(text);
-        file.close();
-        for (const char* strategy : {"fftns1", "ginsi", "auto"}) {
-            RealRun run(input, strategy);
-            try {
-                run.run();
-                ADD_FAILURE() << strategy << " succeeded on " << text.constData();
-            } catch (const ValueError& e) {
-                EXPECT_TRUE(e.message().startsWith("MAFFT found no sequence in the input."))
-                    << e.what();
-            }
-            EXPECT_TRUE(run.msa.results.isNull());
+    const QString input = dir.filePath("none.fa");
+    QFile file(input);
+    file.open(QIODevice::WriteOnly);
+    file.write(GetParam().text);
+    file.close();
+    for (const char* strategy : {"fftns1", "ginsi", "auto"}) {
+        SCOPED_TRACE(strategy);
+        DriverRun run(strategy, FromFile{input});
+        try {
+            run.run();
+            ADD_FAILURE() << "succeeded";
+        } catch (const ValueError& e) {
+            EXPECT_TRUE(e.message().startsWith("MAFFT found no sequence in the input."))
+                << e.what();
         }
+        EXPECT_TRUE(run.msa.results.isNull());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Texts, AnInputWithoutSequences,
+                         ::testing::Values(NoSequence{"Empty", ""},
+                                           NoSequence{"LettersWithoutAName", "ACDEFGHIK\nLMNPQ\n"},
+                                           NoSequence{"BlankLines", "\n  \n"}),
+                         RowName());

@@ -1,9 +1,7 @@
 // What the driver hands each routine, key for key with kinds, and what it reports.
-#include "stelvane/common/io/pushd.h"
-#include "stelvane/common/io/temporarydirectory.h"
+#include "driverrun.h"
+#include "support/rownames.h"
 #include "stelvane/tandelo/core/methods.h"
-#include "stelvane/tandelo/core/multiplesequencealignment.h"
-#include "support/coresupport.h"
 
 #include <gtest/gtest.h>
 
@@ -71,28 +69,6 @@ OptionSet disttbfastSet(const char* threads = "0-0") {
     return set;
 }
 
-// Runs the driver in a fresh working directory holding a one-sequence
-// infile, capturing what it prints; single-threaded unless a test says otherwise.
-struct DriverRun {
-    explicit DriverRun(const QString& strategy, const QByteArray& infile = ">a\nMKV\n") : msa() {
-        FileIO::open(dir->path() + "/infile", "w")->writeBytes(infile);
-        msa.vars.update_from_params(strategy);
-        msa.vars.set("numthreads", 0);
-        msa.vars.set("infilename", "infile");
-        msa.vars.progressfile = TextStreamPtr(progress);
-        msa.target = dir->path();
-    }
-    void run(Engine& engine) {
-        Pushd inside(dir->path());
-        redirect(standardStreams(), "stdout", TextStreamPtr(printed),
-                 [&](TextStreamPtr) { msa._script(engine); });
-    }
-    TemporaryDirectoryPtr dir = TemporaryDirectory::make("tandelo_test_");
-    MultipleSequenceAlignment msa;
-    std::shared_ptr<CaptureStream> printed = std::make_shared<CaptureStream>();
-    std::shared_ptr<CaptureStream> progress = std::make_shared<CaptureStream>();
-};
-
 }  // namespace
 
 TEST(Driver, EachStrategyReachesItsRoutinesWithTheirExactOptionSets) {
@@ -121,54 +97,69 @@ TEST(Driver, EachStrategyReachesItsRoutinesWithTheirExactOptionSets) {
               ">a\nAC\n");  // only standard output reaches pre
 }
 
-TEST(Driver, ThreadsReachOnlyTheStagesWhoseAlignmentTheyKeep) {
-    const struct {
-        int threads;
-        qlonglong pair, tbfast;
-        const char* disttbfast;
-    } cases[] = {{1, 1, 1, "1-1"}, {2, 2, 2, "2-2"}, {7, 7, 7, "7-7"}, {40, 40, 16, "40-16"}};
-    for (const auto& c : cases) {
-        RecordingEngine engine;
-        DriverRun ginsi("ginsi");
-        ginsi.msa.vars.set("numthreads", c.threads);
-        ginsi.run(engine);
-        EXPECT_EQ(engine.options("tbfast"), tbfastSet("16", c.pair, c.tbfast))
-            << c.threads << ": " << describe(engine.options("tbfast")).toStdString();
-        EXPECT_EQ(engine.options("dvtditr"), dvtditrSet(16)) << c.threads;  // refinement: 0
+struct Threads {
+    const char* name;
+    int threads;
+    qlonglong pair, tbfast;
+    const char* disttbfast;
+};
 
-        RecordingEngine fast;
-        DriverRun fftns1("fftns1");
-        fftns1.msa.vars.set("numthreads", c.threads);
-        fftns1.run(fast);
-        EXPECT_EQ(fast.options("disttbfast"), disttbfastSet(c.disttbfast)) << c.threads;
-    }
+class DriverThreads : public ::testing::TestWithParam<Threads> {};
+
+TEST_P(DriverThreads, ReachOnlyTheStagesWhoseAlignmentTheyKeep) {
+    const Threads& c = GetParam();
+    RecordingEngine engine;
+    DriverRun ginsi("ginsi", ">a\nMKV\n", c.threads);
+    ginsi.run(engine);
+    EXPECT_EQ(engine.options("tbfast"), tbfastSet("16", c.pair, c.tbfast))
+        << describe(engine.options("tbfast")).toStdString();
+    EXPECT_EQ(engine.options("dvtditr"), dvtditrSet(16));  // refinement: 0
+
+    RecordingEngine fast;
+    DriverRun fftns1("fftns1", ">a\nMKV\n", c.threads);
+    fftns1.run(fast);
+    EXPECT_EQ(fast.options("disttbfast"), disttbfastSet(c.disttbfast));
 }
 
-TEST(Driver, AutoPicksByCountAndLongestLengthWithStrictBounds) {
-    const struct {
-        qlonglong sequences, longest;
-        QStringList routines;
-        const char* name;
-    } cases[] = {
-        {199, 9999, {"countlen", "tbfast", "dvtditr"}, "G-INS-i"},
-        {200, 9999, {"countlen", "disttbfast"}, "FFT-NS-1"},
-        {199, 10000, {"countlen", "disttbfast"}, "FFT-NS-1"},
-        {2, 30, {"countlen", "tbfast", "dvtditr"}, "G-INS-i"},
-    };
-    for (const auto& c : cases) {
-        RecordingEngine engine;
-        engine.counts.sequences = c.sequences;
-        engine.counts.longest = c.longest;
-        DriverRun run("auto");
-        run.run(engine);
-        EXPECT_EQ(engine.routines(), c.routines) << c.sequences << " x " << c.longest;
-        EXPECT_EQ(run.msa.strategy, c.name);
-        if (c.routines.contains("disttbfast"))
-            EXPECT_EQ(engine.options("disttbfast"), disttbfastSet());
-        else
-            EXPECT_EQ(engine.options("tbfast"), tbfastSet("16"));
-    }
+INSTANTIATE_TEST_SUITE_P(Counts, DriverThreads,
+                         ::testing::Values(Threads{"One", 1, 1, 1, "1-1"},
+                                           Threads{"Two", 2, 2, 2, "2-2"},
+                                           Threads{"Seven", 7, 7, 7, "7-7"},
+                                           Threads{"FortyTbfastAtMost16", 40, 40, 16, "40-16"}),
+                         RowName());
+
+struct AutoCase {
+    const char* name;
+    qlonglong sequences, longest;
+    QStringList routines;
+    const char* strategy;
+};
+
+class DriverAuto : public ::testing::TestWithParam<AutoCase> {};
+
+TEST_P(DriverAuto, PicksByCountAndLongestLengthWithStrictBounds) {
+    const AutoCase& c = GetParam();
+    RecordingEngine engine;
+    engine.counts.sequences = c.sequences;
+    engine.counts.longest = c.longest;
+    DriverRun run("auto");
+    run.run(engine);
+    EXPECT_EQ(engine.routines(), c.routines);
+    EXPECT_EQ(run.msa.strategy, c.strategy);
+    if (c.routines.contains("disttbfast"))
+        EXPECT_EQ(engine.options("disttbfast"), disttbfastSet());
+    else
+        EXPECT_EQ(engine.options("tbfast"), tbfastSet("16"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, DriverAuto,
+    ::testing::Values(
+        AutoCase{"JustBelowBoth", 199, 9999, {"countlen", "tbfast", "dvtditr"}, "G-INS-i"},
+        AutoCase{"TwoHundredSequences", 200, 9999, {"countlen", "disttbfast"}, "FFT-NS-1"},
+        AutoCase{"TenThousandLong", 199, 10000, {"countlen", "disttbfast"}, "FFT-NS-1"},
+        AutoCase{"Small", 2, 30, {"countlen", "tbfast", "dvtditr"}, "G-INS-i"}),
+    RowName());
 
 TEST(Driver, IterationCapFollowsTheParallelisationStrategy) {
     for (const char* strategy : {"BESTFIRST", "BAATARI0"}) {
@@ -243,32 +234,29 @@ TEST(Driver, AnOptionStringThatCollidesWithADirectKeyIsRefused) {
     EXPECT_TRUE(run.msa.results.isNull());
 }
 
-TEST(Driver, AnAlignmentLeftIncompleteFailsTheRunBeforeAnythingBuildsOnIt) {
-    // MAFFT's programs exit 0 whatever their writes did, as on a full disk.
-    const struct {
-        const char* name;
-        QByteArray pre;
-    } cases[] = {
-        {"empty", ""},
-        {"cut between records", ">a\nMKV\n"},
-        {"cut inside a row", ">a\nMKV\n>b\nMK"},
-        {"rows of two lengths", ">a\nMKV\n>b\nMK\n"},
-    };
-    for (const auto& c : cases) {
-        for (const char* strategy : {"fftns1", "ginsi"}) {
-            RecordingEngine engine;
-            engine.alignment = c.pre;
-            DriverRun run(strategy, ">a\nMKV\n>b\nMKV\n");
-            try {
-                run.run(engine);
-                ADD_FAILURE() << c.name << " passed with " << strategy;
-            } catch (const EngineError& e) {
-                EXPECT_TRUE(e.message().startsWith("The alignment MAFFT wrote is incomplete"))
-                    << e.what();
-            }
-            EXPECT_EQ(engine.routines().size(), 1) << c.name;  // dvtditr never reads it
-            EXPECT_TRUE(run.msa.results.isNull());
+// MAFFT's programs exit 0 whatever their writes did, as on a full disk.
+struct Incomplete {
+    const char* name;
+    QByteArray pre;
+};
+
+class DriverIncompleteAlignment : public ::testing::TestWithParam<Incomplete> {};
+
+TEST_P(DriverIncompleteAlignment, FailsTheRunBeforeAnythingBuildsOnIt) {
+    for (const char* strategy : {"fftns1", "ginsi"}) {
+        SCOPED_TRACE(strategy);
+        RecordingEngine engine;
+        engine.alignment = GetParam().pre;
+        DriverRun run(strategy, ">a\nMKV\n>b\nMKV\n");
+        try {
+            run.run(engine);
+            ADD_FAILURE() << "passed";
+        } catch (const EngineError& e) {
+            EXPECT_TRUE(e.message().startsWith("The alignment MAFFT wrote is incomplete"))
+                << e.what();
         }
+        EXPECT_EQ(engine.routines().size(), 1);  // dvtditr never reads it
+        EXPECT_TRUE(run.msa.results.isNull());
     }
 }
 
@@ -326,3 +314,10 @@ TEST(Driver, LocalAndGeneralisedAffinePairsTakeTheirScores) {
     EXPECT_EQ(linsi.msa.strategy, "L-INS-i");
     EXPECT_EQ(einsi.msa.strategy, "E-INS-i");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cuts, DriverIncompleteAlignment,
+                         ::testing::Values(Incomplete{"Empty", ""},
+                                           Incomplete{"CutBetweenRecords", ">a\nMKV\n"},
+                                           Incomplete{"CutInsideARow", ">a\nMKV\n>b\nMK"},
+                                           Incomplete{"RowsOfTwoLengths", ">a\nMKV\n>b\nMK\n"}),
+                         RowName());

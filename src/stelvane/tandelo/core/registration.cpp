@@ -1,0 +1,13 @@
+#include "stelvane/tandelo/core/registration.h"
+
+#include "stelvane/tandelo/core/engineerror.h"
+#include "stelvane/tandelo/core/multiplesequencealignment.h"
+
+namespace stelvane::tandelo {
+
+void registerCore() {
+    registerErrorKind<EngineError>();
+    MultipleSequenceAlignment::registerLaunchJob();
+}
+
+}  // namespace stelvane::tandelo

@@ -1,0 +1,6 @@
+#include "stelvane/tandelo/core/registration.h"
+#include "support/layers.h"
+
+void registerTestLayers() {
+    stelvane::tandelo::registerCore();
+}

@@ -1,0 +1,8 @@
+#include "stelvane/tandelo/core/registration.h"
+#include "stelvane/tandelo/gui/registration.h"
+#include "support/layers.h"
+
+void registerTestLayers() {
+    stelvane::tandelo::registerCore();
+    stelvane::tandelo::registerGui();
+}

@@ -1,0 +1,4 @@
+// Runners of the toolkit alone: takeOver registers the toolkit's own jobs.
+#include "support/layers.h"
+
+void registerTestLayers() {}
