@@ -1,7 +1,6 @@
 // tandelo-align: one alignment from the command line, for pipelines. The
 // alignment goes to standard output (or --output) exactly as MAFFT writes it;
 // the report and MAFFT's progress go to standard error.
-#include "stelvane/tandelo/cli/heldlog.h"
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/redirect.h"
@@ -9,6 +8,7 @@
 #include "stelvane/common/threading/childrole.h"
 #include "stelvane/common/threading/endingsignals.h"
 #include "stelvane/common/threading/processors.h"
+#include "stelvane/tandelo/cli/heldlog.h"
 #include "stelvane/tandelo/cli/terminalprogress.h"
 #include "stelvane/tandelo/core/formats/formats.h"
 #include "stelvane/tandelo/core/methods.h"
@@ -262,11 +262,10 @@ int main(int argc, char** argv) {
                      [&](TextStreamPtr) { msa.launch(); });
             progress.succeeded();
         }
-        const QByteArray alignment =
-            formatAlignment(options.format,
-                            FileIO::open(msa.results + QStringLiteral("/pre"), QStringLiteral("r"))
-                                ->readAll(),
-                            msa.strategy);
+        const QByteArray alignment = formatAlignment(
+            options.format,
+            FileIO::open(msa.results + QStringLiteral("/pre"), QStringLiteral("r"))->readAll(),
+            msa.strategy);
         if (output)
             output->save(alignment);
         else

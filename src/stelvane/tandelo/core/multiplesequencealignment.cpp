@@ -10,6 +10,7 @@
 #include "stelvane/common/threading/relayedrun.h"
 #include "stelvane/tandelo/core/additions.h"
 #include "stelvane/tandelo/core/engineadvice.h"
+#include "stelvane/tandelo/core/engineerror.h"
 #include "stelvane/tandelo/core/formats/formats.h"
 #include "stelvane/tandelo/core/memoryestimate.h"
 #include "stelvane/tandelo/core/params.h"

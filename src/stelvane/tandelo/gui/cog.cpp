@@ -93,7 +93,11 @@ void Main::makeTransitions() {
                  QFileInfo(event.named().value(QStringLiteral("file")).toString()).fileName();
              if (name.size() > 40) name = name.left(37) + QStringLiteral("...");
              setWindowTitle(title + QStringLiteral(" - ") + name);
-             pane[QStringLiteral("input")]->setTitle(QStringLiteral("‣ Input - ") + name);
+             // A file of another format shows as the FASTA MAFFT is given; the title says which.
+             const QString format = event.named().value(QStringLiteral("format")).toString();
+             pane[QStringLiteral("input")]->setTitle(
+                 QStringLiteral("‣ Input - ") + name +
+                 (format.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(format)));
          }},
         {Action::Calc, "idle/input.raw.unknown", {"idle/input.raw.calculated"}, internal, {}},
         {Action::Run, "idle", {"running"}, external, {}},

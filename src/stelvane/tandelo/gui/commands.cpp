@@ -3,7 +3,8 @@
 
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
-#include "stelvane/common/widgets/busycursor.h"
+#include "stelvane/common/io/temporarydirectory.h"
+#include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/filedialogs.h"
 #include "stelvane/common/widgets/panel.h"
 #include "stelvane/common/widgets/searchwidget.h"
@@ -11,6 +12,7 @@
 #include "stelvane/tandelo/gui/texteditinput.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 
@@ -33,6 +35,27 @@ const QString kFlagPreviewTip = QStringLiteral(
     "The file is too large to show whole: only its top is shown, and it cannot be edited. "
     "Run aligns the whole file.");
 
+// What an open shows: the FASTA that MAFFT will be given, and the format
+// read when the file was another.
+struct Opened {
+    Preview preview;
+    QString format;
+};
+
+Opened readOpened(const QString& name, qsizetype limit, const LatestTask::Ticket& ticket) {
+    QFile file(name);
+    const QByteArray prefix = file.open(QIODevice::ReadOnly) ? file.read(1 << 16) : QByteArray();
+    const std::optional<Format> format = detectFormat(prefix, name);
+    if (!format || *format == Format::Fasta)
+        return {SeqEdit::readPreview(name, limit, true, &ticket), {}};
+    // Bad input is refused here, with its line, before any run.
+    const Converted converted = toFasta(name);
+    const auto dir = TemporaryDirectory::make(QStringLiteral("tandelo_open_"));
+    const QString fasta = dir->path() + QStringLiteral("/input.fa");
+    FileIO::open(fasta, QStringLiteral("w"))->writeBytes(converted.fasta);
+    return {SeqEdit::readPreview(fasta, limit, true, &ticket), formatName(converted.format)};
+}
+
 }  // namespace
 
 void Main::handleOpen(bool, const QString& fileName) {
@@ -54,13 +77,11 @@ void Main::handleOpen(bool, const QString& fileName) {
                     .arg(QFileInfo(name).fileName(), QString::number(100 * done / total)));
     };
     const qsizetype limit = _preview_max;
-    _inputLoad.start<Preview>(
-        [name, limit](const LatestTask::Ticket& ticket) {
-            return SeqEdit::readPreview(name, limit, true, &ticket);
-        },
-        [this, name, input](Preview preview) {
+    _inputLoad.start<Opened>(
+        [name, limit](const LatestTask::Ticket& ticket) { return readOpened(name, limit, ticket); },
+        [this, name, input](Opened opened) {
             endLoading(input, _inputFootCovered);
-            showOpened(name, std::move(preview));
+            showOpened(name, std::move(opened.preview), opened.format);
             _inputBusy.reset();
         },
         [this, input](std::exception_ptr error) {
@@ -70,12 +91,14 @@ void Main::handleOpen(bool, const QString& fileName) {
         });
 }
 
-void Main::showOpened(const QString& name, Preview preview) {
+void Main::showOpened(const QString& name, Preview preview, const QString& format) {
     Panel* input = pane[QStringLiteral("input")];
     textInput->showPreview(std::move(preview));
     input->setFooter(textInput->get_footer_text());
     textOutput->clear();
-    postAction(Action::Open, {}, {{QStringLiteral("file"), name}});
+    outputPane->setModel(nullptr);
+    postAction(Action::Open, {},
+               {{QStringLiteral("file"), name}, {QStringLiteral("format"), format}});
     setFile(name);
     input->setFlag(textInput->overflow ? std::optional<QString>(kFlagPreview) : std::nullopt);
     input->setFlagTip(textInput->overflow ? std::optional<QString>(kFlagPreviewTip) : std::nullopt);

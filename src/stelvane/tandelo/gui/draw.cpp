@@ -3,6 +3,7 @@
 #include "stelvane/tandelo/version.h"
 
 #include "stelvane/common/resources/resources.h"
+#include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/dialogs.h"
 #include "stelvane/common/widgets/searchwidget.h"
 #include "stelvane/tandelo/gui/runprogress.h"
@@ -94,7 +95,9 @@ void Main::draw() {
     textLogger = new TextEditLogger;
     textLogIO = std::make_shared<TextEditLoggerIO>(textLogger);
     stack = new QStackedLayout;
-    stack->addWidget(textOutput);
+    outputPane = new AlignmentPane(
+        textOutput, {QStringLiteral("output/alignmentView"), QStringLiteral("output/scheme")});
+    stack->addWidget(outputPane);
     stack->addWidget(textLogger);
     pane.insert(QStringLiteral("output"), makePane(this, QStringLiteral("‣ Output")));
     pane[QStringLiteral("output")]->body->addLayout(stack);

@@ -2,6 +2,7 @@
 // whole text, so a long text holds nothing up; the selections follow.
 #include "stelvane/tandelo/gui/main.h"
 
+#include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/searchwidget.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 
@@ -27,6 +28,8 @@ void Main::handleFindNext() {
         for (SeqEdit* view : views) view->moveCursor(QTextCursor::Start);
         return;
     }
+    // The alignment view finds motifs across gaps on a thread of its own.
+    if (outputPane->showsAlignment()) outputPane->view()->findNext(needle);
     QList<QString> texts;
     QList<qsizetype> starts;
     QList<const QTextDocument*> documents;

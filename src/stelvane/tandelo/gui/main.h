@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 
+class AlignmentPane;
 class HeaderOld;
 class Panel;
 class QAbstractState;
@@ -116,6 +117,8 @@ public:
     QMap<QString, Panel*> pane;
     TextEditInput* textInput = nullptr;
     TextEditOutput* textOutput = nullptr;
+    // The result as an alignment view, with the text view one toggle away.
+    AlignmentPane* outputPane = nullptr;
     TextEditLogger* textLogger = nullptr;
     std::shared_ptr<TextEditLoggerIO> textLogIO;
     RunProgress* runProgress = nullptr;  // under the log while a run works
@@ -156,7 +159,7 @@ private:
     void failRun(const ErrorPtr& error);
     bool prepareRun();
     void startRun();
-    void showOpened(const QString& name, Preview preview);
+    void showOpened(const QString& name, Preview preview, const QString& format = {});
     void showResult(quint64 run, const QString& results, const QString& strategy, Preview preview);
     void applyFind(const QString& needle, const QList<qsizetype>& found);
     // A footer saying what is loading, and the one it covered, back once done.

@@ -5,6 +5,7 @@
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/streamholder.h"
 #include "stelvane/common/threading/process.h"
+#include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/panel.h"
 #include "stelvane/tandelo/gui/runprogress.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
@@ -21,6 +22,12 @@ namespace stelvane::tandelo {
 const QString Main::handleRunWorkJob = QStringLiteral("tandelo.window.run");
 
 namespace {
+
+// What a result brings to the window: the text view's preview and the alignment.
+struct Loaded {
+    Preview preview;
+    AlignmentModelPtr model;
+};
 
 ErrorPtr internalError() {
     return std::make_shared<RuntimeError>(
@@ -113,14 +120,20 @@ void Main::handleDone(quint64 run, const QVariant& result) {
     Panel* output = pane[QStringLiteral("output")];
     showLoading(output, _outputFootCovered, QStringLiteral("the alignment"));
     const qsizetype limit = _preview_max;
-    _outputLoad.start<Preview>(
+    // The text and the alignment view's model are both made on the pool.
+    _outputLoad.start<Loaded>(
         [results, limit](const LatestTask::Ticket& ticket) {
-            return SeqEdit::readPreview(results + QStringLiteral("/pre"), limit, true, &ticket);
+            const QString pre = results + QStringLiteral("/pre");
+            Loaded loaded{SeqEdit::readPreview(pre, limit, true, &ticket), {}};
+            loaded.model = AlignmentModel::fromFile(
+                pre, [&ticket](qint64, qint64) { return !ticket.stale(); });
+            return loaded;
         },
-        [this, run, results, strategy](Preview preview) {
+        [this, run, results, strategy](Loaded loaded) {
             _outputBusy.reset();
             endLoading(pane[QStringLiteral("output")], _outputFootCovered);
-            showResult(run, results, strategy, std::move(preview));
+            outputPane->setModel(std::move(loaded.model));
+            showResult(run, results, strategy, std::move(loaded.preview));
         },
         [this](std::exception_ptr error) {
             _outputBusy.reset();

@@ -3,6 +3,7 @@
 // exit, so every setting shows what the state entered last wrote.
 #include "stelvane/tandelo/gui/main.h"
 
+#include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/panel.h"
 #include "stelvane/tandelo/gui/runprogress.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
@@ -46,7 +47,7 @@ void Main::assignStates() {
     st("idle")->assignProperty(subheader, "enabled", true);
     onEntry("idle", [this] {
         textInput->setLocked(false);
-        stack->setCurrentWidget(textOutput);
+        stack->setCurrentWidget(outputPane);
     });
 
     st("idle/input.none")->assignProperty(run, "enabled", false);
@@ -68,13 +69,13 @@ void Main::assignStates() {
     onEntry("idle/output.none", [this, output, noFlags] {
         output->setTitle(QStringLiteral("‣ Output"));
         noFlags();
-        stack->setCurrentWidget(textOutput);
+        stack->setCurrentWidget(outputPane);
     });
     st("idle/output.complete")->assignProperty(save, "enabled", true);
     onEntry("idle/output.complete", [this, output] {
         output->setTitle(resultsTitle());
         output->setFooter(textOutput->get_footer_text());
-        stack->setCurrentWidget(textOutput);
+        stack->setCurrentWidget(outputPane);
     });
     st("idle/output.failed")->assignProperty(save, "enabled", false);
     st("idle/output.failed")
@@ -90,7 +91,7 @@ void Main::assignStates() {
         ->assignProperty(outputFoot, text, QStringLiteral("Run a new analysis to update results."));
     onEntry("idle/output.updated", [this, output] {
         output->setTitle(resultsTitle() + QStringLiteral(" [outdated]"));
-        stack->setCurrentWidget(textOutput);
+        stack->setCurrentWidget(outputPane);
     });
 
     st("running")->assignProperty(run, "visible", false);

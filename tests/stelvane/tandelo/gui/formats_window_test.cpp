@@ -39,7 +39,11 @@ private:
 }  // namespace
 
 TEST_F(WindowTest, AGenBankFileRunsAndSavesAsNexus) {
-    window->handleOpen(false, writeFile("records.gb", readAll(dataFile("formats/records.gb"))));
+    openFile(writeFile("records.gb", readAll(dataFile("formats/records.gb"))));
+    // The input pane shows the FASTA MAFFT is given, and says what was read.
+    EXPECT_EQ(window->textInput->toPlainText(),
+              QString::fromUtf8(readAll(dataFile("formats/records.gb.expected.fa"))));
+    EXPECT_EQ(viewOf(*window).value("input title"), "‣ Input - records.gb (GenBank)");
     ASSERT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
     const QByteArray expected = mafftCommand(kFftns1, dataFile("formats/records.gb.expected.fa"));
     EXPECT_EQ(window->textOutput->toPlainText(), QString::fromUtf8(expected));
@@ -66,7 +70,10 @@ TEST_F(WindowTest, ADroppedStockholmFileAlignsWithoutItsGaps) {
         {QUrl::fromLocalFile(writeFile("family.sto", readAll(dataFile("formats/twoblocks.sto"))))});
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     window->textInput->dropEvent(&drop);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->file().isNull(); }, 10000));
+    settle();
     EXPECT_EQ(viewOf(*window).value("title"), "Tandelo - family.sto");
+    EXPECT_EQ(viewOf(*window).value("input title"), "‣ Input - family.sto (Stockholm)");
     ASSERT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
     EXPECT_EQ(window->textOutput->toPlainText(),
               QString::fromUtf8(mafftCommand(kFftns1, dataFile("formats/twoblocks.expected.fa"))));

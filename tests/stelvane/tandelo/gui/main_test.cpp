@@ -1,6 +1,7 @@
 // The window as built: colour scheme, widgets, actions.
 #include "window_support.h"
 
+#include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/headerold.h"
 
 #include <QApplication>
@@ -120,7 +121,8 @@ TEST_F(WindowTest, HeaderStripAndPanesAreLaidOutInOrder) {
 
     EXPECT_EQ(window->splitter->widget(0), window->pane["input"]);
     EXPECT_EQ(window->splitter->widget(1), window->pane["output"]);
-    EXPECT_EQ(window->stack->widget(0), window->textOutput);
+    EXPECT_EQ(window->stack->widget(0), window->outputPane);
+    EXPECT_EQ(window->outputPane->text(), window->textOutput);
     EXPECT_EQ(window->stack->widget(1), window->textLogger);
     EXPECT_EQ(window->pane["input"]->labelFoot->alignment() & Qt::AlignHorizontal_Mask,
               Qt::AlignLeft);

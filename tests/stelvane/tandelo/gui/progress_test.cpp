@@ -26,7 +26,7 @@ public:
     // Runs `strategy` on `family` to its end, watching the progress.
     Seen watch(const char* strategy, const QByteArray& family,
                QMessageBox::StandardButton answer = QMessageBox::Ok) {
-        window->handleOpen(false, writeFile("family.fa", family));
+        openFile(writeFile("family.fa", family));
         MessageBoxResponder responder(answer);
         window->radio[strategy]->click();
         window->action["run"]->trigger();
@@ -85,7 +85,7 @@ TEST_F(ProgressTest, AFailedOrCancelledRunTakesItsProgressAlong) {
     EXPECT_TRUE(inState("idle/output.failed"));
     EXPECT_TRUE(gone());
 
-    window->handleOpen(false, writeFile("busy.fa", proteinFamily(120, 400)));
+    openFile(writeFile("busy.fa", proteinFamily(120, 400)));
     window->radio["ginsi"]->click();
     window->action["run"]->trigger();
     ASSERT_TRUE(QTest::qWaitFor(

@@ -5,6 +5,7 @@
 #include "stelvane/common/io/rawio.h"
 #include "stelvane/common/io/temporarydirectory.h"
 #include "stelvane/common/threading/childprocess.h"
+#include "stelvane/tandelo/core/engineerror.h"
 #include "stelvane/tandelo/core/mafftfolder.h"
 
 #include <fcntl.h>
