@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Tandelo developers
+# SPDX-License-Identifier: BSD-3-Clause
 # Configures and builds into ${BUILD_DIR:-build}; extra arguments go to cmake.
 set -euo pipefail
 cd "$(dirname "$0")/.."

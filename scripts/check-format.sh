@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Tandelo developers
+# SPDX-License-Identifier: BSD-3-Clause
 # Fails, naming each place, when a C++ file under src, tests or bench is not as
 # clang-format (with the project's .clang-format) would write it. To fix:
 #   clang-format -i FILE...

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Tandelo developers
+# SPDX-License-Identifier: BSD-3-Clause
 # Installs what building, running and testing need on Debian (run as root).
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-scxml-dev libgl-dev libgtest-dev mafft

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Tandelo developers
+# SPDX-License-Identifier: BSD-3-Clause
 # Installs, builds and starts the program on the bundled example. Without a
 # display it says so and aligns the example with the command-line aligner.
 # Standard output carries only the program's own output: apt's and the build's

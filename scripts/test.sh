@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Tandelo developers
+# SPDX-License-Identifier: BSD-3-Clause
 # Installs, builds and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // Wall time of our alignment paths against the `mafft` command, same strategy,
 // same input, measured alternately in one run so that both see the same machine.
 //

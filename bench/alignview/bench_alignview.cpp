@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The alignment view against the text view, measured in this process.
 //
 //   bench_alignview all DATA_DIR     makes the inputs (MAFFT's FFT-NS-1 result for

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The benchmark's inputs, made at run time: MAFFT's FFT-NS-1 result for a
 // family, and a generated alignment of any size.

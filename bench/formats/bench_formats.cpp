@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The formats on a whole family: each input format read as the run reads its
 // input (convertInput: the file to MAFFT's FASTA) against FASTA's own path, and
 // each output format written for the family's alignment against FASTA's write.

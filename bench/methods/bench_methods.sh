@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Tandelo developers
+# SPDX-License-Identifier: BSD-3-Clause
 # Each method through tandelo-align (default threads) against its `mafft` command on
 # the shared protein families: wall time of each, their ratio, and whether the bytes
 # match. Runs alternate, the median of ROUNDS is kept.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // previewPath of a 50 MiB FASTA file (limit 52428800) against a bare QTextEdit
 // showing the same text (reading the file as UTF-8, then setPlainText): time and
 // peak memory, each run in a fresh child process of this program, the two

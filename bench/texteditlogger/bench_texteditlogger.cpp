@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // How long the GUI thread is held up while a worker thread floods the log view
 // with small appends, as the child-process watcher does with the engine's
 // progress lines. Run by hand:

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // tandelo-align with its default threads (every available processor) against the
 // `mafft` command with the same strategy, unthreaded and with `--thread N` where that
 // gives the same bytes (for G-INS-i only with `--threadit 0`, docs/threads.md).

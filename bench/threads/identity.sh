@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Tandelo developers
+# SPDX-License-Identifier: BSD-3-Clause
 # Which thread counts of MAFFT's programs keep the alignment byte-identical to the
 # unthreaded `mafft` command? Each program is called as the `mafft` script calls it,
 # with only its thread counts changed, on protein and DNA families of 2 to 10,036

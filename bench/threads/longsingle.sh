@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Tandelo developers
+# SPDX-License-Identifier: BSD-3-Clause
 # Does capping MAFFT's threads for very long single sequences keep the time?
 # One input of COUNT (default 1) related sequences of LENGTH residues (default
 # 2,000,000; generated, the same every time: copies of one ancestor with 5 %

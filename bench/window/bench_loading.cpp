@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // What the window's own reading, showing, preparing, searching and closing
 // cost the user: the GUI thread's longest stall (a 5 ms precise timer's
 // lateness) and the time until the window is usable and until all is in,

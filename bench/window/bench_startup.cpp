@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // Time from process start to the window shown with its machine started (the
 // start hook called), against a bare application showing an empty dialog.
 // Each round starts both as fresh processes of this executable, alternately,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The window's runs, measured in this process with the real engine.
 //
 //   bench_window latency DATA_DIR [ROUNDS]  G-INS-i on 50 sequences: Run clicked -> the

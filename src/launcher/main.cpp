@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The desktop program. Started by one of its own runs as that run's child, it
 // does the child's work and ends, without any window. --help and --version
 // need no display.

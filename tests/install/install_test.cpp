@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // An installation, used from where it was installed, never from the build:
 // the command-line aligner, the window, and the files the desktop reads.
 #include "support/coresupport.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The tandelo program as a desktop starts it: on a real (virtual) X display,
 // seen through its window's title, ended by signals.
 #include "stelvane/common/io/temporarydirectory.h"

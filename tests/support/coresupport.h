@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Shared helpers of the core tests: a recording engine for option sets, a
 // capturing stream, the real `mafft` command to compare alignments with, and a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Generated sequence families for alignment tests: clades of a random ancestor,
 // each member with its own substitutions, insertions and deletions, as real

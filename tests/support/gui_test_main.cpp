@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // Widget tests need the application object before any widget exists; the
 // child role still comes first, since these runners may start children.
 #include "stelvane/common/threading/childrole.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A process where pidfd_open is refused, as on kernels before 5.3, under
 // restrictive container seccomp profiles and under valgrind: a seccomp filter

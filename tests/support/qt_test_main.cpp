@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // For tests that need Qt's event loop (queued signals, QSignalSpy) without widgets.
 #include "stelvane/common/threading/childrole.h"
 #include "support/layers.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Names the rows of a value-parameterised test by their `name` member, so that
 // each row shows, fails and runs (--gtest_filter) under its own name.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Waiting for a signal that may already have come. QSignalSpy::wait waits for a
 // new emission, so a signal emitted by the call just made, or by another thread

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // How long the GUI thread was held up while the probe lived: a 5 ms precise
 // timer's worst lateness, as the window benchmark measures it.

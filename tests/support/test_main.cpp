@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // Test runners can start children of themselves, so the child role comes first.
 #include "stelvane/common/threading/childrole.h"
 #include "support/layers.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A desktop for programs under test: an X server of our own (Xvfb) and
 // xdotool to find windows by title and to press keys.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The one error hierarchy of the toolkit and the program. Every kind carries a
 // message; kinds travel between processes (see toVariant/fromVariant), so a

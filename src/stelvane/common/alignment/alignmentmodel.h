@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // An alignment held compactly: every row's cells in one contiguous buffer (a
 // byte a cell, as written), the names in another, and per-column statistics

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Reads aligned FASTA into an AlignmentModel, chunk by chunk, so that a file
 // is never held twice: the cells go straight into the model's buffer.

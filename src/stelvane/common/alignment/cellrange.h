@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A rectangle of an alignment's cells, rows and columns inclusive, and the
 // FASTA text of the cells inside it.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // What each column of an alignment holds: its most common residue (letters
 // compared without case; gaps and other signs never count) and the share of

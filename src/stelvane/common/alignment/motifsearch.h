@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Finds a motif in the rows of an alignment as the sequences read: letters
 // compared without case, gaps in the rows skipped, so "KLV" matches "K-L--V".

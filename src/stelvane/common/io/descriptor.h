@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Descriptors and system-call failures, said once for the whole toolkit: a
 // descriptor has one owner (UniqueFd), a failure becomes a FileError that ends

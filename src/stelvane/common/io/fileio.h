@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A file opened for text: "w" empties it, "a" appends, "r" reads. Writes go
 // straight to the descriptor (never buffered), so a child program that is

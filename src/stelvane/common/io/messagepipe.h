@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Message pipes between processes: one send delivers one whole message (empty
 // or many megabytes), receives return them in order, and once every sending

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A text stream over one end of a message pipe: every write is one message,
 // a read returns the cached text or exactly one fresh message.

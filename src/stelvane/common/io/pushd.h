@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A scoped change of the current directory: the previous one comes back when
 // the scope ends, normally or by an error.

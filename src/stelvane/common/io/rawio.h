@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Paths and bytes at the level of descriptors, each system call wrapped here
 // once. Paths are the exact bytes the system knows: decodePath keeps a byte

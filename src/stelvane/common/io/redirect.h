@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Scoped redirection of one slot of a stream holder. The old stream is flushed
 // and swapped out, the body runs, the new stream is flushed and the old one put

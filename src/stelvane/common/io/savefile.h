@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Writes a whole file so that a failure never costs the old one. A regular
 // file, or a name that is new, is written beside its destination and renamed

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The file a long piece of work will write, settled before the work starts so
 // that whatever can be known about it fails at once, not after the work:

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // An object with named, replaceable stream slots ("stdout", "stderr", and for
 // the program's own standard streams also "stdin"). Users write to whatever a

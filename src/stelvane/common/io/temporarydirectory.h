@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A uniquely named directory in the system's temporary folder (TMPDIR, else
 // /tmp), removed with its content when the last owning handle goes. A handle

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A write-only stream that hands every text, unchanged, to a sink's append.
 // The sink (the log view) must outlive the stream and accept appends from any

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The text-stream interface shared by files, the null device, pipe streams and
 // the log-view stream. Text is UTF-8 on the wire and on disk.

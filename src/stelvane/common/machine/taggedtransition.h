@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // One signal drives many transitions: the signal carries a tag, positional
 // arguments and named arguments, and each transition fires only for its own

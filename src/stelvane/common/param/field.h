@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A leaf of the parameter tree: one value with the metadata every new value
 // is checked against (type, allowed values, inclusive bounds). A failed

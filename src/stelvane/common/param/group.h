@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // An inner node of the parameter tree: keyed children in the order they were
 // added, assignment to a child field through the group (validated by the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // What a member-style read of a group found: one of the group's own members
 // as a value, or a node (a child, or the parent link). Reads chain through

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // What the two kinds of tree node share: a checked key, a description, an
 // optional label, extra attributes from construction and a weak link to the

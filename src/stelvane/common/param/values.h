@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Dynamically typed values of the parameter tree and how messages show them.
 // Values are QVariants; a value type is a QMetaType (an invalid one means

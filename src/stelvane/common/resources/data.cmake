@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Tandelo developers
+# SPDX-License-Identifier: BSD-3-Clause
 # Data files that travel with the program, in two layouts the resource lookup
 # tells apart (resources.h): the build places them below a data root beside the
 # executables, as a packaged distribution does; `cmake --install` places them

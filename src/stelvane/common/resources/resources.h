@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Full paths of data files that travel with the program: the toolkit's own
 // (common) resources and those of a named package. Nothing checks that the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The live children that lead process groups of their own, kept where signal
 // handlers can reach them without locks or allocation. Internal to the

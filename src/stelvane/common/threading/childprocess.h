@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // One started program, owned: the destructor ends it (and its process group)
 // if it still runs and reaps it, so no child outlives its owner or stays a

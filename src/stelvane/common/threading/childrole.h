@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Starting this very executable in a child role that runs one registered job
 // instead of the program. Every executable that starts children registers its

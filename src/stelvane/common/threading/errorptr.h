@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // An error as an outcome notification carries it: shared, immutable, keeping
 // its kind, so a receiver can test the kind or raise it again.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A descriptor that becomes readable when a child has ended and stays so, for
 // waits over several handles at once. It is the child's pidfd; where the

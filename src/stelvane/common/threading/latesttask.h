@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Work for the thread pool whose result is wanted on the GUI thread, and only
 // while nothing newer was asked for: starting again, cancel() or the task's

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Runs one registered job in a child process (this executable in the child
 // role) and watches it from a thread of its own. The child's standard output

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A job for a child runner: a function both processes know by a stable id,
 // with its arguments and, for an operation of an object, the state that

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // How many processors this process may run on: its CPU affinity, which taskset,
 // a container or a batch system may have narrowed below the machine's count.

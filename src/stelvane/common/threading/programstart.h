@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // What this process found when it started, taken first thing in main (takeOver
 // does it, before anything opens a file):

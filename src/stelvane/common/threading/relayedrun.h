@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Runs a program to its end with its standard output and error going to two
 // text streams: a stream with a descriptor is handed it directly, any other

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Unix signals delivered as a Qt signal on the thread that made the notifier.
 // The handler only writes the signal's number to a pipe, so whatever reacts

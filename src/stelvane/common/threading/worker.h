@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The child's side of a runner: the five pipe ends the child inherits, and
 // target, which runs the job there and answers through them. Built in the

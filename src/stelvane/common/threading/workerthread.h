@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Runs one function on a worker thread of this process, with cooperative
 // cancellation: the function calls check() now and then, and terminate()

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/common/widgets/alignmentcolours.h"
 
 #include <cstring>

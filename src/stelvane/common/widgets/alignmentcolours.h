@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The colours of an alignment's cells under one scheme: a background and a
 // letter colour for every byte (and, for "Percent identity", every column),

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The view's export as PNG or SVG (see alignmentview.h).
 #include "stelvane/common/widgets/alignmentview.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Where the parts of an alignment frame go, in logical pixels: the names
 // column at the left, the ruler on top, cells of one size, and the footer

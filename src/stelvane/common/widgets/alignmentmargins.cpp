@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The frame's margins: names, ruler and footer (see alignmentpainter.h).
 #include "stelvane/common/widgets/alignmentpainter.h"
 

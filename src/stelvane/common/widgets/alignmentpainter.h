@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Draws one frame of an alignment: the names frozen at the left, the ruler on
 // top, the cells, and under them the consensus row and the conservation bars.

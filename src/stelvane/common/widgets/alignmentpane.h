@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A pane that shows a result either as an alignment view or as the text
 // widget it is given, with a toggle between them (a tab stop, and an action

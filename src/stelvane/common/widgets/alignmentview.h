@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // An alignment drawn as a coloured grid: names frozen at the left (drag their
 // edge to resize), a ruler on top, the consensus row and conservation bars at

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The busy cursor over the whole application for as long as the object lives,
 // for work that holds up the GUI thread for a noticeable time.

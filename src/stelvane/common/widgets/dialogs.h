@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The dialog-level pieces of the widget kit in one include: the tool dialog,
 // the header bars, panels and the navigation footer.

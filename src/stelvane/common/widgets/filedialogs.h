@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The file dialogs a tool asks its user with, behind one seam so that tests
 // can answer them: a hook, when set, replaces every dialog.

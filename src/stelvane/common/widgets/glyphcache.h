@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Letters drawn once per colour and cell size into pixmaps with the screen's
 // pixels, so that painting thousands of cells is blitting, not text layout.

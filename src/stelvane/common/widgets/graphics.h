@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Pixmaps and icons drawn from SVG files with some of their colours replaced,
 // so that one set of drawings shows in the colours of the application's scheme.

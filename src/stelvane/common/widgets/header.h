@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A header bar for the top of a tool window that switches between the tool's
 // texts and those of the task at hand, beside a toolbar of large

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The header bar the desktop front end shows: the tool's logo, a description
 // with a citation under it, a toolbar of large text-under-icon buttons and the

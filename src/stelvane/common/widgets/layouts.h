@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A lightly shaded frame and thin line separators, for grouping and dividing
 // the parts of a tool window.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The kit's push button, and a footer of Back, Next, Exit, Cancel and New
 // buttons that a step-by-step tool switches by mode.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A titled pane with an optional flag beside the title and a footer line, and
 // the shaded strip that sits under a tool's header.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // An image label whose height follows the layout and whose width follows the
 // image's aspect ratio; the image is always scaled from the source, so

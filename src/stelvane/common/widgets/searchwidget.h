@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A search field: Return triggers the bound search action, whose icon sits at
 // the trailing end of the field, and getting the focus selects the whole text,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A read-only log view that any thread may append to. append and reset only
 // emit a signal: on the GUI thread the view changes at once, from any other

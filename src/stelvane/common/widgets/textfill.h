@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Long texts for plain-text views without holding up the event loop: a text
 // goes into a fresh document a slice at a time, each slice within a few

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The main window of a tool: asks before quitting, reports errors in a box,
 // and keeps at most one of its message boxes open, since every box goes

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // tandelo-align's progress on a terminal: one line on standard error that
 // rewrites itself (stage, bar, per cent, elapsed and time left) in place of

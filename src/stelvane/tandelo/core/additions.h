@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Adding sequences to an existing alignment (--add, --addfragments, with
 // --keeplength) and turning DNA/RNA given the wrong way round (--adjustdirection),

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // MAFFT's programs do not check their writes: on a full disk they exit 0 with
 // an alignment cut short, or an empty one, and the next program may read it

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The engine binding: MAFFT's programs countlen, disttbfast, tbfast,
 // dvtditr, dndpre and splittbfast, run without a shell from the folder found at configure time. The

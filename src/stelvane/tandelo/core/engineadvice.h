@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A failure of MAFFT's, said so that a person can act on it where we know
 // what it means; MAFFT's own words stay in its log.

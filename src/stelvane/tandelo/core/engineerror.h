@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The engine's own error kind: a MAFFT program that failed, could not start,
 // or was given input it cannot read safely. registerCore makes it travel from

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Where MAFFT's own programs live on this machine: the folder found when the
 // program was built, or, if MAFFT has moved since (another distribution's

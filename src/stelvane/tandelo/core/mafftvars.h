@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The variables that steer one alignment run, named and defaulted as in MAFFT's
 // own driver script. Each holds a text, a whole number, a real number or no

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Every method but PartTree keeps all-against-all distances: memory that grows
 // with the square of the number of sequences. Measured with MAFFT 7.505's FFT-NS-1

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The alignment methods on offer, one table shared by the driver, the window,
 // tandelo-align and anything that follows a run's stages: each method's key,

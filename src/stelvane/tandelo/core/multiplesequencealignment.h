@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The analysis object: everything one alignment needs (input, working
 // directory, strategy parameters, variables) and, after a run, where the

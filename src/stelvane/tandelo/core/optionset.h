@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // An engine option set: one-character keys (a letter, case matters, or "+")
 // in order of first appearance, each with a text, a whole number, no value,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The analysis's strategy parameters: root -> general -> strategy, whose
 // allowed values are the strategy keys with their display names.

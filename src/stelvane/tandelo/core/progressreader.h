@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Reads MAFFT's progress text as it streams and tells how far the run is:
 // the stage now running with its counter, an overall fraction that never goes

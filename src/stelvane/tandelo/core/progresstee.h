@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A progress reader that one thread feeds while another looks, and the stream
 // that feeds it: the text written to the stream goes on unchanged to the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The progress reader's figures as a person reads them.
 #include "stelvane/tandelo/core/progressreader.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // What the core registers with the toolkit: the child job of a launched
 // analysis and the engine's error kind. Every program that uses the core calls

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // One engine call with its standard output sent to `out` and its standard error
 // to the run's progress destination, both restored on every path.

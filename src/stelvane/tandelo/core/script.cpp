@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The driver of one alignment run, following MAFFT's own driver script step by
 // step so that the programs receive exactly the options the `mafft` command
 // gives them for the same strategy.

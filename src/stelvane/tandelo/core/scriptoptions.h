@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The option sets the driver hands MAFFT's alignment programs, built from the
 // variables record exactly as MAFFT's own driver script builds them: keys

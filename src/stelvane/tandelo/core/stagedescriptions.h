@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // What MAFFT's programs print while they work, as data: each program's stages
 // in order, the line that opens each, the counter that measures it and its

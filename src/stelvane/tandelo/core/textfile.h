@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // What MAFFT's readers need of a text file, and the copy that gives it to them.
 // They loop forever on lone carriage returns and on a last header line without

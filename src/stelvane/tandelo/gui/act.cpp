@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The window's actions: the toolbar's four, Find anywhere in the window, and
 // Find Next in the search field.
 #include "stelvane/tandelo/gui/main.h"

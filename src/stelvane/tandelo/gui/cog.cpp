@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The window's state machine: what is shown and enabled in each state, and
 // which event moves it where.
 #include "stelvane/tandelo/gui/main.h"

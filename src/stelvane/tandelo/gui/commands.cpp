@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The window's commands on files and views: open, save, find.
 #include "stelvane/tandelo/gui/main.h"
 

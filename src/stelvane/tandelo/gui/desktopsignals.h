@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Tells the desktop how a run of the window goes: the fraction on the
 // window's task bar entry (the launcher entry API over D-Bus, which KDE and

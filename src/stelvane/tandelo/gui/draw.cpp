@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The window's widgets: header, strategy strip, the two panes and their views.
 #include "stelvane/tandelo/gui/main.h"
 #include "stelvane/tandelo/version.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // Find next in both sequence views: searched on the pool over each view's
 // whole text, so a long text holds nothing up; the selections follow.
 #include "stelvane/tandelo/gui/main.h"

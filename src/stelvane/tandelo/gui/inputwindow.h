@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // What the input editor needs of the window that owns it: posting events,
 // the current input file, and the open command. The main window implements

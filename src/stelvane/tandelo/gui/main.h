@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The program's only window: the strategy choice, the input editor, the
 // output and log views, and the commands behind its toolbar. Its behaviour

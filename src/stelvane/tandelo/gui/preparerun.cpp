@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // A run's preparation: its working directory, and for pasted text the file
 // the engine reads, written and counted on the pool.
 #include "stelvane/tandelo/gui/main.h"

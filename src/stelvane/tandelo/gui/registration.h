@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // What the window registers with the toolkit: the process job of a run. The
 // desktop program calls it first thing in main, after registerCore and before

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The desktop program: the application, its style and the window, shown until
 // it closes. The first command-line argument, if any, is opened once the

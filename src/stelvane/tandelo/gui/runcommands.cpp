@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // Running an alignment from the window: the run's preparation, its work in a
 // child process, the outcomes delivered back, and cancelling it.
 #include "stelvane/tandelo/gui/main.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // How far a run is, under the log: the stage with its counter, a bar with the
 // overall fraction, the elapsed time and the time left. MAFFT's text is read

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/gui/seqedit.h"
 
 #include "stelvane/common/errors.h"
@@ -6,6 +8,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QMutex>
+#include <QResizeEvent>
 #include <QStringDecoder>
 #include <QTextDocument>
 #include <future>
@@ -75,6 +78,14 @@ SeqEdit::SeqEdit(QWidget* parent) : QPlainTextEdit(parent) {}
 SeqEdit::~SeqEdit() {
     _fill.reset();
     widgets::TextFill::detach(this);
+}
+
+void SeqEdit::resizeEvent(QResizeEvent* event) {
+    if (lineWrapMode() != NoWrap || event->oldSize().width() < 0)
+        return QPlainTextEdit::resizeEvent(event);
+    // The scroll bars still follow the new size.
+    QResizeEvent heightOnly(event->size(), QSize(event->size().width(), event->oldSize().height()));
+    QPlainTextEdit::resizeEvent(&heightOnly);
 }
 
 void SeqEdit::setUpSequenceView(const QString& placeholder) {

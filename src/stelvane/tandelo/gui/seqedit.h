@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A text view of sequences that can preview a FASTA file and keeps the
 // statistics of the file it previewed last, for the pane's footer.
@@ -72,6 +74,9 @@ signals:
     void filled();
 
 protected:
+    // Without line wrapping a width change leaves the layout as it is; the base
+    // would lay every block out again, seconds for a large text.
+    void resizeEvent(QResizeEvent* event) override;
     // The look both sequence views share.
     void setUpSequenceView(const QString& placeholder);
     // Replaces the whole text, in slices; the kept text follows it.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The window's colour scheme: the application palette every style sheet
 // draws from, and the colour maps of the recoloured drawings.
 #include "stelvane/tandelo/gui/main.h"

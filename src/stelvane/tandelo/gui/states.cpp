@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // What each state of the window's machine writes when it is entered: first
 // its property assignments, then its entry action. Nothing is undone on
 // exit, so every setting shows what the state entered last wrote.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The input editor: the user's sequences, typed, pasted, dropped or opened.
 // Its changes become the window events Empty and Update; a dropped file goes

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/gui/texteditlogger.h"
 
 namespace stelvane::tandelo {

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The run log: the toolkit's thread-safe log view, without MAFFT's backspaces
 // (its progress counters rewrite themselves with them on a terminal).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // Finding motifs as the sequences read, across the alignment's gaps.
 #include "stelvane/common/alignment/motifsearch.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // Working directories and the current directory when the system refuses:
 // what could not be undone is said, not forgotten.
 #include "stelvane/common/errors.h"

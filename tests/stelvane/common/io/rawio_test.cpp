@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // Paths as the system knows them (bytes, which need not be UTF-8), and reads
 // and writes that stop when told to.
 #include "stelvane/common/io/rawio.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // What saveFile promises about the file it writes, by the kind of thing the
 // name is: the bytes arrive whole, a link stays a link, a file keeps its
 // permissions, what is no regular file is written in place, a failed write is

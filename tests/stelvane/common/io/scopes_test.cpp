@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // What the scopes promise: the previous directory comes back on every path,
 // even renamed, and a working directory goes with its last owning handle only.
 #include "stelvane/common/errors.h"

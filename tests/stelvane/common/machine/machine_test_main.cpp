@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // State machines need an application object for their event loop; the child
 // role still comes first, as in every test runner.
 #include "stelvane/common/threading/childrole.h"

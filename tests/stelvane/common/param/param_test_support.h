@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Shared by the parameter tree tests: readable QString failures, error
 // expectations, and the alignment core's strategy tree.

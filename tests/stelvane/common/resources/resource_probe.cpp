@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // Answers resource requests as a program of this build would, from wherever
 // its executable lies: the first line is the layout, then one line for each
 // argument, "common:<path>" or "<package>:<path>". The argument "drop-root"

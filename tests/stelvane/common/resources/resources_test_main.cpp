@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The lookup finds its folders from the application's location, as the program does.
 #include <gtest/gtest.h>
 #include <QCoreApplication>

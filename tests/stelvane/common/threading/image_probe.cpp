@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // Starts a child of itself in the child role once a line arrives on standard
 // input, so that a test can replace or remove the executable meanwhile. The
 // child prints the name it knows its program by and "image".

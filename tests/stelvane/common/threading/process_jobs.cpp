@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The jobs the runner tests hand to children of this executable.
 #include "process_support.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // Process-wide state the toolkit takes over for a while: signal dispositions
 // come back as they were, and the processor count follows the CPU affinity.
 #include "stelvane/common/errors.h"

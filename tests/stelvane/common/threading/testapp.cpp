@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // Queued notifications need an event loop in the test thread, hence one
 // application object for the whole runner (never in a child role: gtest
 // environments only start with the tests).

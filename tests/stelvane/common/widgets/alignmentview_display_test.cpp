@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The alignment view on a real (virtual) X display: what reaches the screen
 // has the scheme's colours. The test runs itself again on an Xvfb server.
 #include "stelvane/common/widgets/alignmentview.h"

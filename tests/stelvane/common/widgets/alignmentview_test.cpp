@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The alignment view, offscreen: scheme colours at known cells, selection and
 // copy, zoom, search across gaps, export, and the pane's toggle.
 #include "stelvane/common/errors.h"

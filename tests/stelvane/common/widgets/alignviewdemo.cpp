@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // Shows an alignment in the pane as the window will, for screenshots:
 //
 //   alignviewdemo FILE [residues|identity|none] [ZOOM] [MOTIF]

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // A small tool window made of the kit's dialog pieces, under the window's
 // colour scheme, to look at; not a test.
 //

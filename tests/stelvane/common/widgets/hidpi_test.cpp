@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // Drawings on a screen of device pixel ratio 2 (see hidpi_test_main.cpp).
 #include "stelvane/common/widgets/alignmentview.h"
 #include "stelvane/common/widgets/graphics.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // Widget tests on a screen of device pixel ratio 2, as QT_SCALE_FACTOR=2 makes one.
 #include "stelvane/common/threading/childrole.h"
 #include "support/layers.h"

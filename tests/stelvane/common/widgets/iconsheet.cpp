@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // Looks at the kit's drawings the way the window shows them; not a test.
 //
 //   iconsheet sheet shot.png               toolbar icons, Normal and Disabled, as a

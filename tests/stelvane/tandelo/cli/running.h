@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // tandelo-align started through bash, as a pipeline or a hostile user starts it:
 // the script says how ("$ALIGN" is the program, $1... the arguments), the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // tandelo-align's formats: any input format aligned as its FASTA would be, the
 // output format from --format or -o's suffix, Clustal and PHYLIP byte for byte
 // as the mafft command writes them, bad input and names refused before a run.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // tandelo-align's -o as a hostile user tries it, through bash: it writes where
 // the user pointed (through a descriptor, through a link, beside or in place)
 // and keeps what the user owns (earlier content, owner, link), says what it

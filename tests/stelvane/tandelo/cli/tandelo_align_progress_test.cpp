@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // tandelo-align's progress: one self-rewriting line on a terminal, MAFFT's own
 // text on a pipe or with --verbose; the alignment the same either way.
 #include "stelvane/tandelo/cli/running.h"
@@ -80,7 +82,8 @@ TEST_F(Progress, AFailureOnATerminalSaysWhy) {
     EXPECT_EQ(onTerminal("exec \"$ALIGN\" -s ginsi \"$1\"", tty, out), 1);
     // What stays on the screen after the line is erased.
     const QByteArray shown = tty.mid(tty.lastIndexOf("\x1b[K") + 3);
-    EXPECT_TRUE(shown.startsWith("tandelo-align: MAFFT's tbfast failed")) << tty.toStdString();
+    EXPECT_TRUE(shown.startsWith("tandelo-align: The sequences contain the letter \"U\""))
+        << tty.toStdString();
     EXPECT_TRUE(out.isEmpty());
 }
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // tandelo-align as a pipeline sees it: bytes on standard output, exit status,
 // one clear line on failure, no stray files or processes.
 #include "stelvane/tandelo/core/methods.h"
@@ -116,7 +118,7 @@ TEST_F(Cli, OutputFileIsWrittenOnlyOnSuccessAndNeverTruncatedOnFailure) {
         {"headerless.fa", "MKVLAAGIV\nMKVLAGIV\n", "MAFFT found no sequence in the input."},
         {"binary.fa", binary, "is not a FASTA text file"},
         {"unknown-letter.fa", ">a\nMKVUAL\n>b\nMKVAL\n",
-         "MAFFT's tbfast failed with exit status 1"},
+         "The sequences contain the letter \"U\" (first in sequence \"a\", at position 4)"},
     };
     for (const auto& c : cases) {
         const QString input =
@@ -237,6 +239,8 @@ TEST_F(Cli, AddingAndAdjustingDirectionGiveMafftsBytesAndBadCombinationsAreRefus
         EXPECT_TRUE(o.err.contains(c.says)) << o.err.toStdString();
         EXPECT_TRUE(o.out.isEmpty());
     }
+    EXPECT_TRUE(leftovers().isEmpty());
+}
 
 // A workflow's rule keeps standard error for failures: nothing while the run
 // succeeds, and a failure still ends with its reason.

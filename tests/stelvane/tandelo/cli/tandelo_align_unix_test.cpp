@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // tandelo-align as a Unix program, tried the way pipelines and hostile users
 // try it: inputs that give their bytes once, outputs that are no regular
 // files, full disks, closed descriptors, signals and job control. Each case

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // Adding to an alignment and adjusting directions give the `mafft` command's bytes
 // on cases where they change the result; combinations that cannot work are
 // refused before any alignment program runs.

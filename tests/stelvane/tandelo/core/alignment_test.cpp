@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The driver over MAFFT's real programs gives the `mafft` command's alignment
 // byte for byte, and shows progress while it runs.
 #include "driverrun.h"

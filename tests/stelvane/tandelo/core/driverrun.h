@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The driver run as the analysis runs it in its child: in a fresh working
 // directory holding infile, with the strategy's variables, its progress and what

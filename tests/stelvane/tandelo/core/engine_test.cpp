@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The binding over MAFFT's real programs: answers, failures, and inputs that
 // make the programs loop forever when given to them as they are.
 #include "stelvane/common/io/pushd.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The readers: each format of the corpus gives the FASTA it must, and a bad or
 // truncated file is refused with its line and what is wrong.
 #include "stelvane/tandelo/core/formats/formats.h"

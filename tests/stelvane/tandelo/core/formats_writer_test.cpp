@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The writers: an alignment written in each format reads back as the same
 // alignment, names cut or joined as the format needs; Clustal and PHYLIP
 // names that would collide are refused; the programs that consume the files

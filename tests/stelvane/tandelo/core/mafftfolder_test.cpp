@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // Finding MAFFT's programs after MAFFT has moved: the folder the `mafft`
 // command on PATH names comes right after the one found at build time.
 #include "stelvane/tandelo/core/mafftfolder.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // Every method gives the bytes of its `mafft` command, threaded or not, on a
 // protein and a DNA family; PartTree also on a family of a few thousand.
 #include "stelvane/tandelo/core/methods.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The analysis object: runs isolated in a child, working directories owned and
 // removed, the programmatic entry.
 #include "stelvane/tandelo/core/multiplesequencealignment.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // A real alignment as a child-process runner's job, as the window will run it.
 #include "stelvane/common/io/streamholder.h"
 #include "stelvane/common/threading/process.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The progress reader on MAFFT's own progress text (recorded from real runs,
 // tests/data/progress) and on synthetic timed runs.
 #include "stelvane/tandelo/core/progressreader.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // One run of the driver over MAFFT's real programs in a working directory of its
 // own, with the input as the analysis copies it; single-threaded unless given threads.

@@ -1,7 +1,9 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // What the driver hands each routine, key for key with kinds, and what it reports.
 #include "driverrun.h"
-#include "support/rownames.h"
 #include "stelvane/tandelo/core/methods.h"
+#include "support/rownames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The result as an alignment view in the output pane: shown after a run,
 // one toggle from the text view, which keeps its find and save.
 #include "window_support.h"
@@ -15,6 +17,7 @@ using namespace testing_support;
 
 TEST_F(WindowTest, TheResultShowsAsAnAlignmentAndTheToggleKeepsFindAndSave) {
     const QString input = writeFile("sh3-4.fa", readAll(dataFile("sh3-4.fa")));
+    window->outputPane->toggleAction()->setChecked(true);  // the choice is remembered
     openFile(input);
     ASSERT_EQ(runToEnd("ginsi"), QStringList{"Alignment complete."});
     const QByteArray expected = mafftCommand(kGinsi, input);
@@ -48,5 +51,5 @@ TEST_F(WindowTest, TheResultShowsAsAnAlignmentAndTheToggleKeepsFindAndSave) {
     // A new input leaves no alignment behind.
     openFile(writeFile("other.fa", ">a\nACDE\n"));
     EXPECT_FALSE(pane->view()->model());
-    pane->toggleAction()->trigger();  // back to the alignment for the tests after
+    pane->toggleAction()->setChecked(true);  // back to the alignment for the tests after
 }

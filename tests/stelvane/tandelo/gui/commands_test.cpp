@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The window's commands end to end, with the real engine: open, run, save, find.
 #include "window_support.h"
 

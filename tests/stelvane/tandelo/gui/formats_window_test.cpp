@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The window with other formats: a GenBank file opened or a Stockholm file
 // dropped aligns as its FASTA would, and Save writes the format its name and
 // filter ask for.

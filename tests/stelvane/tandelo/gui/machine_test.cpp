@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The window's state machine, driven as the editor and the commands drive it,
 // and checked on what the user sees.
 #include "window_support.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The window as built: colour scheme, widgets, actions.
 #include "window_support.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The run's progress under the log, on real runs: the stage names change, the
 // bar moves and never back, and everything goes once the run is done, has
 // failed or was cancelled.

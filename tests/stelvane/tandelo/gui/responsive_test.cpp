@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The window with large inputs: what it shows of a file past the preview
 // limit, what a run of it aligns, and that reading, showing, preparing and
 // searching never hold the GUI thread up for long.
@@ -13,6 +15,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QSplitter>
 
 using namespace window_support;
 using namespace testing_support;
@@ -95,6 +98,14 @@ TEST_F(ResponsiveTest, LargeOpensResultsRunsAndSearchesKeepTheWindowResponsive) 
         EXPECT_LT(probe.longestMs(), kStallBoundMs) << "opening";
     }
     EXPECT_EQ(window->textInput->wholeText().size(), text.size());
+    {
+        // A wider or narrower view lays nothing out again (the splitter moved, the window resized).
+        StallProbe probe;
+        const QList<int> sizes = window->splitter->sizes();
+        window->splitter->setSizes({sizes[0] + 80, sizes[1] - 80});
+        drainEvents();
+        EXPECT_LT(probe.longestMs(), kStallBoundMs) << "resizing";
+    }
     EXPECT_EQ(viewOf(*window).value("input footer"), "Sequences: 20001, Lengths: 1200 - 11");
     {
         StallProbe probe;

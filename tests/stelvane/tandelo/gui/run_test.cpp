@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // Runs from the window that end otherwise than well: cancelled, failed, killed,
 // silent; the working directories they leave; and what a run costs in resources.
 #include "window_support.h"

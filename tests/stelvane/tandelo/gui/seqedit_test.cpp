@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // Previews: what is shown, what is counted, and what a failure leaves.
 #include "stelvane/tandelo/gui/seqedit.h"
 #include "stelvane/common/errors.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 // The input editor's events, drops and pastes, seen from a recording window.
 #include "stelvane/tandelo/gui/texteditinput.h"
 #include "stelvane/common/io/fileio.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The window as a user sees it, and a fixture that opens one in a private
 // temporary folder (its working directories land there).

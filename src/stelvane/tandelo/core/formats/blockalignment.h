@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Alignments laid out in blocks of "name residues" rows: Clustal (a CLUSTAL
 // header line, conservation rows that start with a blank, column counts) and

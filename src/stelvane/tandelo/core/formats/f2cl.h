@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // MAFFT's own converter f2cl, which the mafft command runs for --clustalout and
 // --phylipout: calling it gives those outputs byte for byte. It cuts names at

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // FASTQ reads: "@name", the residues (on one line or more), "+", the
 // qualities, as long as the residues. The qualities are dropped.

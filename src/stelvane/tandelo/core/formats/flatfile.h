@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The databases' flat files: GenBank and EMBL records, several per file, each
 // giving one FASTA record ("accession.version definition") with its sequence.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The sequence formats read before MAFFT runs and written after it. Every
 // input becomes the FASTA that MAFFT is given; an alignment (MAFFT's FASTA)

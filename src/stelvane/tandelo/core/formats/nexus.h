@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // NEXUS: the DATA (or CHARACTERS) block's matrix, interleaved or not, with
 // quoted names, comments in brackets and MATCHCHAR resolved; other blocks are

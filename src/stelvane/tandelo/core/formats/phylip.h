@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // PHYLIP: "taxa columns" on the first line, then the rows, sequential or
 // interleaved, with names cut to 10 characters (strict) or ending at the first

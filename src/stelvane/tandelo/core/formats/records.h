@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // What every reader and writer shares: sequences as named records, the input
 // walked line by line with its numbers, and the error that names the place.
