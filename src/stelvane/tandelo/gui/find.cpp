@@ -47,12 +47,10 @@ void Main::handleFindNext() {
                 found << findWrapping(texts[i], needle, starts[i]);
             return found;
         },
-        [this, needle, documents](QList<qsizetype> found) {
+        [this, needle, views, documents](QList<qsizetype> found) {
             // A view whose text was replaced meanwhile keeps its place.
             for (qsizetype i = 0; i < found.size(); ++i)
-                if (documents[i] !=
-                    (i == 0 ? static_cast<SeqEdit*>(textInput) : textOutput)->document())
-                    found[i] = -2;
+                if (documents[i] != views[i]->document()) found[i] = -2;
             applyFind(needle, found);
         },
         [](std::exception_ptr) {});

@@ -165,8 +165,7 @@ void SeqEdit::keepText(QString text) {
 
 QString SeqEdit::wholeText() const {
     if (filling()) return _fill->text();
-    if (_keptDocument == document() && _keptRevision == document()->revision() && !filling())
-        return _kept;
+    if (_keptDocument == document() && _keptRevision == document()->revision()) return _kept;
     return toPlainText();
 }
 
