@@ -8,10 +8,12 @@
 #include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/dialogs.h"
 #include "stelvane/common/widgets/searchwidget.h"
+#include "stelvane/tandelo/gui/methodbutton.h"
 #include "stelvane/tandelo/gui/runprogress.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 #include "stelvane/tandelo/gui/texteditlogger.h"
 
+#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
@@ -77,6 +79,11 @@ void Main::draw() {
         radio.insert(strategyKeys[i], button);
     }
     radio[QStringLiteral("auto")]->setChecked(true);
+    moreMethods = new MethodButton(strategyKeys, subheader);
+    // One group, so that a further method and the three buttons exclude each other.
+    auto* choice = new QButtonGroup(subheader);
+    for (const QString& key : strategyKeys) choice->addButton(radio[key]);
+    choice->addButton(moreMethods);
     searchWidget = new SearchWidget(subheader);
 
     auto* strip = new QHBoxLayout(subheader);
@@ -85,6 +92,7 @@ void Main::draw() {
     strip->addWidget(labelTree);
     strip->addSpacing(16);
     for (const QString& key : strategyKeys) strip->addWidget(radio[key]);
+    strip->addWidget(moreMethods);
     strip->addStretch(1);
     strip->addWidget(searchWidget);
     strip->addSpacing(4);

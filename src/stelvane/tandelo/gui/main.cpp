@@ -5,6 +5,7 @@
 #include "stelvane/common/machine/taggedtransition.h"
 #include "stelvane/common/resources/resources.h"
 #include "stelvane/common/threading/process.h"
+#include "stelvane/tandelo/core/memoryestimate.h"
 #ifdef TANDELO_HAVE_DBUS
 #include "stelvane/tandelo/gui/desktopsignals.h"
 #endif
@@ -29,6 +30,7 @@ Main::Main(QWidget* parent, StartHook init)
     const QIcon icon(resources::get_local(package, QStringLiteral("logos/mafft.ico")));
     setWindowIcon(icon.availableSizes().isEmpty() ? QIcon() : icon);
     setWindowTitle(title);
+    memoryAvailable = &availableMemory;
     resize(960, 540);
     skin();
     draw();

@@ -48,6 +48,7 @@ class TaggedTransition;
 
 namespace stelvane::tandelo {
 
+class MethodButton;
 class RunProgress;
 class TextEditInput;
 class TextEditLogger;
@@ -99,6 +100,8 @@ public:
     const QString title = QStringLiteral("Tandelo");
     const std::unique_ptr<MultipleSequenceAlignment> analysis;
     qsizetype _preview_max = 52428800;  // tests lower it
+    // The memory a run may count on, asked before a large input runs; tests replace it.
+    std::function<qint64()> memoryAvailable;
     // Declared before the runner, so that the runner (and its child) is gone
     // before the directories it works in are removed.
     TemporaryDirectoryPtr _temp;
@@ -114,7 +117,8 @@ public:
     HeaderOld* header = nullptr;
     Subheader* subheader = nullptr;
     QLabel* labelTree = nullptr;
-    QMap<QString, QRadioButton*> radio;  // iterate in strategyKeys order
+    QMap<QString, QRadioButton*> radio;   // iterate in strategyKeys order
+    MethodButton* moreMethods = nullptr;  // every other method, checked once chosen
     SearchWidget* searchWidget = nullptr;
     QMap<QString, Panel*> pane;
     TextEditInput* textInput = nullptr;
@@ -160,6 +164,8 @@ private:
     bool takeOutcome(quint64 run);
     void failRun(const ErrorPtr& error);
     bool prepareRun();
+    // Asks before a run whose distances would not fit in memory; false: not to run.
+    bool confirmLargeInput();
     void startRun();
     void showOpened(const QString& name, Preview preview, const QString& format = {});
     void showResult(quint64 run, const QString& results, const QString& strategy, Preview preview);

@@ -7,7 +7,11 @@
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/widgets/panel.h"
+#include "stelvane/tandelo/core/memoryestimate.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
+
+#include <QMessageBox>
+#include <QPointer>
 
 namespace stelvane::tandelo {
 
@@ -17,6 +21,7 @@ bool Main::prepareRun() {
         analysis->target = _temp->path();
         if (!_file.isNull()) {
             analysis->file = _file;
+            if (!confirmLargeInput()) return false;
             startRun();
             return true;
         }
@@ -44,7 +49,7 @@ bool Main::prepareRun() {
             textInput->showPreview(std::move(preview), false);
             postAction(Action::Calc);
             analysis->file = fromText;
-            startRun();
+            if (confirmLargeInput()) startRun();
         },
         [this, input](std::exception_ptr error) {
             _inputBusy.reset();
@@ -52,6 +57,21 @@ bool Main::prepareRun() {
             fail(*Error::from(error));
         });
     return true;
+}
+
+bool Main::confirmLargeInput() {
+    const QString warning = largeInputWarning(textInput->seq_num, analysis->strategyKey(),
+                                              memoryAvailable ? memoryAvailable() : 0);
+    if (warning.isEmpty()) return true;
+    auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
+                                warning.trimmed().remove(0, QStringLiteral("Warning: ").size()),
+                                QMessageBox::Yes | QMessageBox::No, this);
+    box->setInformativeText(QStringLiteral("Run anyway?"));
+    box->setDefaultButton(QMessageBox::No);
+    const QPointer<QMessageBox> guard = box;
+    const int answer = msgShow(box);
+    delete guard.data();
+    return answer == QMessageBox::Yes;
 }
 
 }  // namespace stelvane::tandelo

@@ -3,12 +3,14 @@
 // Running an alignment from the window: the run's preparation, its work in a
 // child process, the outcomes delivered back, and cancelling it.
 #include "stelvane/tandelo/gui/main.h"
+#include "stelvane/tandelo/gui/methodbutton.h"
 
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/streamholder.h"
 #include "stelvane/common/threading/process.h"
 #include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/panel.h"
+#include "stelvane/tandelo/gui/methodbutton.h"
 #include "stelvane/tandelo/gui/runprogress.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 #include "stelvane/tandelo/gui/texteditlogger.h"
@@ -52,6 +54,7 @@ void Main::handleRun() {
     endLoading(pane[QStringLiteral("input")], _inputFootCovered);
     for (const QString& key : strategyKeys)
         if (radio[key]->isChecked()) analysis->setStrategyKey(key);
+    if (moreMethods->isChecked()) analysis->setStrategyKey(moreMethods->key());
     prepareRun();
 }
 

@@ -111,7 +111,8 @@ TEST_F(WindowTest, HeaderStripAndPanesAreLaidOutInOrder) {
                       : qobject_cast<QRadioButton*>(item)
                           ? qobject_cast<QRadioButton*>(item)->text()
                           : item->metaObject()->className());
-    EXPECT_EQ(strip, QStringList({"Strategy:", "Auto", "FFT-NS-1", "G-INS-i", "SearchWidget"}));
+    EXPECT_EQ(strip, QStringList({"Strategy:", "Auto", "FFT-NS-1", "G-INS-i",
+                                  "stelvane::tandelo::MethodButton", "SearchWidget"}));
     EXPECT_EQ(window->radio["auto"]->toolTip(), "Select strategy based on data size");
     EXPECT_EQ(window->radio["fftns1"]->toolTip(),
               "Very fast; recommended for >2,000 sequences; progressive method");

@@ -172,8 +172,9 @@ TEST_F(RunTest, FailuresShowTheirReasonAndKeepTheLogInFront) {
         EXPECT_TRUE(message.contains(c.expected)) << c.name << ": " << message;
         EXPECT_TRUE(inState("idle/output.failed")) << c.name;
         EXPECT_EQ(viewOf(*window).value("page"), "log") << c.name;
-        if (c.input.contains('U'))  // MAFFT's own words stay in the log
+        if (c.input.contains('U')) {  // MAFFT's own words stay in the log
             EXPECT_TRUE(window->textLogger->toPlainText().contains("Illegal character U"));
+        }
         EXPECT_EQ(viewOf(*window).value("save"), "shown disabled") << c.name;
         EXPECT_TRUE(window->analysis->results.isNull()) << c.name;
     }
