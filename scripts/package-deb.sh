@@ -30,7 +30,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 git clone -q . "$work/tandelo"
 export SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
-export DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}"
+# Without parallel=N debhelper builds with one job, which doubles CI's time.
+export DEB_BUILD_OPTIONS="nocheck parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}"
 build() {  # build DESTINATION
     local start=$SECONDS
     (cd "$work/tandelo" && dpkg-buildpackage -us -uc -b > "$work/build.log" 2>&1) ||
