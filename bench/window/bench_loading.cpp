@@ -19,6 +19,7 @@
 #include "stelvane/tandelo/gui/main.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 #include "support/families.h"
+#include "support/stalltrace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
     const QString bigPath = work->path() + "/big62.fa";
     FileIO::open(bigPath, "w")->writeBytes(big);
 
+    StallTrace trace;
     auto w = std::make_unique<Main>();
     ToolDialog::setMessageBoxHook([](QMessageBox* box) { box->accept(); });
     w->show();

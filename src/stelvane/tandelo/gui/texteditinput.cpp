@@ -70,7 +70,13 @@ void TextEditInput::insertFromMimeData(const QMimeData* source) {
     }
     QString whole = wholeText();
     const QTextCursor cursor = textCursor();
-    whole.replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), text);
+    const qsizetype start = cursor.selectionStart(), end = cursor.selectionEnd();
+    // Into an empty editor, or over all of it, the pasted text is shared, not copied:
+    // a copy of tens of MiB would hold the window up.
+    if (start == 0 && end >= whole.size())
+        whole = text;
+    else
+        whole.replace(start, end - start, text);
     clear_meta();
     fillWith(std::move(whole));
 }

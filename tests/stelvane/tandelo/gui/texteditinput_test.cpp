@@ -130,6 +130,43 @@ TEST(TextEditInput, DroppedAndPastedTextIsPlainAndGoesToTheCursor) {
     EXPECT_FALSE(editor.document()->toHtml().contains("font-style:italic"));
 }
 
+struct LargePasteCase {
+    const char* name;
+    const char* before;
+    int start, end;  // the selection the paste replaces
+};
+
+class LargePaste : public testing::TestWithParam<LargePasteCase> {};
+
+// Above a mebi-character a paste goes in by slices; it still lands where the
+// user's cursor or selection is, and replaces exactly that.
+TEST_P(LargePaste, LandsAtTheCursorOverTheSelection) {
+    const LargePasteCase& c = GetParam();
+    RecordingWindow window;
+    TextEditInput editor(&window);
+    editor.setPlainText(c.before);
+    QTextCursor cursor = editor.textCursor();
+    cursor.setPosition(c.start);
+    cursor.setPosition(c.end, QTextCursor::KeepAnchor);
+    editor.setTextCursor(cursor);
+    const QString big = QString(">big\n") + (QString(60, QChar('W')) + '\n').repeated(17500);
+    QApplication::clipboard()->setText(big);
+    editor.paste();
+    editor.finishFill();
+    QString expected = QString::fromLatin1(c.before);
+    expected.replace(c.start, c.end - c.start, big);
+    EXPECT_EQ(editor.wholeText(), expected);
+    EXPECT_EQ(editor.toPlainText(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextEditInput, LargePaste,
+                         testing::Values(LargePasteCase{"IntoEmpty", "", 0, 0},
+                                         LargePasteCase{"AtTheCaret", ">a\nAC", 3, 3},
+                                         LargePasteCase{"OverAPart", ">a\nACDE", 4, 6},
+                                         LargePasteCase{"OverTheStart", ">a\nAC", 0, 2},
+                                         LargePasteCase{"OverAll", ">a\nAC", 0, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(TextEditInput, ViewsAreSetUpForSequences) {
     RecordingWindow window;
     TextEditInput input(&window);
