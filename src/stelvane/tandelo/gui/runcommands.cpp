@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QStateMachine>
+#include <future>
 
 namespace stelvane::tandelo {
 
@@ -125,13 +126,19 @@ void Main::handleDone(quint64 run, const QVariant& result) {
     Panel* output = pane[QStringLiteral("output")];
     showLoading(output, _outputFootCovered, QStringLiteral("the alignment"));
     const qsizetype limit = _preview_max;
-    // The text and the alignment view's model are both made on the pool.
+    // The text and the alignment view's model are made off the thread, side by side:
+    // neither needs the other, and the result waits for both.
     _outputLoad.start<Loaded>(
         [results, limit](const LatestTask::Ticket& ticket) {
             const QString pre = results + QStringLiteral("/pre");
+            auto model = std::async(std::launch::async, [&pre, &ticket] {
+                return AlignmentModel::fromFile(
+                    pre, [&ticket](qint64, qint64) { return !ticket.stale(); });
+            });
+            // Should the reading throw, the future's destructor waits for the model,
+            // which reads through references to this frame.
             Loaded loaded{SeqEdit::readPreview(pre, limit, true, &ticket), {}};
-            loaded.model = AlignmentModel::fromFile(
-                pre, [&ticket](qint64, qint64) { return !ticket.stale(); });
+            loaded.model = model.get();
             return loaded;
         },
         [this, run, results, strategy](Loaded loaded) {
