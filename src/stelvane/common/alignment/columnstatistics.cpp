@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/common/alignment/columnstatistics.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <thread>
 
 namespace stelvane {
 
@@ -16,17 +18,39 @@ int letterIndex(unsigned char cell) {
 }
 }  // namespace
 
-ColumnStatistics ColumnStatistics::compute(const char* cells, qsizetype rows, int columns) {
-    // Row by row, so that the cells are read in order and the counts (26 a
-    // column) stay in the cache for alignments of a few thousand columns.
-    std::vector<std::uint32_t> counts(size_t(columns) * kLetters, 0);
-    for (qsizetype r = 0; r < rows; ++r) {
+namespace {
+void countRows(const char* cells, qsizetype from, qsizetype to, int columns,
+               std::vector<std::uint32_t>& counts) {
+    for (qsizetype r = from; r < to; ++r) {
         const auto* row = reinterpret_cast<const unsigned char*>(cells + r * columns);
         for (int c = 0; c < columns; ++c) {
             const int letter = letterIndex(row[c]);
             if (letter >= 0) ++counts[size_t(c) * kLetters + letter];
         }
     }
+}
+}  // namespace
+
+ColumnStatistics ColumnStatistics::compute(const char* cells, qsizetype rows, int columns) {
+    // Row by row, so that the cells are read in order and the counts (26 a
+    // column) stay in the cache for alignments of a few thousand columns. A
+    // large alignment is counted in parts side by side: the view waits for it.
+    const size_t size = size_t(columns) * kLetters;
+    std::vector<std::uint32_t> counts(size, 0);
+    const qsizetype parts = qsizetype(rows) * columns < (qsizetype(4) << 20)
+                                ? 1
+                                : std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1,
+                                                        std::min<qsizetype>(rows, 4));
+    std::vector<std::vector<std::uint32_t>> partCounts(size_t(parts - 1),
+                                                       std::vector<std::uint32_t>(size, 0));
+    std::vector<std::thread> helpers;
+    for (qsizetype p = 1; p < parts; ++p)
+        helpers.emplace_back(countRows, cells, rows * p / parts, rows * (p + 1) / parts, columns,
+                             std::ref(partCounts[size_t(p - 1)]));
+    countRows(cells, 0, rows / parts, columns, counts);
+    for (std::thread& helper : helpers) helper.join();
+    for (const auto& part : partCounts)
+        for (size_t i = 0; i < size; ++i) counts[i] += part[i];
     ColumnStatistics stats;
     stats.consensus = QByteArray(columns, '-');
     stats.share.assign(size_t(columns), 0.0F);

@@ -95,6 +95,21 @@ TEST(AlignmentModel, CountsEachColumnsMostCommonLetterWithoutCaseOrGaps) {
     EXPECT_EQ(gapped->statistics().alphabet, ColumnStatistics::Alphabet::Nucleotide);
 }
 
+// Large enough to be counted in parts on several threads: every row still counts once.
+TEST(AlignmentModel, CountsALargeAlignmentInPartsAsAWhole) {
+    const int rows = 3001, columns = 1500;
+    QByteArray cells;
+    cells.reserve(qsizetype(rows) * columns);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) cells += r % 4 == 0 ? 'W' : char('A' + c % 20);
+    const ColumnStatistics stats = ColumnStatistics::compute(cells.constData(), rows, columns);
+    ASSERT_EQ(stats.consensus.size(), columns);
+    for (int c : {0, 1, 777, columns - 1}) {
+        EXPECT_EQ(stats.consensus[c], char('A' + c % 20)) << c;
+        EXPECT_FLOAT_EQ(stats.share[size_t(c)], 2250.0F / 3001.0F) << c;
+    }
+}
+
 TEST(AlignmentModel, NumbersResiduesInTheirOwnSequence) {
     const auto model = AlignmentModel::fromBytes(">a\n-AC--.D\n");
     const int expected[] = {0, 1, 2, 0, 0, 0, 3};
