@@ -7,6 +7,7 @@
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/widgets/panel.h"
+#include "stelvane/tandelo/core/formats/formats.h"
 #include "stelvane/tandelo/core/memoryestimate.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 
@@ -38,8 +39,18 @@ bool Main::prepareRun() {
     _prepare.start<Preview>(
         [dir = _temp, fromText, text = textInput->wholeText()](const LatestTask::Ticket&) {
             auto file = FileIO::open(fromText, QStringLiteral("w"));
-            file->write(text);
-            file->write(QStringLiteral("\n"));
+            // Pasted text of another format is counted as the FASTA MAFFT will be
+            // given, and bad input is refused with its line before the run.
+            const std::optional<Format> format =
+                detectFormat(QStringView(text).left(1 << 16).toUtf8());
+            if (format && *format != Format::Fasta) {
+                file->writeBytes(
+                    toFasta((text + QLatin1Char('\n')).toUtf8(), QStringLiteral("The pasted text"))
+                        .fasta);
+            } else {
+                file->write(text);
+                file->write(QStringLiteral("\n"));
+            }
             file->close();
             return SeqEdit::readPreview(fromText, -1, false);
         },

@@ -94,3 +94,29 @@ TEST(SaveDialog, TheProposedNameFollowsTheChosenFilter) {
         EXPECT_EQ(widgets::withFilterSuffix(c.name, fileFilterFor(c.format)), c.becomes);
     EXPECT_EQ(widgets::withFilterSuffix("a.fas", "All Files (*)"), "a.fas");
 }
+
+// Pasted text of another format is counted and run as the FASTA it gives; a
+// broken record is refused before any run, with its line.
+TEST_F(WindowTest, PastedGenBankTextRunsAsItsFastaAndBrokenTextIsRefused) {
+    const QByteArray genbank = readAll(dataFile("formats/records.gb"));
+    window->textInput->setPlainText(QString::fromUtf8(genbank));
+    ASSERT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
+    const QString fasta = dataFile("formats/records.gb.expected.fa");
+    EXPECT_EQ(window->textOutput->toPlainText(), QString::fromUtf8(mafftCommand(kFftns1, fasta)));
+    // The input's statistics are those of the FASTA, not of the record's text.
+    EXPECT_TRUE(window->textInput->get_footer_text().startsWith("Sequences: 2, "))
+        << window->textInput->get_footer_text().toStdString();
+
+    window->textInput->setPlainText(
+        QString::fromUtf8(genbank.left(genbank.indexOf("ORIGIN") + 40)));
+    QString message;
+    MessageBoxResponder responder([&](QMessageBox* box) {
+        message = box->informativeText();
+        box->accept();
+    });
+    window->action["run"]->trigger();
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !window->loading() && !inState("running"); }, 60000));
+    EXPECT_TRUE(window->process == nullptr);
+    EXPECT_TRUE(message.startsWith("The pasted text ")) << message.toStdString();
+}
