@@ -7,6 +7,7 @@
 #
 #   bash bench/methods/bench_methods.sh BUILD_DIR DATA_DIR [ROUNDS]
 #
+# INPUTS (default "small medium") picks the shared families: 120 and 1,036 sequences.
 # PARTTREE_SIZES (e.g. "50000 100000") adds PartTree on generated protein families of
 # those sizes: time and peak memory against `mafft --parttree`, and FFT-NS-1's.
 set -euo pipefail
@@ -40,7 +41,8 @@ run_method() {  # key input mafft-options...
         "$(echo "$a / $b" | bc -l)" "$same"
 }
 
-for input in "$out/small.fa" "$out/medium.fa"; do
+for name in ${INPUTS-small medium}; do
+    input=$out/$name.fa
     for key in linsi einsi ginsi fftnsi fftnsi2 fftns2 fftns1 nwns2 nwnsi parttree nwparttree; do
         [ "$input" = "$out/medium.fa" ] && case $key in linsi | einsi | ginsi) continue ;; esac
         case $key in
