@@ -76,9 +76,10 @@ QByteArray writeStockholm(const Records& alignment) {
     qsizetype width = 0;
     for (const Record& row : alignment) width = std::max(width, row.name.size());
     QByteArray out("# STOCKHOLM 1.0\n\n");
+    out.reserve(out.size() + qsizetype(alignment.size()) * (width + 3) + rowBytes(alignment) + 3);
     for (const Record& row : alignment)
         out.append(row.name)
-            .append(QByteArray(width + 2 - row.name.size(), ' '))
+            .append(width + 2 - row.name.size(), ' ')
             .append(row.sequence)
             .append('\n');
     return out.append("//\n");

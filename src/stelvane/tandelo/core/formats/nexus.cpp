@@ -217,11 +217,16 @@ QByteArray writeNexus(const Records& alignment) {
                                  (columns + (columns / kBlockWidth + 1) * (width + 3)));
     for (qsizetype start = 0; start < columns; start += kBlockWidth) {
         if (start > 0) out.append('\n');
-        for (size_t i = 0; i < alignment.size(); ++i)
-            out.append(names[i])
-                .append(QByteArray(width + 2 - names[i].size(), ' '))
-                .append(alignment[i].sequence.mid(start, kBlockWidth).toUpper())
-                .append('\n');
+        for (size_t i = 0; i < alignment.size(); ++i) {
+            out.append(names[i]).append(width + 2 - names[i].size(), ' ');
+            const QByteArray& row = alignment[i].sequence;
+            const qsizetype from = out.size();
+            out.append(row.constData() + std::min(start, row.size()),
+                       std::clamp<qsizetype>(row.size() - start, 0, kBlockWidth));
+            for (char* at = out.data() + from; at < out.data() + out.size(); ++at)
+                if (*at >= 'a' && *at <= 'z') *at = char(*at - 'a' + 'A');
+            out.append('\n');
+        }
     }
     return out.append("  ;\nEND;\n");
 }

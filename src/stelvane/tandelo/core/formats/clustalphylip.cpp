@@ -1,0 +1,156 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
+#include "stelvane/tandelo/core/formats/clustalphylip.h"
+
+#include "stelvane/tandelo/core/formats/f2cl.h"
+#include "stelvane/tandelo/core/formats/f2clrows.h"
+
+#include <array>
+#include <cstring>
+#include <initializer_list>
+
+namespace stelvane::tandelo::formats {
+
+namespace {
+
+constexpr quint32 kStrong = 0x000001ff, kWeak = 0x000ffe00;
+constexpr quint32 kNoGap = 1u << 30, kSame = 1u << 31;
+
+// What f2cl knows of each byte: its capital, whether it may be marked at all,
+// and the groups (strong bits first, weaker after) its capital belongs to.
+struct Alphabet {
+    std::array<unsigned char, 256> upper{};
+    std::array<bool, 256> marked{};
+    std::array<quint32, 256> groups{};
+};
+
+Alphabet alphabetFor(bool nucleotides) {
+    Alphabet alphabet;
+    for (int c = 0; c < 256; ++c)
+        alphabet.upper[size_t(c)] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c);
+    const char* letters = nucleotides ? "ACGTU" : "ACDEFGHIKLMNPQRSTVWY";
+    for (const char* c = letters; *c; ++c)
+        alphabet.marked[uchar(*c)] = alphabet.marked[uchar(*c | 0x20)] = true;
+    alphabet.marked[0xff] = true;  // f2cl's toupper(EOF) quirk: 0xff counts as a residue
+    auto add = [&](std::initializer_list<const char*> groups, int bit) {
+        for (const char* group : groups) {
+            for (const char* c = group; *c; ++c)
+                for (const char letter : {*c, char(*c | 0x20)})
+                    alphabet.groups[uchar(letter)] |= 1u << bit;
+            ++bit;
+        }
+    };
+    if (nucleotides) {
+        add({"TU"}, 0);
+        add({"AG", "CT"}, 9);
+    } else {
+        add({"STA", "NEQK", "NHQK", "NDEQ", "QHRK", "MILV", "MILF", "HY", "FYW"}, 0);
+        add({"CSA", "ATV", "SAG", "STNK", "STPA", "SGND", "SNDEQK", "NDEQHK", "NEQHRK", "FVLIM",
+             "HFY"},
+            9);
+    }
+    return alphabet;
+}
+
+}  // namespace
+
+QByteArray clustalMarks(const F2clRows& rows) {
+    const Alphabet alphabet = alphabetFor(rows.nucleotides());
+    const qsizetype width = rows.width();
+    std::vector<quint32> state(size_t(width), ~0u);
+    std::array<quint32, 256> keep{};
+    for (int c = 0; c < 256; ++c)
+        keep[size_t(c)] = alphabet.groups[size_t(c)] | (c == '-' || c == ' ' ? 0 : kNoGap);
+    std::vector<unsigned char> first(static_cast<size_t>(width));
+    if (rows.count() > 0)
+        for (qsizetype i = 0; i < width; ++i)
+            first[size_t(i)] = alphabet.upper[uchar(rows.row(0)[i])];
+    // Row by row, each column keeps what still holds for all its residues.
+    for (qsizetype j = 0; j < rows.count(); ++j) {
+        const unsigned char* row = reinterpret_cast<const unsigned char*>(rows.row(j));
+        for (qsizetype i = 0; i < width; ++i) {
+            const unsigned char c = row[i];
+            state[size_t(i)] &= keep[c] | (alphabet.upper[c] == first[size_t(i)] ? kSame : 0);
+        }
+    }
+    QByteArray marks(width, ' ');
+    for (qsizetype i = 0; i < width; ++i) {
+        const quint32 s = state[size_t(i)];
+        if (!(s & kNoGap) || !alphabet.marked[first[size_t(i)]]) continue;
+        marks[i] = s & kSame ? '*' : s & kStrong ? ':' : s & kWeak ? '.' : ' ';
+    }
+    return marks;
+}
+
+namespace {
+
+void put(char*& out, QByteArrayView bytes) {
+    std::memcpy(out, bytes.data(), size_t(bytes.size()));
+    out += bytes.size();
+}
+
+void putPadded(char*& out, QByteArrayView bytes, qsizetype width) {
+    put(out, bytes);
+    std::memset(out, ' ', size_t(width - bytes.size()));
+    out += width - bytes.size();
+}
+
+}  // namespace
+
+QByteArray writeMafftClustal(const QByteArray& alignment, const QString& method) {
+    const auto rows = F2clRows::read(alignment);
+    if (!rows) return runF2cl(alignment, {"-n", "-1", "-c", method, "-N"});
+    constexpr qsizetype kName = 15, kBlock = 60;
+    const QByteArray header =
+        "CLUSTAL format alignment by MAFFT " + method.toUtf8() + " (v" + f2clVersion() + ")\n\n";
+    const QByteArray marks = clustalMarks(*rows);
+    const qsizetype width = rows->width(), blocks = (width + kBlock - 1) / kBlock;
+    QByteArray out(header.size() + blocks * (1 + (rows->count() + 1) * (kName + 2)) +
+                       (rows->count() + 1) * width,
+                   Qt::Uninitialized);
+    char* at = out.data();
+    put(at, header);
+    for (qsizetype pos = 0; pos < width; pos += kBlock) {
+        const qsizetype columns = std::min(kBlock, width - pos);
+        *at++ = '\n';
+        for (qsizetype j = 0; j < rows->count(); ++j) {
+            putPadded(at, rows->cutName(j, kName), kName + 1);
+            put(at, QByteArrayView(rows->row(j) + pos, columns));
+            *at++ = '\n';
+        }
+        putPadded(at, {}, kName + 1);
+        put(at, QByteArrayView(marks.constData() + pos, columns));
+        *at++ = '\n';
+    }
+    out.truncate(at - out.constData());
+    return out;
+}
+
+QByteArray writeMafftPhylip(const QByteArray& alignment) {
+    const auto rows = F2clRows::read(alignment);
+    if (!rows) return runF2cl(alignment, {"-n", "-1", "-y"});
+    constexpr qsizetype kName = 10, kBlock = 50, kGroup = 10;
+    const qsizetype width = rows->width(), blocks = (width + kBlock - 1) / kBlock;
+    const QByteArray header =
+        ' ' + QByteArray::number(rows->count()) + ' ' + QByteArray::number(width) + '\n';
+    QByteArray out(header.size() + blocks * (1 + rows->count() * (kName + 1 + kBlock / kGroup)) +
+                       rows->count() * width,
+                   Qt::Uninitialized);
+    char* at = out.data();
+    put(at, header);
+    for (qsizetype pos = 0; pos < width; pos += kBlock) {
+        for (qsizetype j = 0; j < rows->count(); ++j) {
+            putPadded(at, pos == 0 ? rows->cutName(j, kName) : QByteArrayView(), kName);
+            for (qsizetype group = pos; group < std::min(pos + kBlock, width); group += kGroup) {
+                *at++ = ' ';
+                put(at, QByteArrayView(rows->row(j) + group, std::min(kGroup, width - group)));
+            }
+            *at++ = '\n';
+        }
+        *at++ = '\n';
+    }
+    out.truncate(at - out.constData());
+    return out;
+}
+
+}  // namespace stelvane::tandelo::formats
