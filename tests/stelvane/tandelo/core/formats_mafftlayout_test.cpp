@@ -93,6 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                        QByteArray(120, 'K') + "\n>d\n" + QByteArray(50, 'W') + "\n"},
         CornerCase{"RaggedRowsGetBlanks", ">a\nMKVLA\n>b\nMKV\n>c\n\n>d\nMKVLAGG\n"},
         CornerCase{"WrappedRowsAndStrayBlanks", ">a\nMK V\nLA\r\n>b\n  MKVLA\n\n>c\nMKV\nLA  \n"},
+        CornerCase{"LinesOfOddLengths", ">a\nMKV\nLAGG\nA\n>b\nMKVLAGGA\n>c\nMKVL\nAGGA\n\n"},
+        CornerCase{"NoLineFeedAtTheEnd", ">a\nMKVL\nAG\n>b\nMKVL\nAG"},
         CornerCase{"TextBeforeTheFirstRow", "some words\n\n>a\nMKV\n>b\nMKL\n"},
         CornerCase{"NoRowsAtAll", ""}, CornerCase{"NoColumns", ">a\n>b\n"},
         CornerCase{"LowerCaseAndUnusualLetters",

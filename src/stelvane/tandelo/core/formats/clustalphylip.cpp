@@ -61,22 +61,25 @@ QByteArray clustalMarks(const F2clRows& rows) {
     std::array<quint32, 256> keep{};
     for (int c = 0; c < 256; ++c)
         keep[size_t(c)] = alphabet.groups[size_t(c)] | (c == '-' || c == ' ' ? 0 : kNoGap);
-    std::vector<unsigned char> first(static_cast<size_t>(width));
-    if (rows.count() > 0)
-        for (qsizetype i = 0; i < width; ++i)
-            first[size_t(i)] = alphabet.upper[uchar(rows.row(0)[i])];
+    QByteArray first(width, ' ');
+    if (rows.count() > 0) rows.copy(0, 0, width, first.data());
+    for (char& c : first) c = char(alphabet.upper[uchar(c)]);
     // Row by row, each column keeps what still holds for all its residues.
     for (qsizetype j = 0; j < rows.count(); ++j) {
-        const unsigned char* row = reinterpret_cast<const unsigned char*>(rows.row(j));
-        for (qsizetype i = 0; i < width; ++i) {
-            const unsigned char c = row[i];
-            state[size_t(i)] &= keep[c] | (alphabet.upper[c] == first[size_t(i)] ? kSame : 0);
-        }
+        rows.eachPiece(j, [&](qsizetype column, const char* piece, qsizetype n) {
+            quint32* at = state.data() + column;
+            const char* firsts = first.constData() + column;
+            for (qsizetype k = 0; k < n; ++k) {
+                const unsigned char c = uchar(piece[k]);
+                at[k] &= keep[c] | (alphabet.upper[c] == uchar(firsts[k]) ? kSame : 0);
+            }
+        });
+        for (qsizetype i = rows.length(j); i < width; ++i) state[size_t(i)] &= ~kNoGap;
     }
     QByteArray marks(width, ' ');
     for (qsizetype i = 0; i < width; ++i) {
         const quint32 s = state[size_t(i)];
-        if (!(s & kNoGap) || !alphabet.marked[first[size_t(i)]]) continue;
+        if (!(s & kNoGap) || !alphabet.marked[uchar(first[i])]) continue;
         marks[i] = s & kSame ? '*' : s & kStrong ? ':' : s & kWeak ? '.' : ' ';
     }
     return marks;
@@ -115,7 +118,8 @@ QByteArray writeMafftClustal(const QByteArray& alignment, const QString& method)
         *at++ = '\n';
         for (qsizetype j = 0; j < rows->count(); ++j) {
             putPadded(at, rows->cutName(j, kName), kName + 1);
-            put(at, QByteArrayView(rows->row(j) + pos, columns));
+            rows->copy(j, pos, columns, at);
+            at += columns;
             *at++ = '\n';
         }
         putPadded(at, {}, kName + 1);
@@ -143,7 +147,8 @@ QByteArray writeMafftPhylip(const QByteArray& alignment) {
             putPadded(at, pos == 0 ? rows->cutName(j, kName) : QByteArrayView(), kName);
             for (qsizetype group = pos; group < std::min(pos + kBlock, width); group += kGroup) {
                 *at++ = ' ';
-                put(at, QByteArrayView(rows->row(j) + group, std::min(kGroup, width - group)));
+                rows->copy(j, group, std::min(kGroup, width - group), at);
+                at += std::min(kGroup, width - group);
             }
             *at++ = '\n';
         }

@@ -3,6 +3,7 @@
 #include "stelvane/tandelo/core/formats/nexus.h"
 
 #include <QHash>
+#include <array>
 
 namespace stelvane::tandelo::formats {
 
@@ -172,23 +173,30 @@ Records readNexus(const QByteArray& text, const QString& fileName) {
 }
 
 QByteArray nexusDataType(const Records& alignment) {
-    qsizetype nucleotides = 0, letters = 0;
-    bool t = false, u = false, other = false;
+    // Per byte: 1 a letter, 2 a nucleotide (ACGTUN), 4 another letter than the
+    // nucleotide ambiguity codes, 8 T, 16 U.
+    std::array<unsigned char, 256> kind{};
+    for (int c = 0; c < 256; ++c) {
+        if (!std::isalpha(c)) continue;
+        const char upper = char(std::toupper(c));
+        kind[size_t(c)] = 1 | (QByteArrayView("ACGTUN").contains(upper) ? 2 : 0) |
+                          (!QByteArrayView("ACGTUNRYKMSWBDHV").contains(upper) ? 4 : 0) |
+                          (upper == 'T' ? 8 : 0) | (upper == 'U' ? 16 : 0);
+    }
+    std::array<qsizetype, 256> counts{};
     for (const Record& row : alignment)
-        for (const char c : row.sequence) {
-            if (!std::isalpha(uchar(c))) continue;
-            ++letters;
-            const char upper = char(std::toupper(uchar(c)));
-            t = t || upper == 'T';
-            u = u || upper == 'U';
-            if (QByteArrayView("ACGTUN").contains(upper))
-                ++nucleotides;
-            else if (!QByteArrayView("RYKMSWBDHV").contains(upper))
-                other = true;
-        }
+        for (const char c : row.sequence) ++counts[uchar(c)];
+    qsizetype nucleotides = 0, letters = 0;
+    unsigned seen = 0;
+    for (int c = 0; c < 256; ++c) {
+        if (!counts[size_t(c)] || !kind[size_t(c)]) continue;
+        letters += counts[size_t(c)];
+        if (kind[size_t(c)] & 2) nucleotides += counts[size_t(c)];
+        seen |= kind[size_t(c)];
+    }
     // As MAFFT decides: mostly ACGTUN makes nucleotides.
-    if (other || letters == 0 || nucleotides * 10 < letters * 9) return "PROTEIN";
-    return u && !t ? "RNA" : "DNA";
+    if ((seen & 4) || letters == 0 || nucleotides * 10 < letters * 9) return "PROTEIN";
+    return (seen & 16) && !(seen & 8) ? "RNA" : "DNA";
 }
 
 namespace {

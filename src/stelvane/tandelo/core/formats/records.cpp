@@ -62,16 +62,29 @@ QByteArrayView trimmed(QByteArrayView text) {
     return text.sliced(start, end - start);
 }
 
+namespace {
+// Appends the bytes of `text` that `keep` accepts, through a pointer rather
+// than byte by byte: readers call this for every residue of a file.
+template <class Keep>
+void appendKept(QByteArray& out, QByteArrayView text, Keep keep) {
+    const qsizetype before = out.size();
+    out.resize(before + text.size());
+    char* at = out.data() + before;
+    for (const char c : text) {
+        *at = c;
+        at += keep(c);
+    }
+    out.truncate(at - out.constData());
+}
+}  // namespace
+
 void appendResidues(QByteArray& sequence, QByteArrayView text) {
-    for (const char c : text)
-        if (!isBlank(c) && !(c >= '0' && c <= '9')) sequence.append(c);
+    appendKept(sequence, text, [](char c) { return !isBlank(c) && !(c >= '0' && c <= '9'); });
 }
 
 QByteArray ungapped(const QByteArray& sequence) {
     QByteArray out;
-    out.reserve(sequence.size());
-    for (const char c : sequence)
-        if (c != '-' && c != '.' && c != '~') out.append(c);
+    appendKept(out, sequence, [](char c) { return c != '-' && c != '.' && c != '~'; });
     return out;
 }
 
