@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <array>
+#include <deque>
 
 namespace stelvane::tandelo::formats {
 
@@ -12,7 +13,7 @@ namespace {
 constexpr qsizetype kBlockWidth = 60;
 
 struct Token {
-    QByteArray text;
+    QByteArrayView text;  // into the file, or into Tokens::unquoted
     qsizetype line = 0;
     bool quoted = false;
     bool is(const char* word) const {
@@ -24,9 +25,16 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n';
 }
 
+struct Tokens {
+    std::vector<Token> list;
+    std::deque<QByteArray> unquoted;  // quoted names without their quotes, at fixed places
+};
+
 // Words, quoted words, ';' and '=' apart, with the line each starts on.
-std::vector<Token> tokenise(const QByteArray& text, LineCursor& lines) {
-    std::vector<Token> tokens;
+Tokens tokenise(const QByteArray& text, LineCursor& lines) {
+    Tokens found;
+    std::vector<Token>& tokens = found.list;
+    tokens.reserve(size_t(text.size() / 32));
     qsizetype line = 1;
     for (qsizetype i = 0; i < text.size();) {
         const char c = text[i];
@@ -45,33 +53,35 @@ std::vector<Token> tokenise(const QByteArray& text, LineCursor& lines) {
             ++i;
         } else if (c == '\'') {
             Token token{{}, line, true};
+            QByteArray& name = found.unquoted.emplace_back();
             for (++i;; ++i) {
                 if (i >= text.size())
                     lines.failAt(token.line, QStringLiteral("the quoted name is never closed"));
                 if (text[i] == '\'' && i + 1 < text.size() && text[i + 1] == '\'') {
-                    token.text.append('\'');
+                    name.append('\'');
                     ++i;
                 } else if (text[i] == '\'') {
                     break;
                 } else {
                     if (text[i] == '\n') ++line;
-                    token.text.append(text[i]);
+                    name.append(text[i]);
                 }
             }
             ++i;
-            tokens.push_back(std::move(token));
+            token.text = name;
+            tokens.push_back(token);
         } else if (c == ';' || c == '=') {
-            tokens.push_back({QByteArray(1, c), line, false});
+            tokens.push_back({c == ';' ? ";" : "=", line, false});
             ++i;
         } else {
             const qsizetype start = i;
             while (i < text.size() && !isSpace(text[i]) && text[i] != ';' && text[i] != '=' &&
                    text[i] != '[' && text[i] != '\'')
                 ++i;
-            tokens.push_back({text.mid(start, i - start), line, false});
+            tokens.push_back({QByteArrayView(text).sliced(start, i - start), line, false});
         }
     }
-    return tokens;
+    return found;
 }
 
 struct Matrix {
@@ -84,7 +94,8 @@ struct Matrix {
 
 Records readNexus(const QByteArray& text, const QString& fileName) {
     LineCursor lines(text, fileName);
-    const std::vector<Token> tokens = tokenise(text, lines);
+    const Tokens found = tokenise(text, lines);
+    const std::vector<Token>& tokens = found.list;
     size_t at = 1;  // after #NEXUS
     auto more = [&](const char* what) {
         if (at >= tokens.size()) lines.failAtEnd(QString::fromLatin1(what));
@@ -102,7 +113,8 @@ Records readNexus(const QByteArray& text, const QString& fileName) {
     }
     at += 2;
     auto value = [&](size_t& i) {
-        if (i + 2 < tokens.size() && tokens[i + 1].text == "=") return tokens[i += 2].text;
+        if (i + 2 < tokens.size() && tokens[i + 1].text == "=")
+            return tokens[i += 2].text.toByteArray();
         return QByteArray();
     };
     for (;;) {
@@ -123,15 +135,22 @@ Records readNexus(const QByteArray& text, const QString& fileName) {
     ++at;
     Records records;
     QHash<QByteArray, size_t> index;
+    size_t expected = 0;  // interleaved blocks repeat the taxa in one order
     const auto findOrAdd = [&](const Token& name) -> Record& {
-        if (const auto found = index.constFind(name.text); found != index.constEnd())
-            return records[*found];
+        if (!records.empty() && records[expected % records.size()].name == name.text)
+            return records[expected++ % records.size()];
+        if (const auto known = index.constFind(name.text.toByteArray());
+            known != index.constEnd()) {
+            expected = *known + 1;
+            return records[*known];
+        }
         if (matrix.taxa > 0 && qsizetype(records.size()) == matrix.taxa)
             lines.failAt(name.line, QStringLiteral("%1 is one taxon more than NTAX=%2")
                                         .arg(shown(name.text))
                                         .arg(matrix.taxa));
-        index.insert(name.text, records.size());
-        records.push_back({name.text, {}});
+        index.insert(name.text.toByteArray(), records.size());
+        records.push_back({name.text.toByteArray(), {}});
+        expected = records.size();
         return records.back();
     };
     while (!more("the matrix's closing ';'").is(";")) {

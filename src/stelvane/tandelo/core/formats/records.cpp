@@ -68,6 +68,8 @@ namespace {
 template <class Keep>
 void appendKept(QByteArray& out, QByteArrayView text, Keep keep) {
     const qsizetype before = out.size();
+    if (out.capacity() < before + text.size())
+        out.reserve(std::max(before + text.size(), 2 * out.capacity()));
     out.resize(before + text.size());
     char* at = out.data() + before;
     for (const char c : text) {
