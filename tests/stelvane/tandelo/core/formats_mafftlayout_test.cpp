@@ -4,6 +4,7 @@
 // our writers against the `mafft` command's --clustalout and --phylipout for
 // several methods, and against f2cl itself on alignments made to reach its
 // corners (names, counts, widths, the conservation groups).
+#include "stelvane/tandelo/core/engineerror.h"
 #include "stelvane/tandelo/core/formats/f2cl.h"
 #include "stelvane/tandelo/core/formats/formats.h"
 #include "support/coresupport.h"
@@ -110,6 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
                                                  "UTAG\n>b\n" + QByteArray(75, 'A') +
                                                  QByteArray(25, 'L') + "TUGA\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A row f2cl stops at ('=' inside it) is left to f2cl, which says it failed.
+TEST(LikeF2clOnOddText, LeavesItToF2cl) {
+    const QByteArray odd = ">a\nMK=V\n>b\nMKLV\n";
+    EXPECT_THROW(formatAlignment(Format::Clustal, odd, "FFT-NS-2"), EngineError);
+    EXPECT_THROW(formatAlignment(Format::Phylip, odd), EngineError);
+}
 
 // Columns drawn from small pools, so that every group and its near misses show up.
 TEST(LikeF2clOnRandomColumns, ProteinAndNucleotides) {

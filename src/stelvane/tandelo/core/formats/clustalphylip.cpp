@@ -100,6 +100,14 @@ void putPadded(char*& out, QByteArrayView bytes, qsizetype width) {
 
 }  // namespace
 
+// Every row's line of a block has the same length, so the output is laid out
+// first and each row written whole from one copy of it, block after block:
+// its residues are read once, in order.
+struct Layout {
+    std::vector<qsizetype> start, line;  // per block: its first row's line, a line's length
+    qsizetype size = 0;
+};
+
 QByteArray writeMafftClustal(const QByteArray& alignment, const QString& method) {
     const auto rows = F2clRows::read(alignment);
     if (!rows) return runF2cl(alignment, {"-n", "-1", "-c", method, "-N"});
@@ -107,26 +115,28 @@ QByteArray writeMafftClustal(const QByteArray& alignment, const QString& method)
     const QByteArray header =
         "CLUSTAL format alignment by MAFFT " + method.toUtf8() + " (v" + f2clVersion() + ")\n\n";
     const QByteArray marks = clustalMarks(*rows);
-    const qsizetype width = rows->width(), blocks = (width + kBlock - 1) / kBlock;
-    QByteArray out(header.size() + blocks * (1 + (rows->count() + 1) * (kName + 2)) +
-                       (rows->count() + 1) * width,
-                   Qt::Uninitialized);
+    const qsizetype width = rows->width(), count = rows->count();
+    Layout layout{{}, {}, header.size()};
+    for (qsizetype pos = 0; pos < width; pos += kBlock) {
+        layout.start.push_back(layout.size + 1);  // after the blank line
+        layout.line.push_back(kName + 1 + std::min(kBlock, width - pos) + 1);
+        layout.size += 1 + (count + 1) * layout.line.back();  // the rows, then the marks
+    }
+    QByteArray out(layout.size, Qt::Uninitialized), row(width, ' ');
     char* at = out.data();
     put(at, header);
-    for (qsizetype pos = 0; pos < width; pos += kBlock) {
-        const qsizetype columns = std::min(kBlock, width - pos);
-        *at++ = '\n';
-        for (qsizetype j = 0; j < rows->count(); ++j) {
-            putPadded(at, rows->cutName(j, kName), kName + 1);
-            rows->copy(j, pos, columns, at);
-            at += columns;
-            *at++ = '\n';
+    for (qsizetype j = 0; j <= count; ++j) {
+        if (j < count) rows->copy(j, 0, width, row.data());
+        const char* residues = j < count ? row.constData() : marks.constData();
+        for (size_t block = 0; block < layout.start.size(); ++block) {
+            at = out.data() + layout.start[block] + j * layout.line[block];
+            if (j == 0) at[-1] = '\n';
+            putPadded(at, j < count ? rows->cutName(j, kName) : QByteArrayView(), kName + 1);
+            put(at, QByteArrayView(residues + qsizetype(block) * kBlock,
+                                   layout.line[block] - kName - 2));
+            *at = '\n';
         }
-        putPadded(at, {}, kName + 1);
-        put(at, QByteArrayView(marks.constData() + pos, columns));
-        *at++ = '\n';
     }
-    out.truncate(at - out.constData());
     return out;
 }
 
@@ -134,27 +144,34 @@ QByteArray writeMafftPhylip(const QByteArray& alignment) {
     const auto rows = F2clRows::read(alignment);
     if (!rows) return runF2cl(alignment, {"-n", "-1", "-y"});
     constexpr qsizetype kName = 10, kBlock = 50, kGroup = 10;
-    const qsizetype width = rows->width(), blocks = (width + kBlock - 1) / kBlock;
+    const qsizetype width = rows->width(), count = rows->count();
     const QByteArray header =
-        ' ' + QByteArray::number(rows->count()) + ' ' + QByteArray::number(width) + '\n';
-    QByteArray out(header.size() + blocks * (1 + rows->count() * (kName + 1 + kBlock / kGroup)) +
-                       rows->count() * width,
-                   Qt::Uninitialized);
+        ' ' + QByteArray::number(count) + ' ' + QByteArray::number(width) + '\n';
+    Layout layout{{}, {}, header.size()};
+    for (qsizetype pos = 0; pos < width; pos += kBlock) {
+        const qsizetype columns = std::min(kBlock, width - pos);
+        layout.start.push_back(layout.size);
+        layout.line.push_back(kName + (columns + kGroup - 1) / kGroup + columns + 1);
+        layout.size += count * layout.line.back() + 1;  // the rows, then a blank line
+    }
+    QByteArray out(layout.size, Qt::Uninitialized), row(width, ' ');
     char* at = out.data();
     put(at, header);
-    for (qsizetype pos = 0; pos < width; pos += kBlock) {
-        for (qsizetype j = 0; j < rows->count(); ++j) {
-            putPadded(at, pos == 0 ? rows->cutName(j, kName) : QByteArrayView(), kName);
-            for (qsizetype group = pos; group < std::min(pos + kBlock, width); group += kGroup) {
+    for (qsizetype j = 0; j < count; ++j) {
+        rows->copy(j, 0, width, row.data());
+        for (size_t block = 0; block < layout.start.size(); ++block) {
+            at = out.data() + layout.start[block] + j * layout.line[block];
+            putPadded(at, block == 0 ? rows->cutName(j, kName) : QByteArrayView(), kName);
+            const qsizetype pos = qsizetype(block) * kBlock, end = std::min(pos + kBlock, width);
+            for (qsizetype group = pos; group < end; group += kGroup) {
                 *at++ = ' ';
-                rows->copy(j, group, std::min(kGroup, width - group), at);
-                at += std::min(kGroup, width - group);
+                put(at, QByteArrayView(row.constData() + group, std::min(kGroup, end - group)));
             }
-            *at++ = '\n';
+            *at = '\n';
         }
-        *at++ = '\n';
     }
-    out.truncate(at - out.constData());
+    for (size_t block = 0; block < layout.start.size(); ++block)
+        out[layout.start[block] + count * layout.line[block]] = '\n';
     return out;
 }
 
