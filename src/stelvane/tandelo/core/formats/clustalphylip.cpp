@@ -88,6 +88,7 @@ QByteArray clustalMarks(const F2clRows& rows) {
 namespace {
 
 void put(char*& out, QByteArrayView bytes) {
+    if (bytes.isEmpty()) return;  // an empty view may have no data at all
     std::memcpy(out, bytes.data(), size_t(bytes.size()));
     out += bytes.size();
 }

@@ -100,9 +100,10 @@ Records read(const QByteArray& text, const QString& fileName, const Layout& layo
             sequence.truncate(at - sequence.constData());
             continue;
         }
-        QByteArrayView code = codeOf(*line);
+        // A copy: a continued line's code is the last one, which is replaced here.
+        QByteArray code = codeOf(*line).toByteArray();
         if (code.isEmpty() && layout.continuedByBlank) code = lastCode;
-        lastCode = code.toByteArray();
+        lastCode = code;
         const QByteArrayView value =
             trimmed(line->sliced(std::min(line->size(), layout.codeWidth)));
         if (code == layout.sequence)
