@@ -3,7 +3,9 @@
 // The formats on a whole family: each input format read as the run reads its
 // input (convertInput: the file to MAFFT's FASTA) against FASTA's own path, and
 // each output format written for the family's alignment against FASTA's write.
-// The median of ROUNDS rounds, the formats alternated within each round.
+// An alignment format is read against the same alignment as FASTA (aligned.fas),
+// the others against the family's FASTA. The median of ROUNDS rounds, the
+// formats alternated within each round.
 //
 //   bench_formats FASTA [ALIGNMENT] [ROUNDS]
 //
@@ -111,6 +113,7 @@ int main(int argc, char** argv) {
     // Inputs: the family in each format, written once.
     const std::vector<std::pair<QString, QByteArray>> inputs{
         {"fasta.fa", fastaOf(family)},
+        {"aligned.fas", alignment},
         {"genbank.gb", genBank(family)},
         {"embl.embl", embl(family)},
         {"fastq.fq", fastq(family)},
@@ -133,11 +136,16 @@ int main(int argc, char** argv) {
     }
     std::printf("%zu sequences; alignment %lld columns; %d rounds, medians\n", family.size(),
                 (long long)(alignment.indexOf("\n>") - alignment.indexOf('\n') - 1), rounds);
-    const double fastaRead = bench::median(reads["fasta.fa"]);
-    std::printf("\nread (convertInput)      size MB   seconds   x FASTA\n");
-    for (const auto& [name, bytes] : inputs)
-        std::printf("%-22s %9.1f %9.3f %9.2f\n", qPrintable(name), bytes.size() / 1e6,
-                    bench::median(reads[name]), bench::median(reads[name]) / fastaRead);
+    std::printf("\nread (convertInput)      size MB   seconds   x FASTA   against\n");
+    for (const auto& [name, bytes] : inputs) {
+        const bool aligned = name.endsWith(".aln") || name.endsWith(".sto") ||
+                             name.endsWith(".phy") || name.endsWith(".nex");
+        const QString reference = aligned ? "aligned.fas" : "fasta.fa";
+        std::printf("%-22s %9.1f %9.3f %9.2f   %s\n", qPrintable(name), bytes.size() / 1e6,
+                    bench::median(reads[name]),
+                    bench::median(reads[name]) / bench::median(reads[reference]),
+                    qPrintable(reference));
+    }
     const double fastaWrite = bench::median(writes["FASTA"]);
     std::printf("\nwrite (writeAlignment)              seconds   x FASTA\n");
     for (const Format format : outputs)

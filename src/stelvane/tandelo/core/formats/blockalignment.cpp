@@ -21,6 +21,7 @@ Records readBlocks(const QByteArray& text, const QString& fileName, const char* 
     LineCursor lines(text, fileName);
     lines.next();  // the header line, checked by the format's recognition
     bool ended = false;
+    qsizetype expected = 0;
     while (auto line = lines.next()) {
         const Line kind = classify(*line);
         if (kind == Line::End) {
@@ -28,19 +29,30 @@ Records readBlocks(const QByteArray& text, const QString& fileName, const char* 
             break;
         }
         if (kind == Line::Skip) continue;
-        const auto found = words(*line);
-        if (found.size() < 2)
+        const QByteArrayView content = trimmed(*line);
+        qsizetype nameEnd = 0;
+        while (nameEnd < content.size() && content[nameEnd] != ' ' && content[nameEnd] != '\t')
+            ++nameEnd;
+        const QByteArrayView name = content.first(nameEnd), rest = trimmed(content.sliced(nameEnd));
+        if (rest.isEmpty())
             lines.fail(QStringLiteral("the %1 row %2 has a name but no residues")
-                           .arg(QLatin1String(format), shown(found.front())));
-        const QByteArray name = found.front().toByteArray();
-        auto at = index.find(name);
-        if (at == index.end()) {
-            at = index.insert(name, qsizetype(records.size()));
-            records.push_back({name, {}});
-            lastLine.push_back(0);
+                           .arg(QLatin1String(format), shown(name)));
+        // Blocks repeat the rows in one order: the row after the last one read
+        // is the likely one, and the lookup by name only for the others.
+        qsizetype at = records.empty() ? -1 : expected % qsizetype(records.size());
+        if (at < 0 || records[size_t(at)].name != name) {
+            const QByteArray key = name.toByteArray();
+            const auto found = index.constFind(key);
+            at = found == index.constEnd() ? qsizetype(records.size()) : *found;
+            if (found == index.constEnd()) {
+                index.insert(key, at);
+                records.push_back({key, {}});
+                lastLine.push_back(0);
+            }
         }
-        for (size_t i = 1; i < found.size(); ++i) appendResidues(records[*at].sequence, found[i]);
-        lastLine[*at] = lines.number();
+        appendResidues(records[size_t(at)].sequence, rest);
+        lastLine[size_t(at)] = lines.number();
+        expected = at + 1;
     }
     if (needsEnd && !ended) lines.failAtEnd(QStringLiteral("the closing '//' line"));
     if (records.empty()) lines.failAtEnd(QStringLiteral("any sequence row"));
@@ -76,9 +88,10 @@ QByteArray writeStockholm(const Records& alignment) {
     qsizetype width = 0;
     for (const Record& row : alignment) width = std::max(width, row.name.size());
     QByteArray out("# STOCKHOLM 1.0\n\n");
+    out.reserve(out.size() + qsizetype(alignment.size()) * (width + 3) + rowBytes(alignment) + 3);
     for (const Record& row : alignment)
         out.append(row.name)
-            .append(QByteArray(width + 2 - row.name.size(), ' '))
+            .append(width + 2 - row.name.size(), ' ')
             .append(row.sequence)
             .append('\n');
     return out.append("//\n");

@@ -8,6 +8,7 @@
 #include "stelvane/common/io/temporarydirectory.h"
 #include "stelvane/common/threading/childprocess.h"
 #include "stelvane/tandelo/core/engineerror.h"
+#include "stelvane/tandelo/core/formats/f2clrows.h"
 #include "stelvane/tandelo/core/mafftfolder.h"
 
 #include <fcntl.h>
@@ -41,12 +42,24 @@ QByteArray runF2cl(const QByteArray& alignment, const QStringList& arguments) {
     return readAll(openPath(out, O_RDONLY).get(), out);
 }
 
+QByteArray f2clVersion() {
+    // Only f2cl knows the version it prints; a one-row alignment shows it.
+    static const QByteArray version = [] {
+        const QByteArray header = runF2cl(">a\nA\n", {"-n", "-1", "-c", "x", "-N"});
+        const qsizetype open = header.indexOf("(v"), close = header.indexOf(')', open);
+        if (open < 0 || close < 0)
+            throw EngineError(
+                QStringLiteral("MAFFT's f2cl wrote no version in its Clustal header. "
+                               "Install MAFFT 7 (the Debian package 'mafft')."));
+        return header.mid(open + 2, close - open - 2);
+    }();
+    return version;
+}
+
 void refuseCollidingCutNames(const Records& alignment, qsizetype length, const QString& format) {
     QHash<QByteArray, QByteArray> seen;
     for (const Record& row : alignment) {
-        qsizetype end = 0;
-        while (end < row.name.size() && row.name[end] != ' ' && row.name[end] != '\t') ++end;
-        const QByteArray cut = row.name.left(std::min(end, length));
+        const QByteArray cut = f2clCutName(row.name, length).toByteArray();
         const auto earlier = seen.constFind(cut);
         if (earlier != seen.constEnd())
             throw ValueError(

@@ -14,7 +14,9 @@
 namespace stelvane::tandelo::formats {
 
 QByteArray runF2cl(const QByteArray& alignment, const QStringList& arguments);
-// ValueError when two rows' names cut to `length` characters are the same.
+// The version f2cl names in its Clustal header ("7.505"), asked once per process.
+QByteArray f2clVersion();
+// ValueError when two rows' names, cut as f2cl cuts them to `length` bytes, are the same.
 void refuseCollidingCutNames(const Records& alignment, qsizetype length, const QString& format);
 
 }  // namespace stelvane::tandelo::formats

@@ -2,9 +2,13 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/formats/flatfile.h"
 
+#include <array>
+
 namespace stelvane::tandelo::formats {
 
 namespace {
+
+enum class Kind : unsigned char { Wrong, Skip, Residue };
 
 // How one database lays out its records.
 struct Layout {
@@ -74,17 +78,32 @@ Records read(const QByteArray& text, const QString& fileName, const Layout& layo
             continue;
         }
         if (inSequence) {
-            for (const char c : *line)
-                if (!(c == ' ' || c == '\t' || (c >= '0' && c <= '9') || std::isalpha(uchar(c)) ||
-                      c == '*' || c == '-'))
+            static const auto kinds = [] {
+                std::array<Kind, 256> table{};
+                for (int c = 0; c < 256; ++c)
+                    table[size_t(c)] = c == ' ' || c == '\t' || (c >= '0' && c <= '9') ? Kind::Skip
+                                       : std::isalpha(c) || c == '*' || c == '-' ? Kind::Residue
+                                                                                 : Kind::Wrong;
+                return table;
+            }();
+            const qsizetype before = sequence.size();
+            sequence.resize(before + line->size());
+            char* at = sequence.data() + before;
+            for (const char c : *line) {
+                const Kind kind = kinds[uchar(c)];
+                if (kind == Kind::Wrong)
                     lines.fail(QStringLiteral("%1 is not a residue of the sequence")
                                    .arg(shown(QByteArrayView(&c, 1))));
-            appendResidues(sequence, *line);
+                *at = c;
+                at += kind == Kind::Residue;
+            }
+            sequence.truncate(at - sequence.constData());
             continue;
         }
-        QByteArrayView code = codeOf(*line);
+        // A copy: a continued line's code is the last one, which is replaced here.
+        QByteArray code = codeOf(*line).toByteArray();
         if (code.isEmpty() && layout.continuedByBlank) code = lastCode;
-        lastCode = code.toByteArray();
+        lastCode = code;
         const QByteArrayView value =
             trimmed(line->sliced(std::min(line->size(), layout.codeWidth)));
         if (code == layout.sequence)

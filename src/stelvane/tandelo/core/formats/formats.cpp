@@ -6,6 +6,7 @@
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/savefile.h"
 #include "stelvane/tandelo/core/formats/blockalignment.h"
+#include "stelvane/tandelo/core/formats/clustalphylip.h"
 #include "stelvane/tandelo/core/formats/f2cl.h"
 #include "stelvane/tandelo/core/formats/fastq.h"
 #include "stelvane/tandelo/core/formats/flatfile.h"
@@ -260,7 +261,7 @@ bool isFastaFile(const QString& path) {
 }
 
 void checkNames(Format format, const QByteArray& fasta) {
-    const Records rows = parseFasta(fasta);
+    const Records rows = fastaNames(fasta);
     switch (format) {
         case Format::Clustal:
             refuseCollidingCutNames(rows, 15, QStringLiteral("Clustal"));
@@ -282,14 +283,13 @@ void checkNames(Format format, const QByteArray& fasta) {
 QByteArray formatAlignment(Format format, const QByteArray& alignment, const QString& method) {
     if (format == Format::Fasta) return alignment;
     checkNames(format, alignment);
-    const Records rows = parseFasta(alignment);
+    const bool mafftLayout = format == Format::Clustal || format == Format::Phylip;
+    const Records rows = mafftLayout ? Records() : parseFasta(alignment);
     switch (format) {
         case Format::Clustal:
-            return runF2cl(alignment, {QStringLiteral("-n"), QStringLiteral("-1"),
-                                       QStringLiteral("-c"), method, QStringLiteral("-N")});
+            return writeMafftClustal(alignment, method);
         case Format::Phylip:
-            return runF2cl(alignment,
-                           {QStringLiteral("-n"), QStringLiteral("-1"), QStringLiteral("-y")});
+            return writeMafftPhylip(alignment);
         case Format::PhylipRelaxed:
             return writeRelaxedPhylip(blankFreeNames(rows, QStringLiteral("Relaxed PHYLIP")));
         case Format::Nexus:

@@ -4,7 +4,8 @@
 // The sequence formats read before MAFFT runs and written after it. Every
 // input becomes the FASTA that MAFFT is given; an alignment (MAFFT's FASTA)
 // is written in any output format. Pure functions of their arguments (the
-// Clustal and PHYLIP writers run MAFFT's f2cl), so any thread may call them.
+// Clustal writer asks MAFFT's f2cl once for its version), so any thread may
+// call them.
 //
 //   auto [fasta, format] = toFasta(QStringLiteral("u49845.gb"));   // format: GenBank
 //   writeAlignment(Format::Nexus, alignment, "families.nex");

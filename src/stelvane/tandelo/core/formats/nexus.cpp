@@ -3,6 +3,8 @@
 #include "stelvane/tandelo/core/formats/nexus.h"
 
 #include <QHash>
+#include <array>
+#include <deque>
 
 namespace stelvane::tandelo::formats {
 
@@ -11,7 +13,7 @@ namespace {
 constexpr qsizetype kBlockWidth = 60;
 
 struct Token {
-    QByteArray text;
+    QByteArrayView text;  // into the file, or into Tokens::unquoted
     qsizetype line = 0;
     bool quoted = false;
     bool is(const char* word) const {
@@ -23,9 +25,16 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n';
 }
 
+struct Tokens {
+    std::vector<Token> list;
+    std::deque<QByteArray> unquoted;  // quoted names without their quotes, at fixed places
+};
+
 // Words, quoted words, ';' and '=' apart, with the line each starts on.
-std::vector<Token> tokenise(const QByteArray& text, LineCursor& lines) {
-    std::vector<Token> tokens;
+Tokens tokenise(const QByteArray& text, LineCursor& lines) {
+    Tokens found;
+    std::vector<Token>& tokens = found.list;
+    tokens.reserve(size_t(text.size() / 32));
     qsizetype line = 1;
     for (qsizetype i = 0; i < text.size();) {
         const char c = text[i];
@@ -44,33 +53,35 @@ std::vector<Token> tokenise(const QByteArray& text, LineCursor& lines) {
             ++i;
         } else if (c == '\'') {
             Token token{{}, line, true};
+            QByteArray& name = found.unquoted.emplace_back();
             for (++i;; ++i) {
                 if (i >= text.size())
                     lines.failAt(token.line, QStringLiteral("the quoted name is never closed"));
                 if (text[i] == '\'' && i + 1 < text.size() && text[i + 1] == '\'') {
-                    token.text.append('\'');
+                    name.append('\'');
                     ++i;
                 } else if (text[i] == '\'') {
                     break;
                 } else {
                     if (text[i] == '\n') ++line;
-                    token.text.append(text[i]);
+                    name.append(text[i]);
                 }
             }
             ++i;
-            tokens.push_back(std::move(token));
+            token.text = name;
+            tokens.push_back(token);
         } else if (c == ';' || c == '=') {
-            tokens.push_back({QByteArray(1, c), line, false});
+            tokens.push_back({c == ';' ? ";" : "=", line, false});
             ++i;
         } else {
             const qsizetype start = i;
             while (i < text.size() && !isSpace(text[i]) && text[i] != ';' && text[i] != '=' &&
                    text[i] != '[' && text[i] != '\'')
                 ++i;
-            tokens.push_back({text.mid(start, i - start), line, false});
+            tokens.push_back({QByteArrayView(text).sliced(start, i - start), line, false});
         }
     }
-    return tokens;
+    return found;
 }
 
 struct Matrix {
@@ -83,7 +94,8 @@ struct Matrix {
 
 Records readNexus(const QByteArray& text, const QString& fileName) {
     LineCursor lines(text, fileName);
-    const std::vector<Token> tokens = tokenise(text, lines);
+    const Tokens found = tokenise(text, lines);
+    const std::vector<Token>& tokens = found.list;
     size_t at = 1;  // after #NEXUS
     auto more = [&](const char* what) {
         if (at >= tokens.size()) lines.failAtEnd(QString::fromLatin1(what));
@@ -101,7 +113,8 @@ Records readNexus(const QByteArray& text, const QString& fileName) {
     }
     at += 2;
     auto value = [&](size_t& i) {
-        if (i + 2 < tokens.size() && tokens[i + 1].text == "=") return tokens[i += 2].text;
+        if (i + 2 < tokens.size() && tokens[i + 1].text == "=")
+            return tokens[i += 2].text.toByteArray();
         return QByteArray();
     };
     for (;;) {
@@ -122,15 +135,22 @@ Records readNexus(const QByteArray& text, const QString& fileName) {
     ++at;
     Records records;
     QHash<QByteArray, size_t> index;
+    size_t expected = 0;  // interleaved blocks repeat the taxa in one order
     const auto findOrAdd = [&](const Token& name) -> Record& {
-        if (const auto found = index.constFind(name.text); found != index.constEnd())
-            return records[*found];
+        if (!records.empty() && records[expected % records.size()].name == name.text)
+            return records[expected++ % records.size()];
+        if (const auto known = index.constFind(name.text.toByteArray());
+            known != index.constEnd()) {
+            expected = *known + 1;
+            return records[*known];
+        }
         if (matrix.taxa > 0 && qsizetype(records.size()) == matrix.taxa)
             lines.failAt(name.line, QStringLiteral("%1 is one taxon more than NTAX=%2")
                                         .arg(shown(name.text))
                                         .arg(matrix.taxa));
-        index.insert(name.text, records.size());
-        records.push_back({name.text, {}});
+        index.insert(name.text.toByteArray(), records.size());
+        records.push_back({name.text.toByteArray(), {}});
+        expected = records.size();
         return records.back();
     };
     while (!more("the matrix's closing ';'").is(";")) {
@@ -172,23 +192,30 @@ Records readNexus(const QByteArray& text, const QString& fileName) {
 }
 
 QByteArray nexusDataType(const Records& alignment) {
-    qsizetype nucleotides = 0, letters = 0;
-    bool t = false, u = false, other = false;
+    // Per byte: 1 a letter, 2 a nucleotide (ACGTUN), 4 another letter than the
+    // nucleotide ambiguity codes, 8 T, 16 U.
+    std::array<unsigned char, 256> kind{};
+    for (int c = 0; c < 256; ++c) {
+        if (!std::isalpha(c)) continue;
+        const char upper = char(std::toupper(c));
+        kind[size_t(c)] = 1 | (QByteArrayView("ACGTUN").contains(upper) ? 2 : 0) |
+                          (!QByteArrayView("ACGTUNRYKMSWBDHV").contains(upper) ? 4 : 0) |
+                          (upper == 'T' ? 8 : 0) | (upper == 'U' ? 16 : 0);
+    }
+    std::array<qsizetype, 256> counts{};
     for (const Record& row : alignment)
-        for (const char c : row.sequence) {
-            if (!std::isalpha(uchar(c))) continue;
-            ++letters;
-            const char upper = char(std::toupper(uchar(c)));
-            t = t || upper == 'T';
-            u = u || upper == 'U';
-            if (QByteArrayView("ACGTUN").contains(upper))
-                ++nucleotides;
-            else if (!QByteArrayView("RYKMSWBDHV").contains(upper))
-                other = true;
-        }
+        for (const char c : row.sequence) ++counts[uchar(c)];
+    qsizetype nucleotides = 0, letters = 0;
+    unsigned seen = 0;
+    for (int c = 0; c < 256; ++c) {
+        if (!counts[size_t(c)] || !kind[size_t(c)]) continue;
+        letters += counts[size_t(c)];
+        if (kind[size_t(c)] & 2) nucleotides += counts[size_t(c)];
+        seen |= kind[size_t(c)];
+    }
     // As MAFFT decides: mostly ACGTUN makes nucleotides.
-    if (other || letters == 0 || nucleotides * 10 < letters * 9) return "PROTEIN";
-    return u && !t ? "RNA" : "DNA";
+    if ((seen & 4) || letters == 0 || nucleotides * 10 < letters * 9) return "PROTEIN";
+    return (seen & 16) && !(seen & 8) ? "RNA" : "DNA";
 }
 
 namespace {
@@ -217,11 +244,16 @@ QByteArray writeNexus(const Records& alignment) {
                                  (columns + (columns / kBlockWidth + 1) * (width + 3)));
     for (qsizetype start = 0; start < columns; start += kBlockWidth) {
         if (start > 0) out.append('\n');
-        for (size_t i = 0; i < alignment.size(); ++i)
-            out.append(names[i])
-                .append(QByteArray(width + 2 - names[i].size(), ' '))
-                .append(alignment[i].sequence.mid(start, kBlockWidth).toUpper())
-                .append('\n');
+        for (size_t i = 0; i < alignment.size(); ++i) {
+            out.append(names[i]).append(width + 2 - names[i].size(), ' ');
+            const QByteArray& row = alignment[i].sequence;
+            const qsizetype from = out.size();
+            out.append(row.constData() + std::min(start, row.size()),
+                       std::clamp<qsizetype>(row.size() - start, 0, kBlockWidth));
+            for (char* at = out.data() + from; at < out.data() + out.size(); ++at)
+                if (*at >= 'a' && *at <= 'z') *at = char(*at - 'a' + 'A');
+            out.append('\n');
+        }
     }
     return out.append("  ;\nEND;\n");
 }

@@ -109,9 +109,10 @@ QByteArray writeRelaxedPhylip(const Records& alignment) {
     QByteArray out = QByteArray::number(qsizetype(alignment.size())) + ' ' +
                      QByteArray::number(alignment.empty() ? 0 : alignment[0].sequence.size()) +
                      '\n';
+    out.reserve(out.size() + qsizetype(alignment.size()) * (width + 3) + rowBytes(alignment));
     for (const Record& row : alignment)
         out.append(row.name)
-            .append(QByteArray(width + 2 - row.name.size(), ' '))
+            .append(width + 2 - row.name.size(), ' ')
             .append(row.sequence)
             .append('\n');
     return out;

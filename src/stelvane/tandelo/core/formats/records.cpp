@@ -5,6 +5,7 @@
 #include "stelvane/common/errors.h"
 
 #include <QFileInfo>
+#include <cstring>
 
 namespace stelvane::tandelo::formats {
 
@@ -20,8 +21,10 @@ LineCursor::LineCursor(const QByteArray& text, QString fileName)
 
 std::optional<QByteArrayView> LineCursor::next() {
     if (position_ >= text_.size()) return std::nullopt;
-    qsizetype end = text_.indexOf('\n', position_);
-    if (end < 0) end = text_.size();
+    const void* found =
+        std::memchr(text_.constData() + position_, '\n', size_t(text_.size() - position_));
+    const qsizetype end =
+        found ? static_cast<const char*>(found) - text_.constData() : text_.size();
     const QByteArrayView line(text_.constData() + position_, end - position_);
     position_ = end + 1;
     ++number_;
@@ -59,16 +62,31 @@ QByteArrayView trimmed(QByteArrayView text) {
     return text.sliced(start, end - start);
 }
 
+namespace {
+// Appends the bytes of `text` that `keep` accepts, through a pointer rather
+// than byte by byte: readers call this for every residue of a file.
+template <class Keep>
+void appendKept(QByteArray& out, QByteArrayView text, Keep keep) {
+    const qsizetype before = out.size();
+    if (out.capacity() < before + text.size())
+        out.reserve(std::max(before + text.size(), 2 * out.capacity()));
+    out.resize(before + text.size());
+    char* at = out.data() + before;
+    for (const char c : text) {
+        *at = c;
+        at += keep(c);
+    }
+    out.truncate(at - out.constData());
+}
+}  // namespace
+
 void appendResidues(QByteArray& sequence, QByteArrayView text) {
-    for (const char c : text)
-        if (!isBlank(c) && !(c >= '0' && c <= '9')) sequence.append(c);
+    appendKept(sequence, text, [](char c) { return !isBlank(c) && !(c >= '0' && c <= '9'); });
 }
 
 QByteArray ungapped(const QByteArray& sequence) {
     QByteArray out;
-    out.reserve(sequence.size());
-    for (const char c : sequence)
-        if (c != '-' && c != '.' && c != '~') out.append(c);
+    appendKept(out, sequence, [](char c) { return c != '-' && c != '.' && c != '~'; });
     return out;
 }
 
@@ -85,16 +103,51 @@ QByteArray fastaOf(const Records& records, bool ungap) {
     return out;
 }
 
+namespace {
+// Where each record's header line starts ('>' at a line start), in order.
+template <class Visit>
+void eachHeader(const QByteArray& fasta, Visit visit) {
+    const char* text = fasta.constData();
+    const qsizetype size = fasta.size();
+    for (qsizetype at = 0; at < size;) {
+        if (text[at] == '>') visit(at);
+        const void* end = std::memchr(text + at, '\n', size_t(size - at));
+        at = end ? static_cast<const char*>(end) - text + 1 : size;
+    }
+}
+}  // namespace
+
 Records parseFasta(const QByteArray& fasta) {
+    std::vector<qsizetype> headers;
+    eachHeader(fasta, [&](qsizetype at) { headers.push_back(at); });
     Records records;
+    records.reserve(headers.size());
     LineCursor lines(fasta, {});
-    while (auto line = lines.next()) {
-        if (line->startsWith('>'))
-            records.push_back({line->sliced(1).toByteArray(), {}});
-        else if (!records.empty())
-            records.back().sequence.append(trimmed(*line));
+    for (size_t i = 0; i < headers.size(); ++i) {
+        const qsizetype end = i + 1 < headers.size() ? headers[i + 1] : fasta.size();
+        lines.seek(headers[i]);
+        records.push_back({lines.next()->sliced(1).toByteArray(), {}});
+        QByteArray& sequence = records.back().sequence;
+        sequence.reserve(end - lines.position());
+        while (lines.position() < end) sequence.append(trimmed(*lines.next()));
     }
     return records;
+}
+
+Records fastaNames(const QByteArray& fasta) {
+    Records records;
+    LineCursor lines(fasta, {});
+    eachHeader(fasta, [&](qsizetype at) {
+        lines.seek(at);
+        records.push_back({lines.next()->sliced(1).toByteArray(), {}});
+    });
+    return records;
+}
+
+qsizetype rowBytes(const Records& records) {
+    qsizetype bytes = 0;
+    for (const Record& record : records) bytes += record.sequence.size();
+    return bytes;
 }
 
 QString shown(QByteArrayView name) {

@@ -29,6 +29,9 @@ public:
     std::optional<QByteArrayView> next();
     // The line given last by next() (1-based), 0 before the first.
     qsizetype number() const { return number_; }
+    // Where the next line starts; seek() moves there without counting lines.
+    qsizetype position() const { return position_; }
+    void seek(qsizetype position) { position_ = position; }
     const QString& fileName() const { return fileName_; }
     // ValueError "<file>, line N: <what>".
     [[noreturn]] void fail(const QString& what) const { failAt(number_, what); }
@@ -54,6 +57,10 @@ QByteArray ungapped(const QByteArray& sequence);
 QByteArray fastaOf(const Records& records, bool ungap);
 // Records of a FASTA text: the header line after '>' and the lines up to the next header.
 Records parseFasta(const QByteArray& fasta);
+// The same with the names alone.
+Records fastaNames(const QByteArray& fasta);
+// The residues of all records together, to size an output.
+qsizetype rowBytes(const Records& records);
 // "'name'" for messages.
 QString shown(QByteArrayView name);
 

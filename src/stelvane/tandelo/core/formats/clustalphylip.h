@@ -1,0 +1,26 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
+#pragma once
+// Clustal and PHYLIP as `mafft --clustalout` and `mafft --phylipout` write
+// them, byte for byte, without running MAFFT's f2cl: names cut to 15 and 10
+// bytes, the Clustal conservation line ('*' one residue, ':' a strong group,
+// '.' a weaker one), blocks of 60 and 50 columns. A text that f2cl reads in
+// its own odd ways (see F2clRows) still goes to f2cl.
+//
+//   QByteArray clustal = writeMafftClustal(alignment, "FFT-NS-2");
+//   QByteArray phylip = writeMafftPhylip(alignment);
+
+#include <QByteArray>
+#include <QString>
+
+namespace stelvane::tandelo::formats {
+
+class F2clRows;
+
+QByteArray writeMafftClustal(const QByteArray& alignment, const QString& method);
+QByteArray writeMafftPhylip(const QByteArray& alignment);
+
+// The conservation line of the Clustal output, one mark per column.
+QByteArray clustalMarks(const F2clRows& rows);
+
+}  // namespace stelvane::tandelo::formats
