@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
 // The window's menu: every action with its shortcut and the files opened
-// last, behind the header's Menu button; the Open button offers those files too.
+// last, behind the header's Menu button.
 #include "stelvane/tandelo/gui/main.h"
 
 #include "stelvane/common/widgets/actionhints.h"
@@ -39,14 +39,9 @@ void Main::makeMenu() {
         QStringLiteral("Every command with its shortcut, and the files opened last"));
     widgets::tipWithShortcut(shown);
     header->toolbar->addAction(shown);
+    // The header's style draws such a button with the line under it that marks a menu.
     if (auto* button = qobject_cast<QToolButton*>(header->toolbar->widgetForAction(shown)))
         button->setPopupMode(QToolButton::InstantPopup);
-    // A click on Open still asks for a file; its arrow lists the recent ones.
-    if (auto* button = qobject_cast<QToolButton*>(
-            header->toolbar->widgetForAction(action[QStringLiteral("open")]))) {
-        button->setMenu(recentFiles);
-        button->setPopupMode(QToolButton::MenuButtonPopup);
-    }
 }
 
 }  // namespace stelvane::tandelo

@@ -205,10 +205,6 @@ TEST_F(WindowTest, TheMenuListsEveryActionWithItsShortcutAndTheLineShowsStatusTi
     EXPECT_EQ(window->menu->actions().at(0), window->action["open"]);
     EXPECT_EQ(window->menu->actions().at(1)->menu(), window->recentFiles);
     EXPECT_EQ(window->menu->actions().at(10), window->outputPane->toggleAction());
-    const auto* open = qobject_cast<QToolButton*>(
-        window->header->toolbar->widgetForAction(window->action["open"]));
-    EXPECT_EQ(open->menu(), window->recentFiles);
-    EXPECT_EQ(open->popupMode(), QToolButton::MenuButtonPopup);
 
     // Hovering a button says what it does on the line under the panes.
     EXPECT_EQ(window->layout()->itemAt(window->layout()->count() - 1)->widget(),
