@@ -245,6 +245,7 @@ TEST_F(WindowTest, ScrollBarHandlesStandOutFromTheirTracksInBothPanes) {
     for (int s = 0; s < 400; ++s)
         fasta += ">s" + QByteArray::number(s) + "\n" + QByteArray(80, 'A') + "\n";
     openFile(writeFile("long.fa", fasta));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->textInput->filling(); }, 60000));
     window->outputPane->setModel(AlignmentModel::fromBytes(fasta));
     ASSERT_TRUE(window->outputPane->showsAlignment());
     drainEvents();
