@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
 // The window's actions: the toolbar's four, Find anywhere in the window, and
-// Find Next in the search field.
+// Find Next in the search field; tooltips name their shortcuts.
 #include "stelvane/tandelo/gui/main.h"
 
+#include "stelvane/common/widgets/actionhints.h"
 #include "stelvane/common/widgets/headerold.h"
 #include "stelvane/common/widgets/searchwidget.h"
 
@@ -34,6 +35,7 @@ void Main::act() {
         auto* item = new QAction(QString::fromUtf8(row.text), this);
         item->setShortcut(row.shortcut);
         item->setStatusTip(QString::fromUtf8(row.tip));
+        widgets::tipWithShortcut(item);
         if (row.command)
             connect(item, &QAction::triggered, this, row.command);
         else
@@ -52,6 +54,11 @@ void Main::act() {
     findNext->setIcon(QIcon(widgets::VectorPixmap(get_icon(QStringLiteral("search.svg")), QSize(),
                                                   colormap_icon_light)));
     searchWidget->setSearchAction(findNext);
+    searchWidget->setToolTip(action[QStringLiteral("find")]->toolTip());
+    searchWidget->setStatusTip(
+        QStringLiteral("Find names and sequences in both views; Return finds the next"));
+    makeMenu();
+    setUpFind();
 }
 
 }  // namespace stelvane::tandelo

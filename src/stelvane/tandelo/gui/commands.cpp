@@ -9,6 +9,7 @@
 #include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/filedialogs.h"
 #include "stelvane/common/widgets/panel.h"
+#include "stelvane/common/widgets/recentfiles.h"
 #include "stelvane/common/widgets/searchwidget.h"
 #include "stelvane/tandelo/core/formats/formats.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
@@ -64,7 +65,7 @@ void Main::handleOpen(bool, const QString& fileName) {
     const QString name =
         fileName.isNull()
             ? widgets::askFileName({widgets::FileRequest::Open, this,
-                                    title + QStringLiteral(" - Open File"), QDir::currentPath(),
+                                    title + QStringLiteral(" - Open File"), recentFiles->folder(),
                                     QStringLiteral("All Files (*)")})
             : fileName;
     if (name.isEmpty()) return;
@@ -102,6 +103,7 @@ void Main::showOpened(const QString& name, Preview preview, const QString& forma
     postAction(Action::Open, {},
                {{QStringLiteral("file"), name}, {QStringLiteral("format"), format}});
     setFile(name);
+    recentFiles->add(name);
     input->setFlag(textInput->overflow ? std::optional<QString>(kFlagPreview) : std::nullopt);
     input->setFlagTip(textInput->overflow ? std::optional<QString>(kFlagPreviewTip) : std::nullopt);
 }

@@ -5,6 +5,7 @@
 #include "stelvane/tandelo/version.h"
 
 #include "stelvane/common/resources/resources.h"
+#include "stelvane/common/widgets/actionhints.h"
 #include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/dialogs.h"
 #include "stelvane/common/widgets/searchwidget.h"
@@ -133,7 +134,8 @@ void Main::draw() {
     layout->addWidget(subheader, 0);
     layout->addSpacing(8);
     layout->addWidget(splitter, 1);
-    layout->addSpacing(8);
+    statusLine = new StatusLine(this);
+    layout->addWidget(statusLine);
 }
 
 }  // namespace stelvane::tandelo

@@ -1,10 +1,14 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
 // Find next in both sequence views: searched on the pool over each view's
-// whole text, so a long text holds nothing up; the selections follow.
+// whole text, so a long text holds nothing up; the selections follow. A
+// motif matches across a record's line ends, and in the result across its
+// gaps too; a view without a match keeps its place, and its pane says so.
 #include "stelvane/tandelo/gui/main.h"
 
+#include "stelvane/common/errors.h"
 #include "stelvane/common/widgets/alignmentpane.h"
+#include "stelvane/common/widgets/panelnote.h"
 #include "stelvane/common/widgets/searchwidget.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 
@@ -14,13 +18,18 @@ namespace stelvane::tandelo {
 
 namespace {
 
-// From `from` on, else once more from the top; -1 when nowhere.
-qsizetype findWrapping(const QString& text, const QString& needle, qsizetype from) {
-    const qsizetype at = text.indexOf(needle, from, Qt::CaseInsensitive);
-    return at >= 0 ? at : text.indexOf(needle, 0, Qt::CaseInsensitive);
-}
+const QString kInput = QStringLiteral("input");
+const QString kOutput = QStringLiteral("output");
 
 }  // namespace
+
+void Main::setUpFind() {
+    for (const QString& key : {kInput, kOutput}) noMatch.insert(key, new PanelNote(pane[key]));
+    // A note speaks of the search text it was shown for.
+    connect(searchWidget, &QLineEdit::textChanged, this, [this] {
+        for (PanelNote* note : std::as_const(noMatch)) note->withdraw();
+    });
+}
 
 void Main::handleFindNext() {
     const QString needle = searchWidget->text();
@@ -30,8 +39,18 @@ void Main::handleFindNext() {
         for (SeqEdit* view : views) view->moveCursor(QTextCursor::Start);
         return;
     }
-    // The alignment view finds motifs across gaps on a thread of its own.
-    if (outputPane->showsAlignment()) outputPane->view()->findNext(needle);
+    // The alignment view finds motifs across gaps on a thread of its own, and
+    // answers for the output pane while it shows.
+    if (outputPane->showsAlignment()) {
+        AlignmentView* view = outputPane->view();
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once =
+            connect(view, &AlignmentView::searchFinished, this, [this, once, needle](bool found) {
+                disconnect(*once);
+                if (outputPane->showsAlignment()) noteFound(kOutput, needle, found);
+            });
+        view->findNext(needle);
+    }
     QList<QString> texts;
     QList<qsizetype> starts;
     QList<const QTextDocument*> documents;
@@ -40,50 +59,64 @@ void Main::handleFindNext() {
         starts << view->textCursor().selectionEnd();
         documents << view->document();
     }
-    _search.start<QList<qsizetype>>(
-        [texts, starts, needle](const LatestTask::Ticket&) {
-            QList<qsizetype> found;
-            for (qsizetype i = 0; i < texts.size(); ++i)
-                found << findWrapping(texts[i], needle, starts[i]);
+    _search.start<QList<std::optional<TextMatch>>>(
+        [texts, starts, needle](const LatestTask::Ticket& ticket) {
+            QList<std::optional<TextMatch>> found;
+            const std::function<bool()> stale = [&ticket] { return ticket.stale(); };
+            for (qsizetype i = 0; i < texts.size(); ++i) {
+                // An empty view has nothing to say.
+                if (texts[i].isEmpty())
+                    found << std::nullopt;
+                else
+                    found << findInFasta(texts[i], needle, starts[i],
+                                         i == 0 ? FastaGaps::Letters : FastaGaps::Skipped, stale);
+            }
             return found;
         },
-        [this, needle, views, documents](QList<qsizetype> found) {
+        [this, needle, views, documents](QList<std::optional<TextMatch>> found) {
             // A view whose text was replaced meanwhile keeps its place.
             for (qsizetype i = 0; i < found.size(); ++i)
-                if (documents[i] != views[i]->document()) found[i] = -2;
+                if (documents[i] != views[i]->document()) found[i] = std::nullopt;
             applyFind(needle, found);
         },
         [](std::exception_ptr) {});
 }
 
-void Main::applyFind(const QString& needle, const QList<qsizetype>& found) {
+void Main::applyFind(const QString& needle, const QList<std::optional<TextMatch>>& found) {
     const QList<SeqEdit*> views{textInput, textOutput};
-    const auto select = [](SeqEdit* view, qsizetype at, qsizetype length) {
+    const auto select = [](SeqEdit* view, TextMatch match) {
         QTextCursor cursor(view->document());
-        cursor.setPosition(at);
-        cursor.setPosition(at + length, QTextCursor::KeepAnchor);
+        cursor.setPosition(match.first);
+        cursor.setPosition(match.end, QTextCursor::KeepAnchor);
         view->setTextCursor(cursor);
     };
     for (qsizetype i = 0; i < views.size(); ++i) {
         SeqEdit* view = views[i];
-        const qsizetype at = found[i];
-        if (at == -2) continue;
-        if (at < 0) {
-            view->moveCursor(QTextCursor::Start);
-            continue;
-        }
-        if (view->filling() && at + needle.size() >= view->document()->characterCount()) {
+        if (!found[i]) continue;
+        const TextMatch match = *found[i];
+        if (view == textInput || !outputPane->showsAlignment())
+            noteFound(view == textInput ? kInput : kOutput, needle, bool(match));
+        if (!match) continue;
+        if (view->filling() && match.end >= view->document()->characterCount()) {
             // Past what is in the view yet: selected once the rest is in.
             auto once = std::make_shared<QMetaObject::Connection>();
-            *once = connect(view, &SeqEdit::filled, this, [=, length = needle.size()] {
+            *once = connect(view, &SeqEdit::filled, this, [=] {
                 disconnect(*once);
-                select(view, at, length);
+                select(view, match);
             });
             continue;
         }
-        select(view, at, needle.size());
+        select(view, match);
     }
     emit findApplied();
+}
+
+void Main::noteFound(const QString& paneKey, const QString& needle, bool found) {
+    PanelNote* note = noMatch[paneKey];
+    if (found)
+        note->withdraw();
+    else if (needle == searchWidget->text())
+        note->show(QStringLiteral("No match for ") + quoted(needle));
 }
 
 }  // namespace stelvane::tandelo

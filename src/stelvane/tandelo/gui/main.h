@@ -12,6 +12,7 @@
 // Construction runs skin (the palette, application-wide, and the colour maps),
 // draw (widgets), act (actions) and cog (the state machine), in that order.
 
+#include "stelvane/common/alignment/fastasearch.h"
 #include "stelvane/common/io/temporarydirectory.h"
 #include "stelvane/common/io/texteditloggerio.h"
 #include "stelvane/common/threading/errorptr.h"
@@ -31,14 +32,18 @@
 class AlignmentPane;
 class HeaderOld;
 class Panel;
+class PanelNote;
 class QAbstractState;
 class QAction;
 class QLabel;
+class QMenu;
 class QRadioButton;
 class QSplitter;
 class QStackedLayout;
 class QStateMachine;
+class RecentFilesMenu;
 class SearchWidget;
+class StatusLine;
 class Subheader;
 
 namespace stelvane {
@@ -130,7 +135,12 @@ public:
     RunProgress* runProgress = nullptr;  // under the log while a run works
     QStackedLayout* stack = nullptr;
     QSplitter* splitter = nullptr;
+    StatusLine* statusLine = nullptr;  // the status tip of what the pointer is over
     QMap<QString, QAction*> action;
+    QMenu* menu = nullptr;  // every action with its shortcut, from the header's Menu button
+    RecentFilesMenu* recentFiles = nullptr;
+    // "No match for ..." in the footer of a pane whose view has none.
+    QMap<QString, PanelNote*> noMatch;
 
     static const QStringList strategyKeys;  // "auto", "fftns1", "ginsi"
 
@@ -150,6 +160,8 @@ private:
     void draw();
     void act();
     void cog();
+    void makeMenu();
+    void setUpFind();
     void makeStates();
     void makeTransitions();
     void assignStates();
@@ -169,7 +181,9 @@ private:
     void startRun();
     void showOpened(const QString& name, Preview preview, const QString& format = {});
     void showResult(quint64 run, const QString& results, const QString& strategy, Preview preview);
-    void applyFind(const QString& needle, const QList<qsizetype>& found);
+    // One entry a view: its match, or none for a view whose text was replaced meanwhile.
+    void applyFind(const QString& needle, const QList<std::optional<TextMatch>>& found);
+    void noteFound(const QString& paneKey, const QString& needle, bool found);
     // A footer saying what is loading, and the one it covered, back once done.
     void showLoading(Panel* pane, std::optional<QString>& covered, const QString& what);
     void endLoading(Panel* pane, std::optional<QString>& covered);

@@ -21,6 +21,8 @@ int run(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setApplicationVersion(QLatin1String(kTandeloVersion));
+    // Remembered choices and recent files: ~/.config/Stelvane/tandelo.conf.
+    QApplication::setOrganizationName(QStringLiteral("Stelvane"));
     // The desktop entry this window belongs to: docks show its icon, and Wayland its app id.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.stelvane.Tandelo"));
     QStringList arguments = QApplication::arguments().mid(1);

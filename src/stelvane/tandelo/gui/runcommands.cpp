@@ -156,6 +156,8 @@ void Main::handleDone(quint64 run, const QVariant& result) {
 
 void Main::showResult(quint64, const QString& results, const QString& strategy, Preview preview) {
     textOutput->showPreview(std::move(preview));
+    if (const auto& model = outputPane->view()->model(); model && model->isAligned())
+        textOutput->columns = model->columnCount();
     temp = _temp;
     analysis->results = results;
     analysis->strategy = strategy;

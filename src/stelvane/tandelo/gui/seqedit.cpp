@@ -174,6 +174,7 @@ QString SeqEdit::get_footer_text() const {
     if (seq_num != 0) {
         parts << QStringLiteral("Sequences: %1").arg(seq_num)
               << QStringLiteral("Lengths: %1 - %2").arg(seq_max).arg(seq_min);
+        if (columns > 0) parts << QStringLiteral("Columns: %1").arg(columns);
     }
     parts << warnings;
     return parts.join(QStringLiteral(", "));
@@ -193,7 +194,7 @@ void SeqEdit::clear() {
 void SeqEdit::clear_meta() {
     warnings.clear();
     overflow = false;
-    seq_num = seq_min = seq_max = 0;
+    seq_num = seq_min = seq_max = columns = 0;
 }
 
 }  // namespace stelvane::tandelo

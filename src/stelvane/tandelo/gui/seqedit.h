@@ -6,6 +6,7 @@
 //
 //   view->previewPath(path, 52428800);       // errors reach the caller; text unchanged then
 //   footer->setText(view->get_footer_text()); // "Sequences: 12, Lengths: 340 - 298"
+//   view->columns = 352;                      // an alignment: ", Columns: 352" follows
 //
 // The window does the same without holding up its thread: it reads on the
 // pool and shows on its own thread, where the text goes in slice by slice.
@@ -63,6 +64,8 @@ public:
     qlonglong seq_num = 0;
     qlonglong seq_min = 0;
     qlonglong seq_max = 0;
+    // The alignment's width when the text is one (the lengths count residues only).
+    qlonglong columns = 0;
 
 public slots:
     // Text and statistics. A slot, so that connections and calls by name reach it:

@@ -52,6 +52,22 @@ const RoleColours roles[] = {
     {QPalette::LinkVisited, green, green},
 };
 
+// Fusion draws the handle from the Button colour, near white on its light
+// track; here it is a dark bar on a light track (a contrast of 4.9 to 1)
+// wherever the window scrolls.
+const char* const scrollBarStyle = R"(
+QScrollBar { background: palette(Midlight); border: none; margin: 0; }
+QScrollBar:vertical { width: 12px; }
+QScrollBar:horizontal { height: 12px; }
+QScrollBar::handle { background: palette(Shadow); border: 2px solid palette(Midlight);
+                     border-radius: 6px; }
+QScrollBar::handle:vertical { min-height: 32px; }
+QScrollBar::handle:horizontal { min-width: 32px; }
+QScrollBar::handle:hover, QScrollBar::handle:pressed { background: palette(Text); }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
+)";
+
 }  // namespace
 
 void Main::skin() {
@@ -64,6 +80,7 @@ void Main::skin() {
     // Before any widget of the window exists, so that every style sheet's
     // palette() roles resolve to these colours.
     QGuiApplication::setPalette(palette);
+    setStyleSheet(QString::fromLatin1(scrollBarStyle));
 
     const QString n = QStringLiteral("#000");
     const QString r = QStringLiteral("#f00");

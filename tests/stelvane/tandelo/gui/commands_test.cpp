@@ -38,6 +38,12 @@ struct FileDialogs {
     widgets::FileDialogHook previous;
 };
 
+// The width of an alignment in FASTA: its first record's letters and gaps.
+QString columnsOf(const QByteArray& fasta) {
+    const QByteArray first = fasta.mid(fasta.indexOf('\n') + 1).split('>').first();
+    return "Columns: " + QString::number(first.size() - first.count('\n'));
+}
+
 int selectionStart(const QPlainTextEdit* view) {
     return view->textCursor().hasSelection() ? view->textCursor().selectionStart() : -1;
 }
@@ -75,8 +81,11 @@ TEST_F(WindowTest, OpenRunSaveAndFindWithTheEngine) {
     EXPECT_TRUE(logAtBox.contains("Results: " + window->analysis->results)) << logAtBox;
     const QByteArray expected = mafftCommand(kGinsi, input);
     EXPECT_EQ(window->textOutput->toPlainText(), QString::fromUtf8(expected));
+    // The lengths count residues; the width follows.
+    ASSERT_EQ(columnsOf(">a\nAC-\nD\n>b\nACDE\n"), "Columns: 4");
     EXPECT_EQ(differences(viewOf(*window), {{"output title", "‣ Results [G-INS-i]"},
-                                            {"output footer", "Sequences: 4, Lengths: 48 - 46"},
+                                            {"output footer", "Sequences: 4, Lengths: 48 - 46, " +
+                                                                  columnsOf(expected)},
                                             {"save", "shown enabled"},
                                             {"page", "output"}}),
               QStringList());
@@ -139,7 +148,9 @@ TEST_F(WindowTest, PastedTextRunsFromItsOwnFileWithOneLineFeedAdded) {
     window->action["save"]->trigger();
     ASSERT_EQ(dialog.requests.size(), 1u);
     EXPECT_EQ(QFileInfo(dialog.requests[0].directory).fileName(), "sequence-FFT-NS-1.fas");
-    EXPECT_EQ(viewOf(*window).value("output footer"), "Sequences: 4, Lengths: 48 - 46");
+    EXPECT_EQ(
+        viewOf(*window).value("output footer"),
+        "Sequences: 4, Lengths: 48 - 46, " + columnsOf(window->textOutput->toPlainText().toUtf8()));
 }
 
 TEST_F(WindowTest, SaveProposesTheStemWithoutTheLastSuffixAndSurvivesAFailedCopy) {

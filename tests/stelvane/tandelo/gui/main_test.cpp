@@ -3,15 +3,22 @@
 // The window as built: colour scheme, widgets, actions.
 #include "window_support.h"
 
+#include "stelvane/common/alignment/alignmentmodel.h"
+#include "stelvane/common/widgets/actionhints.h"
 #include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/headerold.h"
+#include "stelvane/common/widgets/recentfiles.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QTest>
 #include <QToolBar>
+#include <QToolButton>
+#include <cmath>
 
 using namespace window_support;
 
@@ -137,24 +144,32 @@ TEST_F(WindowTest, ActionsCarryTheirTextsShortcutsTipsAndPlaces) {
         const char* text;
         QKeySequence shortcut;
         const char* tip;
+        const char* toolTip;
     };
     const Expected expected[] = {
-        {"open", "&Open", QKeySequence::Open, "Open an existing file"},
-        {"save", "&Save", QKeySequence::Save, "Save results"},
-        {"run", "&Run", QKeySequence("Ctrl+R"), "Align sequences"},
-        {"stop", "&Stop", QKeySequence(), "Cancel alignment"},
-        {"find", "&Find", QKeySequence::Find, "Find a sequence or name"},
-        {"find_next", "&Find Next", QKeySequence::FindNext, "Find next"},
+        {"open", "&Open", QKeySequence::Open, "Open an existing file", "Open (Ctrl+O)"},
+        {"save", "&Save", QKeySequence::Save, "Save results", "Save (Ctrl+S)"},
+        {"run", "&Run", QKeySequence("Ctrl+R"), "Align sequences", "Run (Ctrl+R)"},
+        {"stop", "&Stop", QKeySequence(), "Cancel alignment", "Stop"},
+        {"find", "&Find", QKeySequence::Find, "Find a sequence or name", "Find (Ctrl+F)"},
+        {"find_next", "&Find Next", QKeySequence::FindNext, "Find next", "Find Next (F3)"},
     };
     for (const Expected& e : expected) {
         const QAction* action = window->action[e.key];
         EXPECT_EQ(action->text(), e.text);
         EXPECT_EQ(action->shortcut(), e.shortcut) << e.key;
         EXPECT_EQ(action->statusTip(), e.tip);
+        EXPECT_EQ(action->toolTip(), e.toolTip);
     }
-    EXPECT_EQ(window->header->toolbar->actions(),
-              QList<QAction*>({window->action["open"], window->action["save"],
-                               window->action["run"], window->action["stop"]}));
+    // The buttons show the tips that name the shortcuts.
+    for (const char* key : {"open", "run"})
+        EXPECT_EQ(window->header->toolbar->widgetForAction(window->action[key])->toolTip(),
+                  window->action[key]->toolTip());
+    EXPECT_EQ(window->searchWidget->toolTip(), "Find (Ctrl+F)");
+    EXPECT_EQ(
+        window->header->toolbar->actions(),
+        QList<QAction*>({window->action["open"], window->action["save"], window->action["run"],
+                         window->action["stop"], window->menu->menuAction()}));
     EXPECT_TRUE(window->actions().contains(window->action["find"]));
     EXPECT_TRUE(window->action["find"]->icon().isNull());
     EXPECT_EQ(window->searchWidget->searchAction(), window->action["find_next"]);
@@ -169,4 +184,77 @@ TEST_F(WindowTest, FindShortcutSelectsTheSearchTextFromAnywhere) {
     QTest::keySequence(window->textInput, QKeySequence::Find);
     EXPECT_TRUE(QTest::qWaitFor([this] { return window->searchWidget->hasFocus(); }));
     EXPECT_EQ(window->searchWidget->selectedText(), "ACDE");
+}
+
+TEST_F(WindowTest, TheMenuListsEveryActionWithItsShortcutAndTheLineShowsStatusTips) {
+    const auto* button = qobject_cast<QToolButton*>(
+        window->header->toolbar->widgetForAction(window->menu->menuAction()));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->popupMode(), QToolButton::InstantPopup);
+    EXPECT_EQ(button->text(), "Menu");
+    QStringList entries;
+    for (const QAction* entry : window->menu->actions())
+        entries << (entry->isSeparator()
+                        ? "-"
+                        : entry->text() + " " +
+                              entry->shortcut().toString(QKeySequence::NativeText));
+    EXPECT_EQ(entries, QStringList({"&Open Ctrl+O", "Open &Recent ", "&Save Ctrl+S", "-",
+                                    "&Run Ctrl+R", "&Stop ", "-", "&Find Ctrl+F", "&Find Next F3",
+                                    "-", "Alignment view "}));
+    // The same actions, so that each entry is enabled and shown as its button is.
+    EXPECT_EQ(window->menu->actions().at(0), window->action["open"]);
+    EXPECT_EQ(window->menu->actions().at(1)->menu(), window->recentFiles);
+    EXPECT_EQ(window->menu->actions().at(10), window->outputPane->toggleAction());
+
+    // Hovering a button says what it does on the line under the panes.
+    EXPECT_EQ(window->layout()->itemAt(window->layout()->count() - 1)->widget(),
+              window->statusLine);
+    QWidget* run = window->header->toolbar->widgetForAction(window->action["run"]);
+    QTest::mouseMove(run);
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return window->statusLine->text() == "Align sequences"; }));
+    QTest::mouseMove(window->splitter);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return window->statusLine->text().isEmpty(); }));
+}
+
+namespace {
+
+double luminance(QColor colour) {
+    const auto linear = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+// How the handle stands out from its track: the contrast ratio of their
+// colours, with the handle at the top (the view scrolled to its start).
+double handleContrast(QScrollBar* bar) {
+    const QImage image = bar->grab().toImage();
+    const int x = image.width() / 2;
+    const QColor handle = image.pixelColor(x, image.height() / 40 + 6);
+    const QColor track = image.pixelColor(x, image.height() - 4);
+    const double a = luminance(handle), b = luminance(track);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+}  // namespace
+
+TEST_F(WindowTest, ScrollBarHandlesStandOutFromTheirTracksInBothPanes) {
+    QByteArray fasta;
+    for (int s = 0; s < 400; ++s)
+        fasta += ">s" + QByteArray::number(s) + "\n" + QByteArray(80, 'A') + "\n";
+    openFile(writeFile("long.fa", fasta));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->textInput->filling(); }, 60000));
+    window->outputPane->setModel(AlignmentModel::fromBytes(fasta));
+    ASSERT_TRUE(window->outputPane->showsAlignment());
+    drainEvents();
+    for (QAbstractScrollArea* view : std::initializer_list<QAbstractScrollArea*>{
+             window->textInput, window->outputPane->view()}) {
+        QScrollBar* bar = view->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible()) << view->metaObject()->className();
+        ASSERT_GT(bar->maximum(), 10 * bar->pageStep());  // a short handle at the top
+        // 3 to 1 is what a control's parts need to be told apart (WCAG 2.1, 1.4.11).
+        EXPECT_GE(handleContrast(bar), 3.0) << view->metaObject()->className();
+    }
 }

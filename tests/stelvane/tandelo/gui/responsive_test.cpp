@@ -135,7 +135,8 @@ TEST_F(ResponsiveTest, LargeOpensResultsRunsAndSearchesKeepTheWindowResponsive) 
         EXPECT_EQ(ok.texts(), QStringList{"Alignment complete."});
     }
     EXPECT_EQ(readAll(window->analysis->file), text + "\n");  // what the run was given
-    EXPECT_EQ(viewOf(*window).value("output footer"), "Sequences: 6000, Lengths: 1200 - 0");
+    EXPECT_EQ(viewOf(*window).value("output footer"),
+              "Sequences: 6000, Lengths: 1200 - 0, Columns: 1200");
 }
 
 TEST_F(ResponsiveTest, AnOpenReplacedOrClosedMeanwhileDropsTheLateLoad) {

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The window as a user sees it, and a fixture that opens one in a private
-// temporary folder (its working directories land there).
+// temporary folder (its working directories land there), with settings of its own.
 
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/widgets/panel.h"
@@ -12,6 +12,7 @@
 #include "stelvane/tandelo/gui/texteditinput.h"
 #include "stelvane/tandelo/gui/texteditlogger.h"
 #include "support/qtprinters.h"
+#include "support/settingsfolder.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
@@ -93,6 +94,12 @@ public:
     void SetUp() override {
         previousTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", tmp.path().toLocal8Bit());
+        startWindow();
+    }
+    // A new window, as the program's next start would make.
+    void startWindow() {
+        started = false;
+        window.reset();
         window = std::make_unique<Main>(nullptr, [this](Main*) { started = true; });
         window->show();
         ASSERT_TRUE(QTest::qWaitFor([this] { return started; }, 10000));
@@ -144,6 +151,8 @@ public:
         EXPECT_TRUE(QTest::qWaitFor([&reached] { return reached; }));
     }
 
+    QTemporaryDir settingsDir;
+    testing_support::SettingsFolder settings{settingsDir.path()};
     QTemporaryDir tmp;    // TMPDIR of the window
     QTemporaryDir files;  // the user's files
     QByteArray previousTmp;

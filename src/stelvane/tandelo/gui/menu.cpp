@@ -1,0 +1,47 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
+// The window's menu: every action with its shortcut and the files opened
+// last, behind the header's Menu button.
+#include "stelvane/tandelo/gui/main.h"
+
+#include "stelvane/common/widgets/actionhints.h"
+#include "stelvane/common/widgets/alignmentpane.h"
+#include "stelvane/common/widgets/headerold.h"
+#include "stelvane/common/widgets/recentfiles.h"
+
+#include <QAction>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace stelvane::tandelo {
+
+void Main::makeMenu() {
+    recentFiles = new RecentFilesMenu(QStringLiteral("recent"), this);
+    connect(recentFiles, &RecentFilesMenu::chosen, this,
+            [this](const QString& path) { handleOpen(false, path); });
+
+    menu = new QMenu(QStringLiteral("&Menu"), this);
+    menu->addAction(action[QStringLiteral("open")]);
+    menu->addMenu(recentFiles);
+    menu->addAction(action[QStringLiteral("save")]);
+    menu->addSeparator();
+    menu->addAction(action[QStringLiteral("run")]);
+    menu->addAction(action[QStringLiteral("stop")]);
+    menu->addSeparator();
+    menu->addAction(action[QStringLiteral("find")]);
+    menu->addAction(action[QStringLiteral("find_next")]);
+    menu->addSeparator();
+    menu->addAction(outputPane->toggleAction());
+
+    QAction* shown = menu->menuAction();
+    shown->setIcon(widgets::VectorIcon(get_icon(QStringLiteral("menu.svg")), colormap));
+    shown->setStatusTip(
+        QStringLiteral("Every command with its shortcut, and the files opened last"));
+    widgets::tipWithShortcut(shown);
+    header->toolbar->addAction(shown);
+    // The header's style draws such a button with the line under it that marks a menu.
+    if (auto* button = qobject_cast<QToolButton*>(header->toolbar->widgetForAction(shown)))
+        button->setPopupMode(QToolButton::InstantPopup);
+}
+
+}  // namespace stelvane::tandelo

@@ -1,0 +1,121 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
+// Find in the window with the engine's result: a motif across a record's line
+// ends and the result's gaps, and a search without a match, which keeps every
+// view's place and says so in the panes' footers while the search text stays.
+#include "window_support.h"
+
+#include "stelvane/common/widgets/alignmentpane.h"
+#include "support/signalwait.h"
+
+#include <QSignalSpy>
+
+using namespace window_support;
+using testing_support::waitForCount;
+
+namespace {
+
+// 80 residues; the second record lacks the 21st (R), so its alignment has a gap there.
+const QByteArray kFirst =
+    "MKTAYIAKQRQISFVKSHFSRQLEERLGLIEVQAPILSRVGDGTQDNLSGAEKAVQVKVKALPDAQFEVVHSLAKNKRQT";
+const QByteArray kSecond = kFirst.left(20) + kFirst.mid(21);
+const QString kAcrossLineEnd = "qvkvkALPDA";  // residues 56 to 65: the line ends after 60
+const QString kAcrossGap = "HFSQLE";          // the second record's 18th to 23rd
+
+QByteArray wrapped(const QByteArray& residues) {
+    return residues.left(60) + "\n" + residues.mid(60) + "\n";
+}
+
+// The residues of a selection, without its line ends and gaps.
+QString residues(const QString& selected) {
+    return QString(selected).remove(QChar::ParagraphSeparator).remove('-');
+}
+
+class FindTest : public WindowTest {
+public:
+    void SetUp() override {
+        WindowTest::SetUp();
+        openFile(
+            writeFile("two.fa", ">first\n" + wrapped(kFirst) + ">second\n" + wrapped(kSecond)));
+        ASSERT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
+        ASSERT_TRUE(window->outputPane->showsAlignment());
+    }
+    // Find Next as the user triggers it, once the text views and the alignment view are done.
+    void findNext(const QString& text) {
+        window->searchWidget->setText(text);
+        QSignalSpy applied(window.get(), &Main::findApplied);
+        QSignalSpy aligned(window->outputPane->view(), &AlignmentView::searchFinished);
+        const bool alignment = window->outputPane->showsAlignment();
+        window->action["find_next"]->trigger();
+        ASSERT_TRUE(waitForCount(applied, 1, 10000));
+        if (alignment) {
+            ASSERT_TRUE(waitForCount(aligned, 1, 10000));
+        }
+    }
+    QString footer(const char* pane) const {
+        return viewOf(*window).value(pane + QString(" footer"));
+    }
+};
+
+}  // namespace
+
+TEST_F(FindTest, AMotifIsFoundAcrossLineEndsAndTheResultsGaps) {
+    ASSERT_TRUE(window->textOutput->toPlainText().contains("HFS-QLE"));  // the gap is there
+    findNext(kAcrossLineEnd);
+    for (const SeqEdit* view :
+         {static_cast<SeqEdit*>(window->textInput), static_cast<SeqEdit*>(window->textOutput)}) {
+        const QString selected = view->textCursor().selectedText();
+        EXPECT_TRUE(selected.contains(QChar::ParagraphSeparator)) << selected;
+        EXPECT_EQ(residues(selected), kAcrossLineEnd.toUpper());
+    }
+    // The input has it whole; the result only across its gap, in text and alignment.
+    findNext(kAcrossGap);
+    EXPECT_EQ(window->textInput->textCursor().selectedText(), kAcrossGap);
+    const QString selected = window->textOutput->textCursor().selectedText();
+    EXPECT_TRUE(selected.contains('-')) << selected;
+    EXPECT_EQ(residues(selected), kAcrossGap);
+    EXPECT_EQ(window->outputPane->view()->match().row, 1);
+    EXPECT_EQ(footer("input"), "Sequences: 2, Lengths: 80 - 79");
+}
+
+TEST_F(FindTest, NoMatchKeepsEveryViewsPlaceAndSaysSoUntilTheSearchTextChanges) {
+    const QString inputFooter = footer("input");
+    const QString outputFooter = footer("output");
+    EXPECT_EQ(outputFooter, "Sequences: 2, Lengths: 80 - 79, Columns: 80");
+    findNext(kAcrossGap);
+    const QTextCursor input = window->textInput->textCursor();
+    const QTextCursor output = window->textOutput->textCursor();
+    const CellRange cells = window->outputPane->view()->selection();
+    ASSERT_TRUE(input.hasSelection() && output.hasSelection() && !cells.isEmpty());
+
+    findNext("WWW");
+    EXPECT_EQ(window->textInput->textCursor(), input);
+    EXPECT_EQ(window->textOutput->textCursor(), output);
+    EXPECT_EQ(window->outputPane->view()->selection(), cells);
+    EXPECT_EQ(footer("input"), "No match for 'WWW'");
+    EXPECT_EQ(footer("output"), "No match for 'WWW'");
+    findNext("WWW");  // again: still no match, still the same footers to come back to
+    EXPECT_EQ(window->textInput->textCursor(), input);
+    window->searchWidget->setText("WW");
+    EXPECT_EQ(footer("input"), inputFooter);
+    EXPECT_EQ(footer("output"), outputFooter);
+
+    // With the text in sight, the text view answers for the output pane; a match takes
+    // the note back.
+    window->outputPane->toggleAction()->trigger();
+    findNext("WWW");
+    EXPECT_EQ(footer("output"), "No match for 'WWW'");
+    EXPECT_EQ(window->textOutput->textCursor(), output);
+    findNext(kAcrossLineEnd);
+    EXPECT_EQ(footer("input"), inputFooter);
+    EXPECT_EQ(footer("output"), outputFooter);
+    window->outputPane->toggleAction()->trigger();
+}
+
+TEST_F(FindTest, ANoteGivesWayToWhatTheWindowWritesMeanwhile) {
+    findNext("WWW");
+    window->textInput->appendPlainText(">third\nWWW\n");  // the input is edited: the state speaks
+    EXPECT_EQ(footer("output"), "Run a new analysis to update results.");
+    window->searchWidget->setText("W");
+    EXPECT_EQ(footer("output"), "Run a new analysis to update results.");
+}
