@@ -83,8 +83,11 @@ Records read(const QByteArray& text, const QString& fileName, const Layout& layo
             continue;
         }
         QByteArrayView code = codeOf(*line);
-        if (code.isEmpty() && layout.continuedByBlank) code = lastCode;
-        lastCode = code.toByteArray();
+        // A view of lastCode must not outlive an assignment to it.
+        if (code.isEmpty() && layout.continuedByBlank)
+            code = lastCode;
+        else
+            lastCode = code.toByteArray();
         const QByteArrayView value =
             trimmed(line->sliced(std::min(line->size(), layout.codeWidth)));
         if (code == layout.sequence)
