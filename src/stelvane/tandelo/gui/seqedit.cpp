@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QMutex>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QStringDecoder>
 #include <QTextDocument>
 #include <future>
@@ -76,6 +77,8 @@ QString readTextPrefix(const QString& path, qsizetype max,
 SeqEdit::SeqEdit(QWidget* parent) : QPlainTextEdit(parent) {}
 
 SeqEdit::~SeqEdit() {
+    // A derived editor is already gone: the document change below must reach none of its slots.
+    const QSignalBlocker quiet(this);
     _fill.reset();
     widgets::TextFill::detach(this);
 }

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/common/machine/taggedtransition.h"
+#include "support/rownames.h"
 #include "support/signalwait.h"
 
 #include <gtest/gtest.h>
@@ -33,46 +34,51 @@ namespace {
 const QVariant A = QStringLiteral("a");
 const QVariant B = QStringLiteral("b");
 
-TEST(TaggedEvent, IsValidCastOnlyForThreeArgumentsOfTheRightKinds) {
-    const QVariantList list = {1, "x"};
-    const QVariantMap map = {{"file", "f.fa"}};
-    const struct {
-        const char* name;
-        QVariantList arguments;
-        bool valid;
-    } cases[] = {
-        {"tag, list, map", {A, list, map}, true},
-        {"no tag at all", {QVariant(), QVariantList(), QVariantMap()}, true},
-        {"two arguments", {A, list}, false},
-        {"four arguments", {A, list, map, 1}, false},
-        {"second is text", {A, QStringLiteral("x"), map}, false},
-        {"second is a string list", {A, QStringList{"x"}, map}, false},
-        {"third is a list", {A, list, list}, false},
-        {"third is a hash", {A, list, QVariantHash{{"file", "f"}}}, false},
-    };
+const QVariantList kList = {1, "x"};
+const QVariantMap kMap = {{"file", "f.fa"}};
+
+struct CastRow {
+    const char* name;
+    QVariantList arguments;
+    bool valid;
+};
+
+class TaggedEventCast : public ::testing::TestWithParam<CastRow> {};
+
+TEST_P(TaggedEventCast, IsValidOnlyForThreeArgumentsOfTheRightKinds) {
+    const CastRow& c = GetParam();
     QObject sender;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const SignalEvent raw(&sender, 7, c.arguments);
-        EXPECT_EQ(TaggedEvent::isValidCast(&raw), c.valid);
-        const TaggedEvent event(&raw);
-        EXPECT_EQ(event.type(), QEvent::StateMachineSignal);
-        EXPECT_TRUE(event.arguments().isEmpty());
-        if (c.valid) {
-            EXPECT_EQ(event.sender(), &sender);
-            EXPECT_EQ(event.signalIndex(), 7);
-            EXPECT_EQ(event.tag(), c.arguments[0]);
-            EXPECT_EQ(event.args(), c.arguments[1].toList());
-            EXPECT_EQ(event.named(), c.arguments[2].toMap());
-        } else {
-            EXPECT_EQ(event.sender(), nullptr);
-            EXPECT_EQ(event.signalIndex(), -1);
-            EXPECT_FALSE(event.tag().isValid());
-            EXPECT_TRUE(event.args().isEmpty());
-            EXPECT_TRUE(event.named().isEmpty());
-        }
+    const SignalEvent raw(&sender, 7, c.arguments);
+    EXPECT_EQ(TaggedEvent::isValidCast(&raw), c.valid);
+    const TaggedEvent event(&raw);
+    EXPECT_EQ(event.type(), QEvent::StateMachineSignal);
+    EXPECT_TRUE(event.arguments().isEmpty());
+    if (c.valid) {
+        EXPECT_EQ(event.sender(), &sender);
+        EXPECT_EQ(event.signalIndex(), 7);
+        EXPECT_EQ(event.tag(), c.arguments[0]);
+        EXPECT_EQ(event.args(), c.arguments[1].toList());
+        EXPECT_EQ(event.named(), c.arguments[2].toMap());
+    } else {
+        EXPECT_EQ(event.sender(), nullptr);
+        EXPECT_EQ(event.signalIndex(), -1);
+        EXPECT_FALSE(event.tag().isValid());
+        EXPECT_TRUE(event.args().isEmpty());
+        EXPECT_TRUE(event.named().isEmpty());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TaggedEventCast,
+    ::testing::Values(CastRow{"TagListMap", {A, kList, kMap}, true},
+                      CastRow{"NoTagAtAll", {QVariant(), QVariantList(), QVariantMap()}, true},
+                      CastRow{"TwoArguments", {A, kList}, false},
+                      CastRow{"FourArguments", {A, kList, kMap, 1}, false},
+                      CastRow{"SecondIsText", {A, QStringLiteral("x"), kMap}, false},
+                      CastRow{"SecondIsAStringList", {A, QStringList{"x"}, kMap}, false},
+                      CastRow{"ThirdIsAList", {A, kList, kList}, false},
+                      CastRow{"ThirdIsAHash", {A, kList, QVariantHash{{"file", "f"}}}, false}),
+    RowName());
 
 TEST(TaggedEvent, AnyOtherEventReadsAsNothingOfItsOwnType) {
     const QEvent plain(QEvent::User);
@@ -214,45 +220,53 @@ TEST_F(Machine, ReplacingTheEffectAfterConstructionTakesEffect) {
 
 // Malformed emissions and posted events carry no tag: they fire only a
 // transition whose tag is nothing, never one whose tag sits in argument 0.
-TEST_F(Machine, MalformedEmissionsFireOnlyTheTransitionWithoutTag) {
-    const std::vector<std::pair<const char*, std::function<void(Emitter&, QStateMachine&)>>> cases =
-        {
-            {"two arguments", [](Emitter& e, QStateMachine&) { emit e.twoArgs(A, {}); }},
-            {"second not a list",
-             [](Emitter& e, QStateMachine&) {
-                 emit e.loose(A, QStringLiteral("x"), QVariantMap());
-             }},
-            {"third not a map",
-             [](Emitter& e, QStateMachine&) { emit e.loose(A, QVariantList(), QVariantList()); }},
-            {"posted event",
-             [](Emitter&, QStateMachine& m) { m.postEvent(new QEvent(QEvent::User)); }},
-        };
-    for (const auto& [name, post] : cases) {
-        SCOPED_TRACE(name);
-        Emitter emitter;
-        QStateMachine machine;
-        auto* start = new QState(&machine);
-        auto* tagged = new QState(&machine);
-        auto* untagged = new QState(&machine);
-        machine.setInitialState(start);
-        const auto add = [&](TaggedTransition* transition, QState* target) {
-            transition->setTargetState(target);
-            start->addTransition(transition);
-        };
-        add(new TaggedTransition(&emitter, &Emitter::tagged, A), tagged);
-        add(new TaggedTransition(&emitter, &Emitter::twoArgs, QVariant()), untagged);
-        // Makes the machine listen to `loose`; no event here carries this tag.
-        add(new TaggedTransition(&emitter, &Emitter::loose, B), tagged);
-        QSignalSpy started(&machine, &QStateMachine::started);
-        machine.start();
-        ASSERT_TRUE(testing_support::waitForCount(started, 1, 10000));
+struct EmissionRow {
+    const char* name;
+    std::function<void(Emitter&, QStateMachine&)> post;
+};
 
-        QSignalSpy entered(untagged, &QState::entered);
-        post(emitter, machine);
-        ASSERT_TRUE(testing_support::waitForCount(entered, 1, 10000));
-        EXPECT_FALSE(machine.configuration().contains(tagged));
-    }
+class MalformedEmission : public ::testing::TestWithParam<EmissionRow> {};
+
+TEST_P(MalformedEmission, FiresOnlyTheTransitionWithoutTag) {
+    const auto& post = GetParam().post;
+    Emitter emitter;
+    QStateMachine machine;
+    auto* start = new QState(&machine);
+    auto* tagged = new QState(&machine);
+    auto* untagged = new QState(&machine);
+    machine.setInitialState(start);
+    const auto add = [&](TaggedTransition* transition, QState* target) {
+        transition->setTargetState(target);
+        start->addTransition(transition);
+    };
+    add(new TaggedTransition(&emitter, &Emitter::tagged, A), tagged);
+    add(new TaggedTransition(&emitter, &Emitter::twoArgs, QVariant()), untagged);
+    // Makes the machine listen to `loose`; no event here carries this tag.
+    add(new TaggedTransition(&emitter, &Emitter::loose, B), tagged);
+    QSignalSpy started(&machine, &QStateMachine::started);
+    machine.start();
+    ASSERT_TRUE(testing_support::waitForCount(started, 1, 10000));
+
+    QSignalSpy entered(untagged, &QState::entered);
+    post(emitter, machine);
+    ASSERT_TRUE(testing_support::waitForCount(entered, 1, 10000));
+    EXPECT_FALSE(machine.configuration().contains(tagged));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedEmission,
+    ::testing::Values(
+        EmissionRow{"TwoArguments", [](Emitter& e, QStateMachine&) { emit e.twoArgs(A, {}); }},
+        EmissionRow{"SecondNotAList",
+                    [](Emitter& e, QStateMachine&) {
+                        emit e.loose(A, QStringLiteral("x"), QVariantMap());
+                    }},
+        EmissionRow{
+            "ThirdNotAMap",
+            [](Emitter& e, QStateMachine&) { emit e.loose(A, QVariantList(), QVariantList()); }},
+        EmissionRow{"PostedEvent",
+                    [](Emitter&, QStateMachine& m) { m.postEvent(new QEvent(QEvent::User)); }}),
+    RowName());
 
 TEST_F(Machine, ATransitionWithoutTagWaitsForAnEventAndIgnoresWellFormedOnes) {
     add("nothing", &Emitter::tagged, QVariant());

@@ -1,23 +1,40 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
 #include "param_test_support.h"
+#include "support/rownames.h"
 
 using namespace stelvane;
 using namespace stelvane::test;
 
-TEST(FieldKey, OnlyTextIdentifiersAreAcceptedByBothKinds) {
-    const std::pair<QVariant, QString> refused[] = {
-        {"has blank", "key 'has blank' is not a valid string identifier"},
-        {"9lives", "key '9lives' is not a valid string identifier"},
-        {"", "key '' is not a valid string identifier"},
-        {"a-b", "key 'a-b' is not a valid string identifier"},
-        {5, "key 5 is not a valid string identifier"},
-        {QVariant(), "key None is not a valid string identifier"},
-    };
-    for (const auto& [key, message] : refused) {
-        expectError<TypeError>([&] { Field field(key); }, message);
-        expectError<TypeError>([&] { Group group(key); }, message);
-    }
+namespace {
+
+struct KeyRow {
+    const char* name;
+    QVariant key;
+    QString message;
+};
+
+class RefusedKey : public ::testing::TestWithParam<KeyRow> {};
+
+}  // namespace
+
+TEST_P(RefusedKey, IsRefusedByBothKinds) {
+    expectError<TypeError>([&] { Field field(GetParam().key); }, GetParam().message);
+    expectError<TypeError>([&] { Group group(GetParam().key); }, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedKey,
+    ::testing::Values(
+        KeyRow{"ABlank", "has blank", "key 'has blank' is not a valid string identifier"},
+        KeyRow{"ALeadingDigit", "9lives", "key '9lives' is not a valid string identifier"},
+        KeyRow{"Empty", "", "key '' is not a valid string identifier"},
+        KeyRow{"ADash", "a-b", "key 'a-b' is not a valid string identifier"},
+        KeyRow{"ANumber", 5, "key 5 is not a valid string identifier"},
+        KeyRow{"Nothing", QVariant(), "key None is not a valid string identifier"}),
+    RowName());
+
+TEST(FieldKey, UnderscoresAndDigitsAfterTheFirstAreAcceptedByBothKinds) {
     EXPECT_EQ(Field("_private_2").key(), "_private_2");
     EXPECT_EQ(Group("_").key(), "_");
 }
@@ -44,52 +61,83 @@ TEST(FieldStrategy, RefusesValuesOutsideItsListAndTypeKeepingTheOldValue) {
     EXPECT_TRUE(*field != QVariant());
 }
 
-TEST(FieldValidation, TypeListAndInclusiveBoundsInThatOrder) {
-    Field count("count", {{"type", typeOf<qlonglong>()}, {"range", QVariantList{1, 10}}});
-    Field atLeast("at_least", {{"range", QVariantList{1, QVariant()}}});
-    Field real("real", {{"type", typeOf<double>()}});
-    Field anything("anything");
-    Field listed("listed", {{"list", QVariantList{1, 2}}});
+namespace {
 
-    struct Case {
-        Field* field;
-        QVariant value;
-        QString error;  // empty: accepted
-    };
-    const Case cases[] = {
-        {&count, 1, ""},
-        {&count, qlonglong(10), ""},
-        {&count, 0, "new value 0 for field 'count' is less than 1"},
-        {&count, 11, "new value 11 for field 'count' is more than 10"},
-        {&count, 2.0, "new value 2.0 for field 'count' not of type qlonglong"},
-        {&count, true, "new value true for field 'count' not of type qlonglong"},
-        {&atLeast, 1000000000, ""},
-        {&atLeast, 0.5, "new value 0.5 for field 'at_least' is less than 1"},
-        {&atLeast, "9", "new value '9' for field 'at_least' cannot be compared with 1"},
-        {&real, 1, "new value 1 for field 'real' not of type double"},
-        {&real, 1.0, ""},
-        {&anything, QVariantList{"a", 1}, ""},
-        {&anything, QVariant(), ""},
-        {&listed, 2.0, ""},
-        {&listed, "1", "new value '1' for field 'listed' not in list"},
-        {&listed, 3, "new value 3 for field 'listed' not in list"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE((c.field->key() + " <- " + displayForm(c.value)).toStdString());
-        const QVariant before = c.field->value();
-        try {
-            c.field->setValue(c.value);
-            EXPECT_TRUE(c.error.isEmpty()) << "accepted";
-            EXPECT_TRUE(valuesEqual(c.field->value(), c.value));
-        } catch (const Error& error) {
-            EXPECT_EQ(error.message(), c.error);
-            EXPECT_EQ(error.kind(), c.error.contains("of type") || c.error.contains("compared")
-                                        ? "TypeError"
-                                        : "ValueError");
-            EXPECT_TRUE(valuesEqual(c.field->value(), before));
-        }
+// Each holds a value that a refusal must keep.
+Field count() {
+    return Field("count",
+                 {{"type", typeOf<qlonglong>()}, {"range", QVariantList{1, 10}}, {"value", 5}});
+}
+Field atLeast() {
+    return Field("at_least", {{"range", QVariantList{1, QVariant()}}, {"value", 2}});
+}
+Field real() {
+    return Field("real", {{"type", typeOf<double>()}, {"value", 0.5}});
+}
+Field anything() {
+    return Field("anything", {{"value", "x"}});
+}
+Field listed() {
+    return Field("listed", {{"list", QVariantList{1, 2}}, {"value", 1}});
+}
+
+struct ValidationRow {
+    const char* name;
+    Field (*field)();
+    QVariant value;
+    QString error;  // empty: accepted
+};
+
+class FieldValidation : public ::testing::TestWithParam<ValidationRow> {};
+
+}  // namespace
+
+// The type first, then the list, then the inclusive bounds.
+TEST_P(FieldValidation, AcceptsOrRefusesKeepingTheOldValue) {
+    Field field = GetParam().field();
+    const QVariant& value = GetParam().value;
+    const QString& error = GetParam().error;
+    const QVariant before = field.value();
+    try {
+        field.setValue(value);
+        EXPECT_TRUE(error.isEmpty()) << "accepted";
+        EXPECT_TRUE(valuesEqual(field.value(), value));
+    } catch (const Error& caught) {
+        EXPECT_EQ(caught.message(), error);
+        EXPECT_EQ(caught.kind(), error.contains("of type") || error.contains("compared")
+                                     ? "TypeError"
+                                     : "ValueError");
+        EXPECT_TRUE(valuesEqual(field.value(), before));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FieldValidation,
+    ::testing::Values(
+        ValidationRow{"LowestBound", count, 1, ""},
+        ValidationRow{"HighestBound", count, qlonglong(10), ""},
+        ValidationRow{"BelowTheRange", count, 0, "new value 0 for field 'count' is less than 1"},
+        ValidationRow{"AboveTheRange", count, 11, "new value 11 for field 'count' is more than 10"},
+        ValidationRow{"ARealForAWholeNumber", count, 2.0,
+                      "new value 2.0 for field 'count' not of type qlonglong"},
+        ValidationRow{"ABoolForAWholeNumber", count, true,
+                      "new value true for field 'count' not of type qlonglong"},
+        ValidationRow{"NoUpperBound", atLeast, 1000000000, ""},
+        ValidationRow{"BelowTheLowerBoundOnly", atLeast, 0.5,
+                      "new value 0.5 for field 'at_least' is less than 1"},
+        ValidationRow{"TextAgainstANumberBound", atLeast, "9",
+                      "new value '9' for field 'at_least' cannot be compared with 1"},
+        ValidationRow{"AWholeNumberForAReal", real, 1,
+                      "new value 1 for field 'real' not of type double"},
+        ValidationRow{"ARealForAReal", real, 1.0, ""},
+        ValidationRow{"AnyListForAnything", anything, QVariantList{"a", 1}, ""},
+        ValidationRow{"NothingForAnything", anything, QVariant(), ""},
+        ValidationRow{"AnEqualNumberInTheList", listed, 2.0, ""},
+        ValidationRow{"TextNotInTheList", listed, "1",
+                      "new value '1' for field 'listed' not in list"},
+        ValidationRow{"ANumberNotInTheList", listed, 3,
+                      "new value 3 for field 'listed' not in list"}),
+    RowName());
 
 TEST(FieldConstruction, AppliesOptionsInOrderAndFailsOnBadDefaults) {
     Field both("both", {{"value", 3}, {"default", 2}, {"doc", "Jobs"}, {"widget", "spin"}});

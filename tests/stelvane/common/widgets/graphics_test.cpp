@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "support/qtprinters.h"
+#include "support/rownames.h"
 
 using namespace stelvane;
 using namespace stelvane::widgets;
@@ -38,24 +39,29 @@ struct RecolorCase {
     QString expected;
 };
 
+class RecolorScan : public ::testing::TestWithParam<RecolorCase> {};
+
 }  // namespace
 
-TEST(Recolor, ScansOnceWithTheFirstMatchingKeyWinning) {
-    const QList<RecolorCase> cases = {
-        {"first key wins over a longer later one", "#f00", {{"#f0", "X"}, {"#f00", "Y"}}, "X0"},
-        {"the other order", "#f00", {{"#f00", "Y"}, {"#f0", "X"}}, "Y"},
-        {"case-sensitive", "#F00 #f00", {{"#f00", "R"}}, "#F00 R"},
-        {"a value holding its own key", "a#000b", {{"#000", "#000#000"}}, "a#000#000b"},
-        {"a value holding a later key", "#000", {{"#000", "#f00"}, {"#f00", "#0f0"}}, "#f00"},
-        {"adjacent keys", "#000#f00", {{"#000", "A"}, {"#f00", "B"}}, "AB"},
-        {"no token boundaries", "fill:#0000ff;stroke:#000", {{"#000", "K"}}, "fill:K0ff;stroke:K"},
-        {"text outside ASCII around keys", "é#000→", {{"#000", "K"}}, "éK→"},
-        {"an empty map", "#000 #f00", {}, "#000 #f00"},
-        {"no key present", "<svg/>", {{"#000", "K"}}, "<svg/>"},
-    };
-    for (const RecolorCase& c : cases)
-        EXPECT_EQ(recolor(c.source, c.colormap), c.expected) << c.name;
+TEST_P(RecolorScan, ScansOnceWithTheFirstMatchingKeyWinning) {
+    EXPECT_EQ(recolor(GetParam().source, GetParam().colormap), GetParam().expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecolorScan,
+    ::testing::Values(
+        RecolorCase{"FirstKeyWinsOverALongerLaterOne", "#f00", {{"#f0", "X"}, {"#f00", "Y"}}, "X0"},
+        RecolorCase{"TheOtherOrder", "#f00", {{"#f00", "Y"}, {"#f0", "X"}}, "Y"},
+        RecolorCase{"CaseSensitive", "#F00 #f00", {{"#f00", "R"}}, "#F00 R"},
+        RecolorCase{"AValueHoldingItsOwnKey", "a#000b", {{"#000", "#000#000"}}, "a#000#000b"},
+        RecolorCase{"AValueHoldingALaterKey", "#000", {{"#000", "#f00"}, {"#f00", "#0f0"}}, "#f00"},
+        RecolorCase{"AdjacentKeys", "#000#f00", {{"#000", "A"}, {"#f00", "B"}}, "AB"},
+        RecolorCase{
+            "NoTokenBoundaries", "fill:#0000ff;stroke:#000", {{"#000", "K"}}, "fill:K0ff;stroke:K"},
+        RecolorCase{"TextOutsideAsciiAroundKeys", "é#000→", {{"#000", "K"}}, "éK→"},
+        RecolorCase{"AnEmptyMap", "#000 #f00", {}, "#000 #f00"},
+        RecolorCase{"NoKeyPresent", "<svg/>", {{"#000", "K"}}, "<svg/>"}),
+    RowName());
 
 TEST(Recolor, AnEmptyKeyIsRefused) {
     EXPECT_THROW(recolor("abc", {{"#000", "K"}, {"", "X"}}), ValueError);

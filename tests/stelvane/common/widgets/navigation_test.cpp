@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "support/qtprinters.h"
+#include "support/rownames.h"
 
 namespace {
 
@@ -36,29 +37,37 @@ struct Window {
     QLineEdit* edit;
 };
 
-TEST(NavigationFooter, EachModeSetsItsButtonsAndMovesTheFocus) {
-    const struct {
-        Mode mode;
-        bool backwards;
-        const char* states;
-        const char* focus;  // nullptr: stays where it was
-    } cases[] = {
-        {Mode::First, false, "dS-d-", "next"},   {Mode::Middle, false, "SS-d-", "next"},
-        {Mode::Middle, true, "SS-d-", "back"},   {Mode::Final, false, "S-S-S", "exit"},
-        {Mode::Wait, false, "dd-S-", "cancel"},  {Mode::Error, false, "Sd-d-", "back"},
-        {Mode::Frozen, false, "dd-d-", nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.mode) << (c.backwards ? " backwards" : ""));
-        Window window;
-        EXPECT_EQ(window.states(), "SSSSS");
-        window.footer->setMode(c.mode, c.backwards);
-        EXPECT_EQ(window.states(), c.states);
-        QWidget* expected = window.edit;
-        if (c.focus) expected = window.footer->button(c.focus);
-        EXPECT_EQ(window.widget.focusWidget(), expected);
-    }
+struct ModeRow {
+    const char* name;
+    Mode mode;
+    bool backwards;
+    const char* states;
+    const char* focus;  // nullptr: stays where it was
+};
+
+class FooterMode : public ::testing::TestWithParam<ModeRow> {};
+
+TEST_P(FooterMode, SetsItsButtonsAndMovesTheFocus) {
+    const ModeRow& c = GetParam();
+    Window window;
+    EXPECT_EQ(window.states(), "SSSSS");
+    window.footer->setMode(c.mode, c.backwards);
+    EXPECT_EQ(window.states(), c.states);
+    QWidget* expected = window.edit;
+    if (c.focus) expected = window.footer->button(c.focus);
+    EXPECT_EQ(window.widget.focusWidget(), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FooterMode,
+    ::testing::Values(ModeRow{"First", Mode::First, false, "dS-d-", "next"},
+                      ModeRow{"Middle", Mode::Middle, false, "SS-d-", "next"},
+                      ModeRow{"MiddleBackwards", Mode::Middle, true, "SS-d-", "back"},
+                      ModeRow{"Final", Mode::Final, false, "S-S-S", "exit"},
+                      ModeRow{"Wait", Mode::Wait, false, "dd-S-", "cancel"},
+                      ModeRow{"Error", Mode::Error, false, "Sd-d-", "back"},
+                      ModeRow{"Frozen", Mode::Frozen, false, "dd-d-", nullptr}),
+    RowName());
 
 TEST(NavigationFooter, AModeChangeRestoresTheDefaultTextsOfThatFooterOnly) {
     Window window;

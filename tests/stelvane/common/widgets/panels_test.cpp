@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "support/qtprinters.h"
+#include "support/rownames.h"
 
 namespace {
 
@@ -113,27 +114,32 @@ TEST(Panel, AttributesReadWhatWasWrittenWhateverTheLabelsShow) {
     EXPECT_EQ(panel.footer(), "-");
 }
 
-TEST(Panel, FooterShowsOnlyForText) {
-    const struct {
-        std::optional<QString> footer;
-        bool shown;
-        QString text;
-    } cases[] = {
-        {"-", true, "-"},
-        {"", false, ""},
-        {std::nullopt, false, ""},
-        {"12 sequences", true, "12 sequences"},
-    };
+struct FooterRow {
+    const char* name;
+    std::optional<QString> footer;
+    bool shown;
+    QString text;
+};
+
+class PanelFooter : public ::testing::TestWithParam<FooterRow> {};
+
+// From a shown footer, as a new panel has.
+TEST_P(PanelFooter, ShowsOnlyForText) {
+    const FooterRow& c = GetParam();
     QWidget parent;
     Panel panel(&parent);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.footer.value_or("<no value>").toStdString());
-        panel.setFooter(c.footer);
-        EXPECT_EQ(!panel.labelFoot->isHidden(), c.shown);
-        EXPECT_EQ(panel.labelFoot->text(), c.text);
-        EXPECT_EQ(panel.footer(), c.footer);
-    }
+    panel.setFooter(c.footer);
+    EXPECT_EQ(!panel.labelFoot->isHidden(), c.shown);
+    EXPECT_EQ(panel.labelFoot->text(), c.text);
+    EXPECT_EQ(panel.footer(), c.footer);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PanelFooter,
+    ::testing::Values(FooterRow{"ADash", "-", true, "-"}, FooterRow{"EmptyText", "", false, ""},
+                      FooterRow{"NoValue", std::nullopt, false, ""},
+                      FooterRow{"AnyText", "12 sequences", true, "12 sequences"}),
+    RowName());
 
 TEST(Panel, FlagShowsForAnyTextEvenEmptyAndHidesOnlyForNoValue) {
     QWidget parent;

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "support/qtprinters.h"
+#include "support/rownames.h"
 
 namespace {
 
@@ -50,114 +51,130 @@ void answerAlone(ToolDialog& dialog, QMessageBox* box) {
     click(box, QMessageBox::Ok);
 }
 
-TEST(ToolDialog, ClosingAsksFilterRejectAndTheUserAsTold) {
-    using Answer = std::function<void(ToolDialog&, QMessageBox*)>;
-    const Answer yes = [](ToolDialog&, QMessageBox* box) { click(box, QMessageBox::Yes); };
-    const Answer no = [](ToolDialog&, QMessageBox* box) { click(box, QMessageBox::No); };
-    const Answer escape = [](ToolDialog&, QMessageBox* box) {
-        QTest::keyClick(box, Qt::Key_Escape);
-    };
-    // The question is still open when work from the event loop shows a box.
-    const Answer newerBox = [](ToolDialog& dialog, QMessageBox*) {
-        QMetaObject::invokeMethod(
-            &dialog,
-            [&dialog] {
-                QMessageBox info(QMessageBox::Information, "", "Alignment complete.",
-                                 QMessageBox::Ok, &dialog);
-                dialog.msgShow(&info);
-            },
-            Qt::QueuedConnection);
-    };
-    const struct {
-        const char* name;
-        std::optional<bool> filter;
-        bool force;
-        bool byCloseRequest;
-        Answer answer;  // empty: no question expected
-        bool closes;
-    } cases[] = {
-        {"filter says close at once", std::nullopt, false, false, {}, true},
-        {"filter says stay", false, false, false, {}, false},
-        {"answered Yes", true, false, false, yes, true},
-        {"answered No", true, false, false, no, false},
-        {"answered with Escape", true, false, false, escape, false},
-        {"closed by a newer box", true, false, false, newerBox, false},
-        {"window close request, Yes", true, false, true, yes, true},
-        {"window close request, No", true, false, true, no, false},
-        {"forced", false, true, false, {}, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Probe dialog;
-        dialog.setWindowTitle("Tool - From Text");
-        dialog.answer = c.filter;
-        dialog.show();
-        int questions = 0;
-        MessageBoxResponder responder([&](QMessageBox* box) {
-            if (box->text() != quitText) return answerAlone(dialog, box);
-            ++questions;
-            EXPECT_EQ(box->parent(), &dialog);
-            EXPECT_EQ(box->windowTitle(), "Tool - From Text");
-            EXPECT_EQ(box->icon(), QMessageBox::Question);
-            EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
-            EXPECT_EQ(box->standardButton(box->defaultButton()), QMessageBox::Yes);
-            if (c.answer) c.answer(dialog, box);
-        });
+using Answer = std::function<void(ToolDialog&, QMessageBox*)>;
 
-        if (c.byCloseRequest)
-            dialog.close();
-        else if (c.force)
-            dialog.reject(true);
-        else
-            dialog.reject();
-
-        EXPECT_EQ(questions, c.answer ? 1 : 0);
-        EXPECT_EQ(dialog.asked, c.force ? 0 : 1);
-        EXPECT_EQ(dialog.isVisible(), !c.closes);
-        EXPECT_EQ(dialog.closed, c.closes ? 1 : 0);
-        if (c.closes) {
-            EXPECT_EQ(dialog.result(), QDialog::Rejected);
-        }
-        EXPECT_TRUE(openBoxes(dialog).isEmpty());
-    }
+void yes(ToolDialog&, QMessageBox* box) {
+    click(box, QMessageBox::Yes);
+}
+void no(ToolDialog&, QMessageBox* box) {
+    click(box, QMessageBox::No);
+}
+void escape(ToolDialog&, QMessageBox* box) {
+    QTest::keyClick(box, Qt::Key_Escape);
+}
+// The question is still open when work from the event loop shows a box.
+void newerBox(ToolDialog& dialog, QMessageBox*) {
+    QMetaObject::invokeMethod(
+        &dialog,
+        [&dialog] {
+            QMessageBox info(QMessageBox::Information, "", "Alignment complete.", QMessageBox::Ok,
+                             &dialog);
+            dialog.msgShow(&info);
+        },
+        Qt::QueuedConnection);
 }
 
-TEST(ToolDialog, FailShowsTheErrorsMessageAndReturnsOnceDismissed) {
-    const struct {
-        const char* name;
-        std::function<void(ToolDialog&)> fail;
-        QString informative;
-    } cases[] = {
-        {"toolkit error", [](ToolDialog& d) { d.fail(stelvane::ValueError("Bad input: 'x'")); },
-         "Bad input: 'x'"},
-        {"empty message", [](ToolDialog& d) { d.fail(stelvane::FileError("")); }, ""},
-        {"any other error", [](ToolDialog& d) { d.fail(std::runtime_error("disk full")); },
-         "disk full"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ToolDialog dialog;
-        dialog.setWindowTitle("Tool");
-        dialog.show();
-        QPointer<QMessageBox> shown;
-        MessageBoxResponder responder([&](QMessageBox* box) {
-            shown = box;
-            EXPECT_EQ(box->parent(), &dialog);
-            EXPECT_EQ(box->windowTitle(), "Tool");
-            EXPECT_EQ(box->icon(), QMessageBox::Critical);
-            EXPECT_EQ(box->informativeText(), c.informative);
-            EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
-            EXPECT_EQ(box->standardButton(box->defaultButton()), QMessageBox::Ok);
-            click(box, QMessageBox::Ok);
-        });
+struct ClosingRow {
+    const char* name;
+    std::optional<bool> filter;
+    bool force;
+    bool byCloseRequest;
+    Answer answer;  // empty: no question expected
+    bool closes;
+};
 
-        c.fail(dialog);
+class ToolDialogClosing : public ::testing::TestWithParam<ClosingRow> {};
 
-        EXPECT_EQ(responder.texts(), QStringList{"An exception occured:"});
-        EXPECT_TRUE(shown.isNull()) << "the kit's own box is gone once answered";
-        EXPECT_TRUE(dialog.isVisible());
+TEST_P(ToolDialogClosing, AsksFilterRejectAndTheUserAsTold) {
+    const ClosingRow& c = GetParam();
+    Probe dialog;
+    dialog.setWindowTitle("Tool - From Text");
+    dialog.answer = c.filter;
+    dialog.show();
+    int questions = 0;
+    MessageBoxResponder responder([&](QMessageBox* box) {
+        if (box->text() != quitText) return answerAlone(dialog, box);
+        ++questions;
+        EXPECT_EQ(box->parent(), &dialog);
+        EXPECT_EQ(box->windowTitle(), "Tool - From Text");
+        EXPECT_EQ(box->icon(), QMessageBox::Question);
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(box->standardButton(box->defaultButton()), QMessageBox::Yes);
+        if (c.answer) c.answer(dialog, box);
+    });
+
+    if (c.byCloseRequest)
+        dialog.close();
+    else if (c.force)
+        dialog.reject(true);
+    else
+        dialog.reject();
+
+    EXPECT_EQ(questions, c.answer ? 1 : 0);
+    EXPECT_EQ(dialog.asked, c.force ? 0 : 1);
+    EXPECT_EQ(dialog.isVisible(), !c.closes);
+    EXPECT_EQ(dialog.closed, c.closes ? 1 : 0);
+    if (c.closes) {
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
+    EXPECT_TRUE(openBoxes(dialog).isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToolDialogClosing,
+    ::testing::Values(ClosingRow{"FilterSaysCloseAtOnce", std::nullopt, false, false, {}, true},
+                      ClosingRow{"FilterSaysStay", false, false, false, {}, false},
+                      ClosingRow{"AnsweredYes", true, false, false, yes, true},
+                      ClosingRow{"AnsweredNo", true, false, false, no, false},
+                      ClosingRow{"AnsweredWithEscape", true, false, false, escape, false},
+                      ClosingRow{"ClosedByANewerBox", true, false, false, newerBox, false},
+                      ClosingRow{"WindowCloseRequestYes", true, false, true, yes, true},
+                      ClosingRow{"WindowCloseRequestNo", true, false, true, no, false},
+                      ClosingRow{"Forced", false, true, false, {}, true}),
+    RowName());
+
+struct FailRow {
+    const char* name;
+    std::function<void(ToolDialog&)> fail;
+    QString informative;
+};
+
+class ToolDialogFailing : public ::testing::TestWithParam<FailRow> {};
+
+TEST_P(ToolDialogFailing, ShowsTheErrorsMessageAndReturnsOnceDismissed) {
+    const FailRow& c = GetParam();
+    ToolDialog dialog;
+    dialog.setWindowTitle("Tool");
+    dialog.show();
+    QPointer<QMessageBox> shown;
+    MessageBoxResponder responder([&](QMessageBox* box) {
+        shown = box;
+        EXPECT_EQ(box->parent(), &dialog);
+        EXPECT_EQ(box->windowTitle(), "Tool");
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        EXPECT_EQ(box->informativeText(), c.informative);
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+        EXPECT_EQ(box->standardButton(box->defaultButton()), QMessageBox::Ok);
+        click(box, QMessageBox::Ok);
+    });
+
+    c.fail(dialog);
+
+    EXPECT_EQ(responder.texts(), QStringList{"An exception occured:"});
+    EXPECT_TRUE(shown.isNull()) << "the kit's own box is gone once answered";
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToolDialogFailing,
+    ::testing::Values(
+        FailRow{"ToolkitError",
+                [](ToolDialog& d) { d.fail(stelvane::ValueError("Bad input: 'x'")); },
+                "Bad input: 'x'"},
+        FailRow{"EmptyMessage", [](ToolDialog& d) { d.fail(stelvane::FileError("")); }, ""},
+        FailRow{"AnyOtherError", [](ToolDialog& d) { d.fail(std::runtime_error("disk full")); },
+                "disk full"}),
+    RowName());
 
 TEST(ToolDialog, ANewerBoxClosesTheOpenOneWhoseMsgShowThenReturnsNotYes) {
     ToolDialog dialog;

@@ -1,14 +1,17 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
-// tandelo-align started through bash, as a pipeline or a hostile user starts it:
-// the script says how ("$ALIGN" is the program, $1... the arguments), the
-// test watches its output while it runs and ends it at a deadline if it hangs.
+// The one way the tests start tandelo-align: with its arguments, or through
+// bash where a case needs what only a shell does (a pipeline, a FIFO, ulimit,
+// trap, setsid, a closed descriptor): the script then says how ("$ALIGN" is
+// the program, $1... the arguments). The test watches the output while the
+// program runs and ends it at a deadline if it hangs.
 //
-//   Running run("exec \"$ALIGN\" -s ginsi \"$1\"", {input});
+//   Running run({"-s", "ginsi", input});
 //   ASSERT_TRUE(run.waitFor([&] { return run.err.contains("All-to-all"); }));
 //   ::kill(run.pid(), SIGHUP);
 //   const int code = run.finish();   // 128 + 1
+//   Running piped(Shell{"cat \"$1\" | \"$ALIGN\" -s fftns1 -"}, {input});
 
 #include "stelvane/common/io/rawio.h"
 #include "stelvane/common/threading/childprocess.h"
@@ -36,22 +39,26 @@ struct RunSetup {
     bool ownGroup = false;
 };
 
+// A bash script that starts the program.
+struct Shell {
+    QString script;
+};
+
 class Running {
 public:
     using Setup = RunSetup;
 
-    Running(const QString& script, const QStringList& args, const Setup& setup = {}) {
-        ChildSpec child(QStringLiteral("/bin/bash"),
-                        QStringList{QStringLiteral("-c"), script, QStringLiteral("bash")} + args);
-        child.stdinFd = setup.stdinFd;
-        child.workingDirectory = setup.directory;
-        child.ownProcessGroup = setup.ownGroup;
-        child.stdoutFd = capture(setup.stdoutFd, &out);
-        child.stderrFd = capture(setup.stderrFd, &err);
-        if (setup.terminal >= 0) sources_.push_back({UniqueFd(::dup(setup.terminal)), &tty});
-        child_ = ChildProcess::start(child);
-        writeEnds_.clear();  // the child holds them now
-    }
+    explicit Running(const QStringList& args, const Setup& setup = {})
+        : Running(ChildSpec(QStringLiteral(TANDELO_ALIGN), args), setup) {}
+    Running(const Shell& shell, const QStringList& args, const Setup& setup = {})
+        : Running(
+              ChildSpec(
+                  QStringLiteral("/bin/bash"),
+                  QStringList{QStringLiteral("-c"), shell.script, QStringLiteral("bash")} + args),
+              setup) {}
+    // The streams are read into this object's members.
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
 
     pid_t pid() const { return child_->pid(); }
 
@@ -104,6 +111,16 @@ public:
     QByteArray out, err, tty;
 
 private:
+    Running(ChildSpec child, const Setup& setup) {
+        child.stdinFd = setup.stdinFd;
+        child.workingDirectory = setup.directory;
+        child.ownProcessGroup = setup.ownGroup;
+        child.stdoutFd = capture(setup.stdoutFd, &out);
+        child.stderrFd = capture(setup.stderrFd, &err);
+        if (setup.terminal >= 0) sources_.push_back({UniqueFd(::dup(setup.terminal)), &tty});
+        child_ = ChildProcess::start(child);
+        writeEnds_.clear();  // the child holds them now
+    }
     struct Source {
         UniqueFd fd;
         QByteArray* into;

@@ -7,10 +7,9 @@
 // Each row checks the exit status, the last line on standard error, the bytes
 // written, facts about what must stay as it was, and that no working directory
 // is left. Rows that need another user run the program as nobody (setpriv).
-#include "stelvane/tandelo/cli/running.h"
-#include "support/coresupport.h"
+#include "stelvane/tandelo/cli/clifixture.h"
+#include "support/rownames.h"
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 #include <QRegularExpression>
 
@@ -114,36 +113,7 @@ const Row kRows[] = {
 #undef RUN
 #undef AS
 
-class Scratch : public ::testing::Test {
-protected:
-    void SetUp() override {
-        oldTmp_ = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(tmp_.path()));
-        qputenv("ALIGN", TANDELO_ALIGN);
-        qputenv("AS", "setpriv --reuid=65534 --regid=65534 --clear-groups");
-    }
-    void TearDown() override {
-        qputenv("TMPDIR", oldTmp_);
-        EXPECT_TRUE(QDir(tmp_.path()).isEmpty())
-            << QDir(tmp_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(' ');
-        EXPECT_TRUE(processesWorkingIn(tmp_.path()).isEmpty());
-    }
-    Running::Setup inScratch() const {
-        Running::Setup setup;
-        setup.directory = scratch_.path();
-        return setup;
-    }
-    QString scratch(const char* name) const { return QDir(scratch_.path()).filePath(name); }
-
-    QTemporaryDir tmp_, scratch_;
-    QByteArray oldTmp_;
-};
-
-class Output : public Scratch, public ::testing::WithParamInterface<Row> {};
-
-QString lastLine(const QByteArray& text) {
-    return QString::fromUtf8(text.trimmed().split('\n').last());
-}
+class Output : public Cli, public ::testing::WithParamInterface<Row> {};
 
 }  // namespace
 
@@ -162,10 +132,11 @@ TEST_P(Output, WritesWhereItWasPointedAndKeepsWhatTheUserOwns) {
         for (const QString& dir : {tmp_.path(), scratch_.path()})
             ::chmod(QFile::encodeName(dir).constData(), 0777);
 
-    Running run(row.script, {"in.fa"}, inScratch());
-    EXPECT_EQ(run.finish(), row.code) << run.err.right(600).toStdString();
+    Running run(Shell{row.script}, {"in.fa"}, inScratch());
+    // Fifty runs in one row: a deadline for a hang, not for a slow machine.
+    EXPECT_EQ(run.finish(300000), row.code) << run.err.right(600).toStdString();
     EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(row.lastLine))
-                    .match(lastLine(run.err))
+                    .match(QString::fromUtf8(lastLine(run.err)))
                     .hasMatch())
         << run.err.right(600).toStdString();
     if (row.beforeRun) {
@@ -175,26 +146,23 @@ TEST_P(Output, WritesWhereItWasPointedAndKeepsWhatTheUserOwns) {
         EXPECT_EQ(readAll(scratch(row.output)), row.earlier + readAll(scratch("expected.fa")));
     }
     if (row.facts) {
-        Running facts(row.facts, {}, inScratch());
+        Running facts(Shell{row.facts}, {}, inScratch());
         EXPECT_EQ(facts.finish(), 0) << facts.err.toStdString();
         EXPECT_EQ(facts.out, row.factsSay);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Output, ::testing::ValuesIn(kRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Output, ::testing::ValuesIn(kRows), RowName());
 
 // Two runs given one output at once: the second is refused before it starts,
 // and the first one's file is whole.
-TEST_F(Scratch, ASecondRunOnTheSameOutputIsRefusedWhileTheFirstWrites) {
-    FileIO::open(scratch("busy.fa"), "w")->writeBytes(proteinFamily(60, 400));
-    const QByteArray expected = mafftCommand(kGinsi, scratch("busy.fa"));
+TEST_F(Cli, ASecondRunOnTheSameOutputIsRefusedWhileTheFirstWrites) {
+    const QByteArray expected = mafftCommand(kGinsi, busyInput());
     for (const char* before : {"", "echo earlier > same.fa; "}) {
-        Running first(QString(before) + "exec \"$ALIGN\" -s ginsi -o same.fa busy.fa", {},
+        Running first(Shell{QString(before) + "exec \"$ALIGN\" -s ginsi -o same.fa busy.fa"}, {},
                       inScratch());
         ASSERT_TRUE(first.waitFor([&] { return first.err.contains("All-to-all"); }));
-        Running second("exec \"$ALIGN\" -s fftns1 -o same.fa \"$1\"", {dataFile("sh3-4.fa")},
-                       inScratch());
+        Running second({"-s", "fftns1", "-o", "same.fa", dataFile("sh3-4.fa")}, inScratch());
         EXPECT_EQ(second.finish(), 1);
         EXPECT_EQ(second.err,
                   "tandelo-align: Cannot write to same.fa: it is already being written by another "
@@ -204,7 +172,6 @@ TEST_F(Scratch, ASecondRunOnTheSameOutputIsRefusedWhileTheFirstWrites) {
         QFile::remove(scratch("same.fa"));
     }
     // Once it has ended, the file is free again.
-    Running third("exec \"$ALIGN\" -s fftns1 -o same.fa \"$1\"", {dataFile("sh3-4.fa")},
-                  inScratch());
+    Running third({"-s", "fftns1", "-o", "same.fa", dataFile("sh3-4.fa")}, inScratch());
     EXPECT_EQ(third.finish(), 0) << third.err.toStdString();
 }

@@ -2,10 +2,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // tandelo-align's progress: one self-rewriting line on a terminal, MAFFT's own
 // text on a pipe or with --verbose; the alignment the same either way.
-#include "stelvane/tandelo/cli/running.h"
-#include "support/coresupport.h"
+#include "stelvane/tandelo/cli/clifixture.h"
 
-#include <gtest/gtest.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -13,24 +11,23 @@ using namespace testing_support;
 
 namespace {
 
-class Progress : public ::testing::Test {
+class Progress : public Cli {
 protected:
     void SetUp() override {
-        qputenv("ALIGN", TANDELO_ALIGN);
+        Cli::SetUp();
         FileIO::open(input_, "w")->writeBytes(proteinFamily(40, 150));
     }
 
     // Standard error on a pty, standard output captured.
-    int onTerminal(const QString& script, QByteArray& tty, QByteArray& out) {
+    int onTerminal(const QStringList& args, QByteArray& tty, QByteArray& out) {
         int master = -1, slave = -1;
         EXPECT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
         const UniqueFd ownMaster(master);
         UniqueFd ownSlave(slave);
-        Running::Setup setup;
-        setup.directory = dir_.path();
+        Running::Setup setup = inScratch();
         setup.stderrFd = slave;
         setup.terminal = master;
-        Running run(script, {input_}, setup);
+        Running run(args + QStringList{input_}, setup);
         ownSlave.reset();
         const int code = run.finish(60000);
         tty = run.tty;
@@ -38,13 +35,12 @@ protected:
         return code;
     }
 
-    QTemporaryDir dir_;
-    const QString input_ = dir_.filePath("family.fa");
+    const QString input_ = scratch("family.fa");
 };
 
 TEST_F(Progress, OnATerminalOneLineRewritesItselfInPlaceOfMafftsText) {
     QByteArray tty, out;
-    ASSERT_EQ(onTerminal("exec \"$ALIGN\" -s ginsi \"$1\"", tty, out), 0) << tty.toStdString();
+    ASSERT_EQ(onTerminal({"-s", "ginsi"}, tty, out), 0) << tty.toStdString();
     EXPECT_EQ(out, mafftCommand(kGinsi, input_));
     // Up to the report, a single line: carriage returns, never a line end.
     const QByteArray line = tty.left(tty.indexOf("Strategy: G-INS-i"));
@@ -59,14 +55,12 @@ TEST_F(Progress, OnATerminalOneLineRewritesItselfInPlaceOfMafftsText) {
 
 TEST_F(Progress, VerboseOrAPipeKeepsMafftsTextAsItIs) {
     QByteArray tty, out;
-    ASSERT_EQ(onTerminal("exec \"$ALIGN\" --verbose -s fftns1 \"$1\"", tty, out), 0);
+    ASSERT_EQ(onTerminal({"--verbose", "-s", "fftns1"}, tty, out), 0);
     EXPECT_EQ(out, mafftCommand(kFftns1, input_));
     EXPECT_TRUE(tty.contains("Making a distance matrix")) << tty.toStdString();
     EXPECT_FALSE(tty.contains("Computing distances"));
 
-    Running::Setup setup;
-    setup.directory = dir_.path();
-    Running piped("exec \"$ALIGN\" -s fftns1 \"$1\"", {input_}, setup);
+    Running piped({"-s", "fftns1", input_}, inScratch());
     ASSERT_EQ(piped.finish(), 0);
     EXPECT_EQ(piped.out, mafftCommand(kFftns1, input_));
     EXPECT_TRUE(piped.err.contains("Progressive alignment 1/1"));
@@ -79,7 +73,7 @@ TEST_F(Progress, VerboseOrAPipeKeepsMafftsTextAsItIs) {
 TEST_F(Progress, AFailureOnATerminalSaysWhy) {
     FileIO::open(input_, "w")->writeBytes(">a\nMKVLUA\n>b\nMKVLA\n");
     QByteArray tty, out;
-    EXPECT_EQ(onTerminal("exec \"$ALIGN\" -s ginsi \"$1\"", tty, out), 1);
+    EXPECT_EQ(onTerminal({"-s", "ginsi"}, tty, out), 1);
     // What stays on the screen after the line is erased.
     const QByteArray shown = tty.mid(tty.lastIndexOf("\x1b[K") + 3);
     EXPECT_TRUE(shown.startsWith("tandelo-align: The sequences contain the letter \"U\""))

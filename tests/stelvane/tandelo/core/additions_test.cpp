@@ -7,6 +7,7 @@
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "support/coresupport.h"
 #include "support/families.h"
+#include "support/rownames.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,16 @@ QString pick(const Inputs& in, const QString& which) {
                                  : QString();
 }
 
+// What the user asked for in the window's additions.
+MafftVars askedFor(const Inputs& in, const Addition& c) {
+    MafftVars asked;
+    if (c.addfile[0]) asked.set("addfile", pick(in, c.addfile));
+    asked.set("fragment", c.fragment);
+    asked.set("keeplength", c.keeplength);
+    asked.set("adjustdirection", c.adjustdirection);
+    return asked;
+}
+
 // One in-process run as the analysis makes it: checks, input copies, driver.
 QByteArray ourRun(const QString& input, const QString& method, const MafftVars& asked, int threads,
                   QString* strategy = nullptr) {
@@ -99,15 +110,9 @@ TEST_P(Additions, IdenticalToTheMafftCommandWithAndWithoutThreads) {
     const Addition& c = GetParam();
     QTemporaryDir dir;
     const Inputs in(dir);
-    MafftVars asked;
+    const MafftVars asked = askedFor(in, c);
     QStringList options = findMethod(c.method)->mafftOptions;
-    if (c.addfile[0]) {
-        asked.set("addfile", pick(in, c.addfile));
-        options << (c.fragment ? "--addfragments" : "--add") << pick(in, c.addfile);
-    }
-    asked.set("fragment", c.fragment);
-    asked.set("keeplength", c.keeplength);
-    asked.set("adjustdirection", c.adjustdirection);
+    if (c.addfile[0]) options << (c.fragment ? "--addfragments" : "--add") << pick(in, c.addfile);
     if (c.keeplength) options << "--keeplength";
     if (c.adjustdirection) options << "--adjustdirection";
     const QString input = pick(in, c.input);
@@ -136,35 +141,40 @@ INSTANTIATE_TEST_SUITE_P(
                       Addition{"addfragments_linsi", "linsi", "aligned", "fragment", 1, 0, 0},
                       Addition{"adjustdirection_fftns2", "fftns2", "turned", "", 0, 0, 1},
                       Addition{"adjustdirection_ginsi", "ginsi", "turned", "", 0, 0, 1}),
-    [](const ::testing::TestParamInfo<Addition>& info) { return std::string(info.param.name); });
+    RowName());
 
-TEST(Additions, CombinationsThatCannotWorkAreRefusedBeforeAnyAlignmentProgram) {
+namespace {
+
+struct RefusedRow : Addition {
+    const char* says;
+};
+
+class RefusedCombination : public ::testing::TestWithParam<RefusedRow> {};
+
+}  // namespace
+
+TEST_P(RefusedCombination, IsRefusedBeforeAnyAlignmentProgram) {
+    const RefusedRow& c = GetParam();
     QTemporaryDir dir;
     const Inputs in(dir);
-    const struct {
-        const char* method;
-        const char* input;
-        const char* addfile;
-        int fragment, keeplength, adjustdirection;
-        const char* says;
-    } cases[] = {
-        {"fftns2", "first", "add", 0, 0, 0, "The input is not an alignment"},
-        {"fftns2", "aligned", "", 0, 1, 0, "give --add or --addfragments too"},
-        {"parttree", "aligned", "add", 0, 0, 0, "PartTree cannot add"},
-        {"ginsi", "aligned", "fragment", 1, 0, 0, "not G-INS-i"},
-        {"fftns2", "protein", "", 0, 0, 1, "The input holds protein"},
-    };
-    for (const auto& c : cases) {
-        MafftVars asked;
-        asked.set("addfile", pick(in, c.addfile));
-        asked.set("fragment", c.fragment);
-        asked.set("keeplength", c.keeplength);
-        asked.set("adjustdirection", c.adjustdirection);
-        try {
-            ourRun(pick(in, c.input), c.method, asked, 0);
-            ADD_FAILURE() << c.says;
-        } catch (const ValueError& e) {
-            EXPECT_TRUE(e.message().contains(c.says)) << e.what();
-        }
+    try {
+        ourRun(pick(in, c.input), c.method, askedFor(in, c), 0);
+        ADD_FAILURE() << c.says;
+    } catch (const ValueError& e) {
+        EXPECT_TRUE(e.message().contains(c.says)) << e.what();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedCombination,
+    ::testing::Values(RefusedRow{{"AddingToAnUnalignedInput", "fftns2", "first", "add", 0, 0, 0},
+                                 "The input is not an alignment"},
+                      RefusedRow{{"KeeplengthWithoutAdding", "fftns2", "aligned", "", 0, 1, 0},
+                                 "give --add or --addfragments too"},
+                      RefusedRow{{"AddingWithPartTree", "parttree", "aligned", "add", 0, 0, 0},
+                                 "PartTree cannot add"},
+                      RefusedRow{{"FragmentsWithGinsi", "ginsi", "aligned", "fragment", 1, 0, 0},
+                                 "not G-INS-i"},
+                      RefusedRow{{"TurningProteins", "fftns2", "protein", "", 0, 0, 1},
+                                 "The input holds protein"}),
+    RowName());

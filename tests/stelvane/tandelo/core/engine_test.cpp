@@ -4,6 +4,7 @@
 // make the programs loop forever when given to them as they are.
 #include "stelvane/common/io/pushd.h"
 #include "support/coresupport.h"
+#include "support/rownames.h"
 
 #include <gtest/gtest.h>
 
@@ -34,45 +35,71 @@ struct Routed {
 
 }  // namespace
 
-TEST(Countlen, AnswersForAnyFileOrRefusesWhatIsNotText) {
+namespace {
+
+QByteArray binary() {
+    QByteArray bytes;
+    for (int i = 0; i < 4096; ++i) bytes.append(char((i * 7919) % 256));
+    return bytes;
+}
+
+QByteArray utf16() {
+    QByteArray bytes("\xff\xfe");
+    for (char c : QByteArray(">a\nACDE\n>b\nACDF\n")) bytes.append(c).append('\0');
+    return bytes;
+}
+
+struct CountlenRow {
+    const char* name;
+    const char* file;
+    QByteArray bytes;
+    qlonglong sequences, longest;  // -1: refused as not text
+};
+
+class Countlen : public ::testing::TestWithParam<CountlenRow> {};
+
+}  // namespace
+
+TEST_P(Countlen, AnswersForAnyFileOrRefusesWhatIsNotText) {
+    const CountlenRow& c = GetParam();
     QTemporaryDir dir;
-    QByteArray binary;
-    for (int i = 0; i < 4096; ++i) binary.append(char((i * 7919) % 256));
-    QByteArray utf16 = QByteArray("\xff\xfe");
-    for (char c : QByteArray(">a\nACDE\n>b\nACDF\n")) utf16.append(c).append('\0');
-    const struct {
-        const char* name;
-        QByteArray bytes;
-        qlonglong sequences, longest;  // -1: refused as not text
-    } cases[] = {
-        {"plain.fa", ">a\nACDE\n>b\nACDFG\n", 2, 5},
-        {"lone-cr.fa", ">a\rACDE\r>b\rACDFG\r", 2, 5},
-        {"crlf.fa", ">a\r\nACDE\r\n>b\r\nACDFG\r\n", 2, 5},
-        {"header-last-no-lf.fa", ">a\nACDE\n>b", 2, 4},
-        {"sequence-last-no-lf.fa", ">a\nACDE\n>b\nAC", 2, 4},
-        {"empty.fa", "", 0, 0},
-        {"no-header.fa", "ACDEFG\nACDE\n", 0, 0},
-        {"utf16.fa", utf16, -1, 0},
-        {"nul-terminated.fa", QByteArray(">a\nAC\0DE\n>b\nACDF\n", 18), -1, 0},
-        {"binary.bin", binary, -1, 0},
-    };
+    const QString path = writeFile(dir, c.file, c.bytes);
     MafftEngine engine;
-    for (const auto& c : cases) {
-        const QString path = writeFile(dir, c.name, c.bytes);
-        if (c.sequences < 0) {
-            try {
-                engine.countlen(path);
-                ADD_FAILURE() << c.name << " was counted";
-            } catch (const ValueError& e) {
-                EXPECT_TRUE(e.message().startsWith(QString(c.name) + " is not a FASTA text file"))
-                    << e.what();
-            }
-        } else {
-            const CountLen n = engine.countlen(path);
-            EXPECT_EQ(n.sequences, c.sequences) << c.name;
-            EXPECT_EQ(n.longest, c.longest) << c.name;
+    if (c.sequences < 0) {
+        try {
+            engine.countlen(path);
+            ADD_FAILURE() << c.file << " was counted";
+        } catch (const ValueError& e) {
+            EXPECT_TRUE(e.message().startsWith(QString(c.file) + " is not a FASTA text file"))
+                << e.what();
         }
+    } else {
+        const CountLen n = engine.countlen(path);
+        EXPECT_EQ(n.sequences, c.sequences);
+        EXPECT_EQ(n.longest, c.longest);
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Countlen,
+    ::testing::Values(
+        CountlenRow{"Plain", "plain.fa", ">a\nACDE\n>b\nACDFG\n", 2, 5},
+        CountlenRow{"LoneCarriageReturns", "lone-cr.fa", ">a\rACDE\r>b\rACDFG\r", 2, 5},
+        CountlenRow{"CarriageReturnLineFeeds", "crlf.fa", ">a\r\nACDE\r\n>b\r\nACDFG\r\n", 2, 5},
+        CountlenRow{"AHeaderLastWithoutLineFeed", "header-last-no-lf.fa", ">a\nACDE\n>b", 2, 4},
+        CountlenRow{"ASequenceLastWithoutLineFeed", "sequence-last-no-lf.fa", ">a\nACDE\n>b\nAC", 2,
+                    4},
+        CountlenRow{"Empty", "empty.fa", "", 0, 0},
+        CountlenRow{"NoHeader", "no-header.fa", "ACDEFG\nACDE\n", 0, 0},
+        CountlenRow{"Utf16", "utf16.fa", utf16(), -1, 0},
+        CountlenRow{"NulTerminated", "nul-terminated.fa", QByteArray(">a\nAC\0DE\n>b\nACDF\n", 18),
+                    -1, 0},
+        CountlenRow{"Binary", "binary.bin", binary(), -1, 0}),
+    RowName());
+
+TEST(Engine, CountlenRefusesAMissingFileAndEndlessNulBytes) {
+    MafftEngine engine;
+    QTemporaryDir dir;
     EXPECT_THROW(engine.countlen(dir.filePath("missing.fa")), FileError);
     EXPECT_THROW(engine.countlen("/dev/zero"), ValueError);  // at its first byte, not never
 }
@@ -121,24 +148,33 @@ TEST(Engine, DeathBySignalAndAMissingInstallationAreNamed) {
     }
 }
 
-TEST(Engine, AlignmentInputsMafftWouldLoopOnAreRefusedPromptly) {
-    const struct {
-        const char* name;
-        QByteArray bytes;
-    } cases[] = {
-        {"lone-cr", ">a\rACDE\r>b\rACDF\r"},
-        {"header-last", ">a\nACDE\n>b"},
-        {"utf16", QByteArray("\xff\xfe>\0a\0\n\0", 8)},
-    };
-    for (const auto& c : cases) {
-        QTemporaryDir dir;
-        writeFile(dir, "infile", c.bytes);
-        Pushd inside(dir.path());
-        MafftEngine engine;
-        EXPECT_THROW(engine.tbfast(OptionSet().add("i", "infile")), ValueError) << c.name;
-        EXPECT_THROW(engine.disttbfast(OptionSet().add("i", "infile")), ValueError) << c.name;
-    }
+namespace {
+
+struct LoopingRow {
+    const char* name;
+    QByteArray bytes;
+};
+
+class LoopingInput : public ::testing::TestWithParam<LoopingRow> {};
+
+}  // namespace
+
+// Inputs MAFFT would loop on are refused promptly.
+TEST_P(LoopingInput, IsRefusedPromptly) {
+    QTemporaryDir dir;
+    writeFile(dir, "infile", GetParam().bytes);
+    Pushd inside(dir.path());
+    MafftEngine engine;
+    EXPECT_THROW(engine.tbfast(OptionSet().add("i", "infile")), ValueError);
+    EXPECT_THROW(engine.disttbfast(OptionSet().add("i", "infile")), ValueError);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoopingInput,
+    ::testing::Values(LoopingRow{"LoneCarriageReturns", ">a\rACDE\r>b\rACDF\r"},
+                      LoopingRow{"AHeaderLast", ">a\nACDE\n>b"},
+                      LoopingRow{"Utf16", QByteArray("\xff\xfe>\0a\0\n\0", 8)}),
+    RowName());
 
 TEST(Engine, TbfastTakesItsPairwiseSetBetweenTwoUnderscores) {
     OptionSet pair;

@@ -4,6 +4,7 @@
 // command on PATH names comes right after the one found at build time.
 #include "stelvane/tandelo/core/mafftfolder.h"
 #include "support/coresupport.h"
+#include "support/rownames.h"
 
 #include <gtest/gtest.h>
 
@@ -26,26 +27,42 @@ struct FakeMafftOnPath {
 
 }  // namespace
 
-TEST(MafftFolder, TheCommandOnPathNamesTheMovedFolder) {
-    const struct {
-        QByteArray script;
-        QString named;  // empty: no folder taken from it
-    } cases[] = {
-        {"#!/bin/sh\nif [ \"$MAFFT_BINARIES\" ]; then\n\tprefix=\"$MAFFT_BINARIES\"\nelse\n"
-         "\tprefix=/opt/moved/lib/mafft\nfi\n",
-         "/opt/moved/lib/mafft"},
-        {"#!/bin/sh\nprefix=$HOME/mafft\n", ""},  // not a plain path: never expanded
-        {"#!/bin/sh\necho mafft\n", ""},
-    };
-    for (const auto& c : cases) {
-        FakeMafftOnPath fake(c.script);
-        const QStringList candidates = mafftFolderCandidates();
-        EXPECT_EQ(candidates.first(), TANDELO_MAFFT_LIBEXEC);
-        if (!c.named.isEmpty())
-            EXPECT_EQ(candidates.value(1), c.named);
-        else
-            EXPECT_FALSE(candidates.contains("$HOME/mafft")) << candidates.join(' ').toStdString();
-    }
+namespace {
+
+struct CommandRow {
+    const char* name;
+    QByteArray script;
+    QString named;  // empty: no folder taken from it
+};
+
+class CommandOnPath : public ::testing::TestWithParam<CommandRow> {};
+
+}  // namespace
+
+TEST_P(CommandOnPath, NamesTheMovedFolderAfterTheBuiltOne) {
+    FakeMafftOnPath fake(GetParam().script);
+    const QStringList candidates = mafftFolderCandidates();
+    EXPECT_EQ(candidates.first(), TANDELO_MAFFT_LIBEXEC);
+    if (!GetParam().named.isEmpty())
+        EXPECT_EQ(candidates.value(1), GetParam().named);
+    else
+        EXPECT_FALSE(candidates.contains("$HOME/mafft")) << candidates.join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandOnPath,
+    ::testing::Values(
+        CommandRow{
+            "APlainPrefix",
+            "#!/bin/sh\nif [ \"$MAFFT_BINARIES\" ]; then\n\tprefix=\"$MAFFT_BINARIES\"\nelse\n"
+            "\tprefix=/opt/moved/lib/mafft\nfi\n",
+            "/opt/moved/lib/mafft"},
+        // Not a plain path: never expanded.
+        CommandRow{"APrefixToExpand", "#!/bin/sh\nprefix=$HOME/mafft\n", ""},
+        CommandRow{"NoPrefix", "#!/bin/sh\necho mafft\n", ""}),
+    RowName());
+
+TEST(MafftFolder, TheBuiltFolderHoldsThePrograms) {
     // Here the build-time folder holds the programs.
     EXPECT_TRUE(QFileInfo(mafftFolder() + "/disttbfast").isExecutable());
 }

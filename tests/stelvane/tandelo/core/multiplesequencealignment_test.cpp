@@ -5,6 +5,7 @@
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "stelvane/common/threading/childrole.h"
 #include "support/coresupport.h"
+#include "support/rownames.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -96,24 +97,34 @@ TEST_F(Analysis, ANewObjectThreadsOnEveryProcessorItMayRunOn) {
     }
 }
 
-TEST_F(Analysis, TrimWritesEveryLineEndAsOneLineFeed) {
-    const struct {
-        QByteArray in, out;
-    } cases[] = {
-        {">a\r\nAC\r\n", ">a\nAC\n"},
-        {">a\rAC\rGT\r", ">a\nAC\nGT\n"},
-        {">a\r\r\nAC",
-         ">a\n\nAC\n"},  // a last line without an end gets one: MAFFT loops without it
-        {">a\nAC\n>b", ">a\nAC\n>b\n"},
-        {"", ""},
-        {">\xc3\xa9 t\tx\nAC\n", ">\xc3\xa9 t\tx\nAC\n"},
-    };
-    for (const auto& c : cases) {
-        const QString out = file("trimmed", "");
-        MultipleSequenceAlignment::_trim(file("in", c.in), out);
-        EXPECT_EQ(readAll(out), c.out) << c.in.toStdString();
-    }
+namespace {
+
+struct TrimRow {
+    const char* name;
+    QByteArray in, out;
+};
+
+class Trim : public Analysis, public ::testing::WithParamInterface<TrimRow> {};
+
+}  // namespace
+
+TEST_P(Trim, WritesEveryLineEndAsOneLineFeed) {
+    const QString out = file("trimmed", "");
+    MultipleSequenceAlignment::_trim(file("in", GetParam().in), out);
+    EXPECT_EQ(readAll(out), GetParam().out);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Trim,
+    ::testing::Values(TrimRow{"CarriageReturnLineFeeds", ">a\r\nAC\r\n", ">a\nAC\n"},
+                      TrimRow{"LoneCarriageReturns", ">a\rAC\rGT\r", ">a\nAC\nGT\n"},
+                      // A last line without an end gets one: MAFFT loops without it.
+                      TrimRow{"MixedEndsAndNoneLast", ">a\r\r\nAC", ">a\n\nAC\n"},
+                      TrimRow{"AHeaderLast", ">a\nAC\n>b", ">a\nAC\n>b\n"},
+                      TrimRow{"Empty", "", ""},
+                      TrimRow{"NamesKeptByteForByte", ">\xc3\xa9 t\tx\nAC\n",
+                              ">\xc3\xa9 t\tx\nAC\n"}),
+    RowName());
 
 TEST_F(Analysis, LaunchAlignsInAChildAndKeepsOnlyTheLatestDirectory) {
     const QString input = dataFile("sh3-4.fa");

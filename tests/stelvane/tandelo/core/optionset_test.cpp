@@ -6,34 +6,46 @@
 
 #include <gtest/gtest.h>
 
+#include "support/rownames.h"
+
 using namespace stelvane;
 using namespace stelvane::tandelo;
 
-TEST(OptionConversion, FindsOptionsAsMafftsDriverWritesThem) {
-    const struct {
-        QStringList strings;
-        QString expected;
-    } cases[] = {
-        {{" -b 62 "}, "-b '62'"},
-        {{" -F "}, "-F"},
-        {{"-t -T"}, "-t -T"},
-        {{"-l 2.7"}, "-l '2.7'"},
-        {{" -X 0.1 "}, "-X '0.1'"},
-        {{"-+ 16"}, "-+ '16'"},
-        {{"-y"}, "-y"},
-        {{"-^"}, ""},
-        {{" ", "  ", ""}, ""},
-        {{}, ""},
-        {{"-f -1.53"}, "-f"},    // a negative value begins no match of its own
-        {{"-C 0-0"}, "-C '0'"},  // a value stops at "-"
-        {{"-b62-x --q -1 -Q"}, "-b '62' -x -q -Q"},
-        {{" -b 62 ", " -F ", "-l 2.7"}, "-b '62' -F -l '2.7'"},
-        {{"-b 62 -F", "-b "}, "-b -F"},  // a later empty value leaves no value, in the first place
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(describe(convertOptions(c.strings)), c.expected)
-            << c.strings.join('|').toStdString();
+namespace {
+
+struct ConversionRow {
+    const char* name;
+    QStringList strings;
+    QString expected;
+};
+
+class OptionConversion : public ::testing::TestWithParam<ConversionRow> {};
+
+}  // namespace
+
+TEST_P(OptionConversion, FindsOptionsAsMafftsDriverWritesThem) {
+    EXPECT_EQ(describe(convertOptions(GetParam().strings)), GetParam().expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OptionConversion,
+    ::testing::Values(
+        ConversionRow{"AValueBetweenBlanks", {" -b 62 "}, "-b '62'"},
+        ConversionRow{"AFlagBetweenBlanks", {" -F "}, "-F"},
+        ConversionRow{"TwoFlags", {"-t -T"}, "-t -T"},
+        ConversionRow{"ARealValue", {"-l 2.7"}, "-l '2.7'"},
+        ConversionRow{"ARealValueBetweenBlanks", {" -X 0.1 "}, "-X '0.1'"},
+        ConversionRow{"APlusOption", {"-+ 16"}, "-+ '16'"},
+        ConversionRow{"AFlagAlone", {"-y"}, "-y"}, ConversionRow{"NoLetter", {"-^"}, ""},
+        ConversionRow{"OnlyBlanks", {" ", "  ", ""}, ""}, ConversionRow{"NoStrings", {}, ""},
+        // A negative value begins no match of its own.
+        ConversionRow{"ANegativeValue", {"-f -1.53"}, "-f"},
+        ConversionRow{"AValueStopsAtADash", {"-C 0-0"}, "-C '0'"},
+        ConversionRow{"RunTogether", {"-b62-x --q -1 -Q"}, "-b '62' -x -q -Q"},
+        ConversionRow{"SeveralStrings", {" -b 62 ", " -F ", "-l 2.7"}, "-b '62' -F -l '2.7'"},
+        // A later empty value leaves no value, in the first place.
+        ConversionRow{"ALaterEmptyValue", {"-b 62 -F", "-b "}, "-b -F"}),
+    RowName());
 
 TEST(OptionSet, ArgumentsKeepOrderAndKindsAndMergeRefusesCollisions) {
     OptionSet set;

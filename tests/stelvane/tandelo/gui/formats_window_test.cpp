@@ -8,6 +8,7 @@
 #include "stelvane/common/widgets/filedialogs.h"
 #include "stelvane/tandelo/core/formats/formats.h"
 #include "support/coresupport.h"
+#include "support/rownames.h"
 
 #include <QMimeData>
 #include <QUrl>
@@ -81,17 +82,34 @@ TEST_F(WindowTest, ADroppedStockholmFileAlignsWithoutItsGaps) {
               QString::fromUtf8(mafftCommand(kFftns1, dataFile("formats/twoblocks.expected.fa"))));
 }
 
-TEST(SaveDialog, TheProposedNameFollowsTheChosenFilter) {
-    const struct {
-        const char* name;
-        Format format;
-        const char* becomes;
-    } cases[] = {{"/a/sh3-G-INS-i.fas", Format::Nexus, "/a/sh3-G-INS-i.nex"},
-                 {"sh3.v2-auto.fas", Format::Clustal, "sh3.v2-auto.aln"},
-                 {"family", Format::Stockholm, "family.sto"},
-                 {".hidden", Format::Phylip, ".hidden.phy"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(widgets::withFilterSuffix(c.name, fileFilterFor(c.format)), c.becomes);
+namespace {
+
+struct SuffixRow {
+    const char* name;
+    const char* file;
+    Format format;
+    const char* becomes;
+};
+
+class ProposedName : public ::testing::TestWithParam<SuffixRow> {};
+
+}  // namespace
+
+TEST_P(ProposedName, FollowsTheChosenFilter) {
+    EXPECT_EQ(widgets::withFilterSuffix(GetParam().file, fileFilterFor(GetParam().format)),
+              GetParam().becomes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProposedName,
+    ::testing::Values(
+        SuffixRow{"ASuffixReplaced", "/a/sh3-G-INS-i.fas", Format::Nexus, "/a/sh3-G-INS-i.nex"},
+        SuffixRow{"ADotBeforeTheSuffix", "sh3.v2-auto.fas", Format::Clustal, "sh3.v2-auto.aln"},
+        SuffixRow{"NoSuffix", "family", Format::Stockholm, "family.sto"},
+        SuffixRow{"AHiddenFile", ".hidden", Format::Phylip, ".hidden.phy"}),
+    RowName());
+
+TEST(SaveDialog, AFilterWithoutASuffixKeepsTheName) {
     EXPECT_EQ(widgets::withFilterSuffix("a.fas", "All Files (*)"), "a.fas");
 }
 

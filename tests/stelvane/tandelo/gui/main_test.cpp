@@ -155,6 +155,7 @@ TEST_F(WindowTest, ActionsCarryTheirTextsShortcutsTipsAndPlaces) {
         {"find_next", "&Find Next", QKeySequence::FindNext, "Find next", "Find Next (F3)"},
     };
     for (const Expected& e : expected) {
+        SCOPED_TRACE(e.key);
         const QAction* action = window->action[e.key];
         EXPECT_EQ(action->text(), e.text);
         EXPECT_EQ(action->shortcut(), e.shortcut) << e.key;

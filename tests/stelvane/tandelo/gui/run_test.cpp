@@ -7,6 +7,7 @@
 #include "stelvane/common/threading/process.h"
 #include "support/coresupport.h"
 #include "support/processes.h"
+#include "support/rownames.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -122,63 +123,73 @@ TEST_F(RunTest, SuccessReplacesTheShownResultsAndClosingRemovesEverything) {
     EXPECT_EQ(workingDirectories(), QStringList());
 }
 
-TEST_F(RunTest, FailuresShowTheirReasonAndKeepTheLogInFront) {
-    struct Case {
-        const char* name;
-        QByteArray input;
-        QString job;
-        std::function<void(RunTest&)> during;
-        QString expected;  // part of the failure box's message
-    };
-    const Case cases[] = {
-        {"an input MAFFT rejects",
-         ">a\nACDEUUUUUUKLM\n>b\nACDEKLM\n",
-         Main::handleRunWorkJob,
-         {},
-         // MAFFT's "Illegal character U" said as what it is and where, for a person.
-         "The sequences contain the letter \"U\" (first in sequence \"a\", at position 5), "
-         "which MAFFT does not align."},
-        {"the child killed", kBusy, Main::handleRunWorkJob,
-         [](RunTest& t) {
-             ASSERT_TRUE(QTest::qWaitFor(
-                 [&t] { return t.window->textLogger->toPlainText().contains(kProgress); }, 60000));
-             for (const QString& pid : children().pids) ::kill(pid.toInt(), SIGKILL);
-         },
-         "MAFFT internal error, please check logs."},
-        {"the child ends without a word",
-         kSmall,
-         "test.window.silent_exit",
-         {},
-         "MAFFT internal error, please check logs."},
-        {"the result cannot be shown",
-         kSmall,
-         "test.window.missing_results",
-         {},
-         "/nonexistent/tandelo_x/pre"},
-    };
-    for (const Case& c : cases) {
-        openFile(writeFile("input.fa", c.input));
-        window->runJob = c.job;
-        QString message;
-        MessageBoxResponder answer([&](QMessageBox* box) {
-            message = box->text() + " " + box->informativeText();
-            box->accept();
-        });
-        window->radio["ginsi"]->click();
-        window->action["run"]->trigger();
-        if (c.during) c.during(*this);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !inState("running"); }, 120000)) << c.name;
-        EXPECT_TRUE(message.startsWith("An exception occured: ")) << c.name << ": " << message;
-        EXPECT_TRUE(message.contains(c.expected)) << c.name << ": " << message;
-        EXPECT_TRUE(inState("idle/output.failed")) << c.name;
-        EXPECT_EQ(viewOf(*window).value("page"), "log") << c.name;
-        if (c.input.contains('U')) {  // MAFFT's own words stay in the log
-            EXPECT_TRUE(window->textLogger->toPlainText().contains("Illegal character U"));
-        }
-        EXPECT_EQ(viewOf(*window).value("save"), "shown disabled") << c.name;
-        EXPECT_TRUE(window->analysis->results.isNull()) << c.name;
+namespace {
+
+struct FailureRow {
+    const char* name;
+    QByteArray input;
+    QString job;
+    std::function<void(RunTest&)> during;
+    QString expected;  // part of the failure box's message
+};
+
+class RunFailure : public RunTest, public ::testing::WithParamInterface<FailureRow> {};
+
+}  // namespace
+
+TEST_P(RunFailure, ShowsItsReasonAndKeepsTheLogInFront) {
+    const FailureRow& c = GetParam();
+    openFile(writeFile("input.fa", c.input));
+    window->runJob = c.job;
+    QString message;
+    MessageBoxResponder answer([&](QMessageBox* box) {
+        message = box->text() + " " + box->informativeText();
+        box->accept();
+    });
+    window->radio["ginsi"]->click();
+    window->action["run"]->trigger();
+    if (c.during) c.during(*this);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !inState("running"); }, 120000));
+    EXPECT_TRUE(message.startsWith("An exception occured: ")) << message;
+    EXPECT_TRUE(message.contains(c.expected)) << message;
+    EXPECT_TRUE(inState("idle/output.failed"));
+    EXPECT_EQ(viewOf(*window).value("page"), "log");
+    if (c.input.contains('U')) {  // MAFFT's own words stay in the log
+        EXPECT_TRUE(window->textLogger->toPlainText().contains("Illegal character U"));
     }
+    EXPECT_EQ(viewOf(*window).value("save"), "shown disabled");
+    EXPECT_TRUE(window->analysis->results.isNull());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunFailure,
+    ::testing::Values(
+        FailureRow{"AnInputMafftRejects",
+                   ">a\nACDEUUUUUUKLM\n>b\nACDEKLM\n",
+                   Main::handleRunWorkJob,
+                   {},
+                   // MAFFT's "Illegal character U" said as what it is and where, for a person.
+                   "The sequences contain the letter \"U\" (first in sequence \"a\", at position "
+                   "5), which MAFFT does not align."},
+        FailureRow{"TheChildKilled", kBusy, Main::handleRunWorkJob,
+                   [](RunTest& t) {
+                       ASSERT_TRUE(QTest::qWaitFor(
+                           [&t] { return t.window->textLogger->toPlainText().contains(kProgress); },
+                           60000));
+                       for (const QString& pid : children().pids) ::kill(pid.toInt(), SIGKILL);
+                   },
+                   "MAFFT internal error, please check logs."},
+        FailureRow{"TheChildEndsWithoutAWord",
+                   kSmall,
+                   "test.window.silent_exit",
+                   {},
+                   "MAFFT internal error, please check logs."},
+        FailureRow{"TheResultCannotBeShown",
+                   kSmall,
+                   "test.window.missing_results",
+                   {},
+                   "/nonexistent/tandelo_x/pre"}),
+    RowName());
 
 TEST_F(RunTest, AWorkingDirectoryThatCannotBeMadeStartsNoChild) {
     openFile(writeFile("small.fa", kSmall));

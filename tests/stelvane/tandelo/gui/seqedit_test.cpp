@@ -7,6 +7,7 @@
 #include "stelvane/tandelo/gui/texteditinput.h"
 #include "stelvane/tandelo/gui/texteditlogger.h"
 #include "support/qtprinters.h"
+#include "support/rownames.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
@@ -81,39 +82,60 @@ TEST(SeqEdit, WithoutUpdateOnlyTheStatisticsChange) {
     EXPECT_EQ(view.get_footer_text(), "Sequences: 2, Lengths: 4 - 2");
 }
 
-TEST(SeqEdit, LineEndsAreReadAsLineFeedsAndAnyFileEndsPromptly) {
+namespace {
+
+QByteArray utf16() {
+    QByteArray bytes("\xff\xfe");
+    for (char c : QByteArray(">a\nACDE\n")) bytes.append(c).append('\0');
+    return bytes;
+}
+
+QByteArray binary() {
+    QByteArray bytes;
+    for (int i = 0; i < 3000; ++i) bytes.append(char((i * 131) % 256));
+    return bytes;
+}
+
+struct PreviewRow {
+    const char* name;
+    const char* file;
+    QByteArray bytes;
+    const char* shown;  // nullptr: refused, editor unchanged
+    const char* footer;
+};
+
+class SeqEditPreview : public ::testing::TestWithParam<PreviewRow> {};
+
+}  // namespace
+
+TEST_P(SeqEditPreview, ReadsLineEndsAsLineFeedsAndEndsPromptly) {
+    const PreviewRow& c = GetParam();
     Files files;
-    QByteArray utf16("\xff\xfe");
-    for (char c : QByteArray(">a\nACDE\n")) utf16.append(c).append('\0');
-    QByteArray binary;
-    for (int i = 0; i < 3000; ++i) binary.append(char((i * 131) % 256));
-    const struct {
-        const char* name;
-        QByteArray bytes;
-        const char* shown;  // nullptr: refused, editor unchanged
-        const char* footer;
-    } cases[] = {
-        {"lone-cr.fa", ">a\rACDE\r>b\rAC\r", ">a\nACDE\n>b\nAC\n", "Sequences: 2, Lengths: 4 - 2"},
-        {"crlf.fa", ">a\r\nACDE\r\n", ">a\nACDE\n", "Sequences: 1, Lengths: 4 - 4"},
-        {"header-last.fa", ">a\nACDE\n>b", ">a\nACDE\n>b", "Sequences: 2, Lengths: 4 - 0"},
-        {"utf16.fa", utf16, nullptr, ""},
-        {"binary.bin", binary, nullptr, ""},
-    };
-    for (const auto& c : cases) {
-        TextEditOutput view;
-        view.setPlainText("before");
-        const QString path = files.write(c.name, c.bytes);
-        if (c.shown) {
-            view.previewPath(path, 52428800);
-            EXPECT_EQ(view.toPlainText(), c.shown) << c.name;
-            EXPECT_EQ(view.get_footer_text(), c.footer) << c.name;
-        } else {
-            EXPECT_THROW(view.previewPath(path, 52428800), ValueError) << c.name;
-            EXPECT_EQ(view.toPlainText(), "before") << c.name;
-            EXPECT_EQ(view.get_footer_text(), "") << c.name;
-        }
+    TextEditOutput view;
+    view.setPlainText("before");
+    const QString path = files.write(c.file, c.bytes);
+    if (c.shown) {
+        view.previewPath(path, 52428800);
+        EXPECT_EQ(view.toPlainText(), c.shown);
+        EXPECT_EQ(view.get_footer_text(), c.footer);
+    } else {
+        EXPECT_THROW(view.previewPath(path, 52428800), ValueError);
+        EXPECT_EQ(view.toPlainText(), "before");
+        EXPECT_EQ(view.get_footer_text(), "");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SeqEditPreview,
+    ::testing::Values(PreviewRow{"LoneCarriageReturns", "lone-cr.fa", ">a\rACDE\r>b\rAC\r",
+                                 ">a\nACDE\n>b\nAC\n", "Sequences: 2, Lengths: 4 - 2"},
+                      PreviewRow{"CarriageReturnLineFeeds", "crlf.fa", ">a\r\nACDE\r\n",
+                                 ">a\nACDE\n", "Sequences: 1, Lengths: 4 - 4"},
+                      PreviewRow{"AHeaderLast", "header-last.fa", ">a\nACDE\n>b", ">a\nACDE\n>b",
+                                 "Sequences: 2, Lengths: 4 - 0"},
+                      PreviewRow{"Utf16", "utf16.fa", utf16(), nullptr, ""},
+                      PreviewRow{"Binary", "binary.bin", binary(), nullptr, ""}),
+    RowName());
 
 TEST(SeqEdit, AnUnreadableFileLeavesTheTextAndReachesTheCaller) {
     Files files;

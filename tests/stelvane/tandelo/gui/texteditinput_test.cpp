@@ -4,6 +4,7 @@
 #include "stelvane/tandelo/gui/texteditinput.h"
 #include "stelvane/common/io/fileio.h"
 #include "support/qtprinters.h"
+#include "support/rownames.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -65,28 +66,45 @@ TEST(TextEditInput, LoadingAFileWhileArmedPostsUpdate) {
     EXPECT_TRUE(window.file().isNull());  // the open command sets it afterwards
 }
 
-TEST(TextEditInput, AcceptsOneLocalFileOrTextAndOpensDroppedFiles) {
+namespace {
+
+struct MimeRow {
+    const char* name;
+    QList<QUrl> urls;
+    QString text;
+    bool accepted;
+};
+
+class Insertion : public ::testing::TestWithParam<MimeRow> {};
+
+}  // namespace
+
+TEST_P(Insertion, AcceptsOneLocalFileOrText) {
     RecordingWindow window;
     TextEditInput editor(&window);
-    const struct {
-        QList<QUrl> urls;
-        QString text;
-        bool accepted;
-    } cases[] = {
-        {{QUrl::fromLocalFile("/data/a.fa")}, {}, true},
-        {{QUrl::fromLocalFile("/data/a.fa"), QUrl::fromLocalFile("/data/b.fa")}, {}, false},
-        {{QUrl("https://example.org/a.fa")}, {}, false},
-        {{QUrl("https://example.org/a.fa")}, ">a\nAC\n", false},
-        {{QUrl::fromLocalFile("/data/a.fa")}, ">a\nAC\n", true},
-        {{}, ">a\nAC\n", true},
-        {{}, {}, false},
-    };
-    for (const auto& c : cases) {
-        QMimeData data;
-        if (!c.urls.isEmpty()) data.setUrls(c.urls);
-        if (!c.text.isNull()) data.setText(c.text);
-        EXPECT_EQ(editor.canInsertFromMimeData(&data), c.accepted);
-    }
+    QMimeData data;
+    if (!GetParam().urls.isEmpty()) data.setUrls(GetParam().urls);
+    if (!GetParam().text.isNull()) data.setText(GetParam().text);
+    EXPECT_EQ(editor.canInsertFromMimeData(&data), GetParam().accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Insertion,
+    ::testing::Values(
+        MimeRow{"OneLocalFile", {QUrl::fromLocalFile("/data/a.fa")}, {}, true},
+        MimeRow{"TwoLocalFiles",
+                {QUrl::fromLocalFile("/data/a.fa"), QUrl::fromLocalFile("/data/b.fa")},
+                {},
+                false},
+        MimeRow{"ARemoteFile", {QUrl("https://example.org/a.fa")}, {}, false},
+        MimeRow{"ARemoteFileWithText", {QUrl("https://example.org/a.fa")}, ">a\nAC\n", false},
+        MimeRow{"ALocalFileWithText", {QUrl::fromLocalFile("/data/a.fa")}, ">a\nAC\n", true},
+        MimeRow{"TextAlone", {}, ">a\nAC\n", true}, MimeRow{"Nothing", {}, {}, false}),
+    RowName());
+
+TEST(TextEditInput, OpensADroppedFileAfterTheDropAndNoneWhileLocked) {
+    RecordingWindow window;
+    TextEditInput editor(&window);
     auto* both = new QMimeData;
     both->setUrls({QUrl::fromLocalFile("/data/a.fa")});
     both->setText("ignored");

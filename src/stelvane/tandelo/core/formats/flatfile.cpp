@@ -100,10 +100,12 @@ Records read(const QByteArray& text, const QString& fileName, const Layout& layo
             sequence.truncate(at - sequence.constData());
             continue;
         }
-        // A copy: a continued line's code is the last one, which is replaced here.
-        QByteArray code = codeOf(*line).toByteArray();
-        if (code.isEmpty() && layout.continuedByBlank) code = lastCode;
-        lastCode = code;
+        QByteArrayView code = codeOf(*line);
+        // A view of lastCode must not outlive an assignment to it.
+        if (code.isEmpty() && layout.continuedByBlank)
+            code = lastCode;
+        else
+            lastCode = code.toByteArray();
         const QByteArrayView value =
             trimmed(line->sliced(std::min(line->size(), layout.codeWidth)));
         if (code == layout.sequence)
