@@ -87,7 +87,9 @@ TEST_P(NoRegularOutput, IsWrittenInPlace) {
     Running running(Shell{GetParam().script}, {dataFile("sh3-4.fa")}, inScratch());
     EXPECT_EQ(running.finish(), 0) << running.err.toStdString();
     EXPECT_EQ(readAll(scratch("got")), GetParam().earlier + fftns1());
-    if (QFile::exists(scratch("out"))) EXPECT_EQ(kindOf(scratch("out")), S_IFIFO);
+    if (QFile::exists(scratch("out"))) {
+        EXPECT_EQ(kindOf(scratch("out")), S_IFIFO);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
