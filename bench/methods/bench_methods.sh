@@ -9,7 +9,7 @@
 #
 # INPUTS (default "small medium") picks the shared families: 120 and 1,036 sequences.
 # PARTTREE_SIZES (e.g. "50000 100000") adds PartTree on generated protein families of
-# those sizes: time and peak memory against `mafft --parttree`, and FFT-NS-1's.
+# those sizes: time and peak memory against its own command and `mafft --parttree`.
 set -euo pipefail
 align=${1:?BUILD_DIR}/bin/tandelo-align
 data=${2:?DATA_DIR}
@@ -70,7 +70,11 @@ for n in ${PARTTREE_SIZES-}; do
                 if (r < 0.1) c = substr(a, int(rand() * 20) + 1, 1); else if (r < 0.11) c = ""
                 q = q c }
             printf ">g%d\n%s\n", s, q } }' >"$out/big.fa"
+    # The bytes are those of the method's own command; plain `mafft --parttree` keeps
+    # mafft's default of two guide trees, a slower method, timed for comparison.
     printf 'parttree %d: tandelo-align %s s %s KB; ' "$n" $(timed "$align" -s parttree -o "$out/ours" "$out/big.fa")
-    printf 'mafft --parttree %s s %s KB; ' $(timed sh -c 'mafft --quiet --parttree "$0" > "$1"' "$out/big.fa" "$out/theirs")
-    cmp -s "$out/ours" "$out/theirs" && echo identical || echo DIFFERENT
+    printf 'mafft --retree 1 --maxiterate 0 --parttree %s s %s KB, ' \
+        $(timed sh -c 'mafft --quiet --retree 1 --maxiterate 0 --parttree "$0" > "$1"' "$out/big.fa" "$out/theirs")
+    cmp -s "$out/ours" "$out/theirs" && printf 'identical; ' || printf 'DIFFERENT; '
+    printf 'mafft --parttree %s s %s KB\n' $(timed sh -c 'mafft --quiet --parttree "$0" > "$1"' "$out/big.fa" "$out/plain")
 done
