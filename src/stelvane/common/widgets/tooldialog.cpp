@@ -16,16 +16,14 @@ ToolDialog::MessageBoxHook& messageBoxHook() {
     return hook;
 }
 
-// The kit's own boxes: owned by the dialog while shown, gone afterwards
-// (unless the dialog went first and took the box with it).
-int showOwnBox(ToolDialog* dialog, QMessageBox* box) {
+}  // namespace
+
+int ToolDialog::msgShowOwned(QMessageBox* box) {
     const QPointer<QMessageBox> guard = box;
-    const int result = dialog->msgShow(box);
+    const int result = msgShow(box);
     delete guard.data();
     return result;
 }
-
-}  // namespace
 
 ToolDialog::ToolDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
 
@@ -44,7 +42,7 @@ void ToolDialog::reject(bool force) {
     const QString warning = quitWarning();
     box->setInformativeText(warning);
     box->setDefaultButton(warning.isEmpty() ? QMessageBox::Yes : QMessageBox::No);
-    if (showOwnBox(this, box) == QMessageBox::Yes) _reject();
+    if (msgShowOwned(box) == QMessageBox::Yes) _reject();
 }
 
 void ToolDialog::_reject() {
@@ -89,7 +87,7 @@ void ToolDialog::fail(const std::exception& exception) {
                                 QStringLiteral("An exception occured:"), QMessageBox::Ok, this);
     box->setInformativeText(message);
     box->setDefaultButton(QMessageBox::Ok);
-    showOwnBox(this, box);
+    msgShowOwned(box);
 }
 
 ToolDialog::MessageBoxHook ToolDialog::setMessageBoxHook(MessageBoxHook hook) {

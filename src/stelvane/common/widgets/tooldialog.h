@@ -48,6 +48,9 @@ public:
     // as parent so that a newer box reaches it. Its texts show as plain text,
     // since they carry file names.
     int msgShow(QMessageBox* dialog);
+    // msgShow for a box made for this one question: deleted once answered
+    // (unless this dialog went first and took the box with it).
+    int msgShowOwned(QMessageBox* box);
     // The failure box with the error's message; returns once dismissed.
     void fail(const std::exception& exception);
 

@@ -9,7 +9,6 @@
 
 #include <QFileInfo>
 #include <QHistoryState>
-#include <QPointer>
 #include <QStateMachine>
 
 namespace stelvane::tandelo {
@@ -112,9 +111,7 @@ void Main::makeTransitions() {
                  new QMessageBox(QMessageBox::Information, windowTitle(),
                                  QStringLiteral("Alignment complete."), QMessageBox::Ok, this);
              box->setDefaultButton(QMessageBox::Ok);
-             const QPointer<QMessageBox> guard = box;
-             msgShow(box);
-             delete guard.data();
+             msgShowOwned(box);
          }},
         {Action::Fail,
          "running",

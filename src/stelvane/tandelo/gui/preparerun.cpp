@@ -12,7 +12,6 @@
 #include "stelvane/tandelo/gui/texteditinput.h"
 
 #include <QMessageBox>
-#include <QPointer>
 
 namespace stelvane::tandelo {
 
@@ -79,10 +78,7 @@ bool Main::confirmLargeInput() {
                                 QMessageBox::Yes | QMessageBox::No, this);
     box->setInformativeText(QStringLiteral("Run anyway?"));
     box->setDefaultButton(QMessageBox::No);
-    const QPointer<QMessageBox> guard = box;
-    const int answer = msgShow(box);
-    delete guard.data();
-    return answer == QMessageBox::Yes;
+    return msgShowOwned(box) == QMessageBox::Yes;
 }
 
 }  // namespace stelvane::tandelo

@@ -3,7 +3,6 @@
 // Running an alignment from the window: the run's preparation, its work in a
 // child process, the outcomes delivered back, and cancelling it.
 #include "stelvane/tandelo/gui/main.h"
-#include "stelvane/tandelo/gui/methodbutton.h"
 
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/streamholder.h"
@@ -16,7 +15,6 @@
 #include "stelvane/tandelo/gui/texteditlogger.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QRadioButton>
 #include <QStateMachine>
 #include <future>
@@ -92,9 +90,7 @@ void Main::handleStop() {
                                 QStringLiteral("Cancel ongoing analysis?"),
                                 QMessageBox::Yes | QMessageBox::No, this);
     box->setDefaultButton(QMessageBox::No);
-    const QPointer<QMessageBox> guard = box;
-    const int answer = msgShow(box);
-    delete guard.data();
+    const int answer = msgShowOwned(box);
     if (answer != QMessageBox::Yes) return;
     _settled = true;  // whatever the runner still delivers belongs to no run
     if (process) process->quit();
