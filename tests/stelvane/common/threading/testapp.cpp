@@ -8,7 +8,7 @@
 
 namespace {
 
-class ApplicationEnvironment : public testing::Environment {
+class ApplicationEnvironment : public ::testing::Environment {
 public:
     void SetUp() override { app = std::make_unique<QCoreApplication>(argc, argv); }
     void TearDown() override { app.reset(); }
@@ -20,7 +20,7 @@ private:
     std::unique_ptr<QCoreApplication> app;
 };
 
-[[maybe_unused]] testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
 }  // namespace
