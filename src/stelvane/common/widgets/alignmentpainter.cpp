@@ -5,6 +5,9 @@
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
+#include <algorithm>
+#include <cstring>
 
 namespace stelvane::widgets {
 
@@ -27,7 +30,7 @@ void AlignmentPainter::setLayout(const AlignmentLayout& layout, const QFont& fon
     palette_ = palette;
     letterFont_ = font;
     letterFont_.setPixelSize(std::max(6, layout.cell.height() * 3 / 4));
-    glyphs_ = GlyphCache(layout.cell, letterFont_, devicePixelRatio);
+    tiles_ = CellTiles(layout.cell, letterFont_, devicePixelRatio);
 }
 
 AlignmentPainter::Span AlignmentPainter::visible(int scroll, int extent, int cell,
@@ -37,8 +40,12 @@ AlignmentPainter::Span AlignmentPainter::visible(int scroll, int extent, int cel
 }
 
 void AlignmentPainter::paint(QPainter& painter, QSize size, QPoint scroll) {
-    painter.fillRect(QRect(QPoint(0, 0), size), palette_.color(QPalette::Base));
-    if (!model_ || !model_->isAligned()) return;
+    if (!model_ || !model_->isAligned()) {
+        painter.fillRect(QRect(QPoint(0, 0), size), palette_.color(QPalette::Base));
+        return;
+    }
+    vector_ = isVector(painter);
+    // The margins fill their own parts; the cells fill the rest.
     const QRect area = layout_.cellArea(size);
     paintCells(painter, area, scroll);
     paintNames(painter, area, scroll.y());
@@ -50,34 +57,76 @@ void AlignmentPainter::paintCells(QPainter& painter, QRect area, QPoint scroll) 
     const QSize cell = layout_.cell;
     const Span rows = visible(scroll.y(), area.height(), cell.height(), model_->rowCount());
     const Span columns = visible(scroll.x(), area.width(), cell.width(), model_->columnCount());
-    if (rows.first >= rows.end || columns.first >= columns.end) return;
+    const bool any = rows.first < rows.end && columns.first < columns.end;
     painter.save();
     painter.setClipRect(area);
-    const bool vector = isVector(painter);
-    if (vector)
-        paintCellRects(painter, area, scroll, rows, columns);
-    else
-        paintCellImage(painter, area, scroll, rows, columns);
-    if (layout_.showsLetters()) paintLetters(painter, area, scroll, rows, columns, vector);
+    QRegion blank(area);
+    if (vector_) {
+        painter.fillRect(area, palette_.color(QPalette::Base));
+        blank = {};
+        if (any) {
+            paintCellRects(painter, area, scroll, rows, columns);
+            if (layout_.showsLetters()) paintLetters(painter, area, scroll, rows, columns);
+        }
+    } else if (any) {
+        blank -= paintCellImage(painter, area, scroll, rows, columns);
+    }
+    for (const QRect& rect : blank) painter.fillRect(rect, palette_.color(QPalette::Base));
     painter.restore();
 }
 
-// One pixel a cell, scaled up without smoothing: sharp edges on every screen.
-void AlignmentPainter::paintCellImage(QPainter& painter, QRect area, QPoint scroll, Span rows,
-                                      Span columns) {
-    QImage image(columns.end - columns.first, rows.end - rows.first, QImage::Format_RGB32);
-    for (int r = rows.first; r < rows.end; ++r) {
-        const char* cells = model_->row(r).data();
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(r - rows.first));
-        for (int c = columns.first; c < columns.end; ++c)
-            line[c - columns.first] = colours_.background(cells[c], c);
-    }
+// The visible cells in one image of the screen's pixels, drawn unscaled.
+QRect AlignmentPainter::paintCellImage(QPainter& painter, QRect area, QPoint scroll, Span rows,
+                                       Span columns) {
+    const QSize pixels = tiles_.pixels();
+    const QSize size((columns.end - columns.first) * pixels.width(),
+                     (rows.end - rows.first) * pixels.height());
+    if (frame_.width() < size.width() || frame_.height() < size.height())
+        frame_ = QImage(size.expandedTo(frame_.size()), QImage::Format_RGB32);
+    rowTiles_.resize(size_t(columns.end - columns.first));
+    for (int r = rows.first; r < rows.end; ++r)
+        fillFrameRow(r, columns, (r - rows.first) * pixels.height());
+    frame_.setDevicePixelRatio(tiles_.devicePixelRatio());
     const QSize cell = layout_.cell;
     const QRect target(area.x() + columns.first * cell.width() - scroll.x(),
                        area.y() + rows.first * cell.height() - scroll.y(),
-                       image.width() * cell.width(), image.height() * cell.height());
+                       (columns.end - columns.first) * cell.width(),
+                       (rows.end - rows.first) * cell.height());
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(target, image);
+    painter.drawImage(target, frame_, QRect(QPoint(0, 0), size));
+    return target;
+}
+
+// A row of cells a line of pixels at a time: a tile where a letter shows, the
+// cell's colour elsewhere; a row without letters is one line copied down.
+void AlignmentPainter::fillFrameRow(int row, Span columns, int top) {
+    const char* cells = model_->row(row).data();
+    const bool letters = layout_.showsLetters();
+    bool anyTile = false;
+    for (int c = columns.first; c < columns.end; ++c) {
+        const QImage* tile = nullptr;
+        if (letters && !AlignmentModel::isGap(cells[c])) {
+            tile = &tiles_.tile(cells[c], colours_.background(cells[c], c),
+                                colours_.text(cells[c], c));
+            anyTile = true;
+        }
+        rowTiles_[size_t(c - columns.first)] = tile;
+    }
+    const int width = tiles_.pixels().width();
+    const size_t lineBytes = size_t(columns.end - columns.first) * size_t(width) * sizeof(QRgb);
+    for (int y = 0; y < tiles_.pixels().height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(frame_.scanLine(top + y));
+        if (y > 0 && !anyTile) {
+            std::memcpy(line, frame_.constScanLine(top), lineBytes);
+            continue;
+        }
+        for (int c = columns.first; c < columns.end; ++c, line += width) {
+            if (const QImage* tile = rowTiles_[size_t(c - columns.first)])
+                std::memcpy(line, tile->constScanLine(y), size_t(width) * sizeof(QRgb));
+            else
+                std::fill_n(line, width, colours_.background(cells[c], c));
+        }
+    }
 }
 
 // Runs of one colour as one rectangle each, to keep vector files small.
@@ -100,8 +149,9 @@ void AlignmentPainter::paintCellRects(QPainter& painter, QRect area, QPoint scro
     }
 }
 
+// Letters as text, so that a vector file keeps them editable.
 void AlignmentPainter::paintLetters(QPainter& painter, QRect area, QPoint scroll, Span rows,
-                                    Span columns, bool vector) {
+                                    Span columns) {
     const QSize cell = layout_.cell;
     painter.setFont(letterFont_);
     for (int r = rows.first; r < rows.end; ++r) {
@@ -110,12 +160,7 @@ void AlignmentPainter::paintLetters(QPainter& painter, QRect area, QPoint scroll
         for (int c = columns.first; c < columns.end; ++c) {
             if (AlignmentModel::isGap(cells[c])) continue;
             const QPoint at(area.x() + c * cell.width() - scroll.x(), y);
-            const QRgb colour = colours_.text(cells[c], c);
-            if (!vector) {
-                painter.drawPixmap(at, glyphs_.glyph(cells[c], colour));
-                continue;
-            }
-            painter.setPen(QColor::fromRgb(colour));
+            painter.setPen(QColor::fromRgb(colours_.text(cells[c], c)));
             painter.drawText(QRect(at, cell), Qt::AlignCenter, QString(QLatin1Char(cells[c])));
         }
     }

@@ -15,9 +15,10 @@
 #include "stelvane/common/alignment/alignmentmodel.h"
 #include "stelvane/common/widgets/alignmentcolours.h"
 #include "stelvane/common/widgets/alignmentlayout.h"
-#include "stelvane/common/widgets/glyphcache.h"
+#include "stelvane/common/widgets/celltiles.h"
 
 #include <QFont>
+#include <QImage>
 #include <QPalette>
 
 class QPainter;
@@ -31,7 +32,7 @@ public:
                    qreal devicePixelRatio);
     const AlignmentLayout& layout() const { return layout_; }
     const AlignmentColours& colours() const { return colours_; }
-    qreal devicePixelRatio() const { return glyphs_.devicePixelRatio(); }
+    qreal devicePixelRatio() const { return tiles_.devicePixelRatio(); }
 
     // A frame of `size` whose cell area starts at pixel `scroll` of the whole
     // grid of cells. Vector output (SVG) gets rectangles and text, not images.
@@ -43,10 +44,10 @@ private:
     };
     Span visible(int scroll, int extent, int cell, int count) const;
     void paintCells(QPainter& painter, QRect area, QPoint scroll);
-    void paintCellImage(QPainter& painter, QRect area, QPoint scroll, Span rows, Span columns);
+    QRect paintCellImage(QPainter& painter, QRect area, QPoint scroll, Span rows, Span columns);
+    void fillFrameRow(int row, Span columns, int top);
     void paintCellRects(QPainter& painter, QRect area, QPoint scroll, Span rows, Span columns);
-    void paintLetters(QPainter& painter, QRect area, QPoint scroll, Span rows, Span columns,
-                      bool vector);
+    void paintLetters(QPainter& painter, QRect area, QPoint scroll, Span rows, Span columns);
     // alignmentmargins.cpp
     void paintNames(QPainter& painter, QRect area, int scroll);
     void paintRuler(QPainter& painter, QRect area, int scroll);
@@ -57,7 +58,11 @@ private:
     AlignmentLayout layout_;
     QFont font_, letterFont_;
     QPalette palette_;
-    GlyphCache glyphs_;
+    CellTiles tiles_;
+    bool vector_ = false;  // this frame goes to a vector file
+    // Reused between frames: fresh memory for every frame costs more than painting it.
+    QImage frame_;
+    std::vector<const QImage*> rowTiles_;
 };
 
 }  // namespace stelvane::widgets

@@ -96,7 +96,7 @@ QPoint AlignmentView::scroll() const {
 }
 
 void AlignmentView::paintEvent(QPaintEvent*) {
-    // A move to a screen of another pixel ratio needs glyphs with its pixels.
+    // A move to a screen of another pixel ratio needs cell tiles with its pixels.
     if (!qFuzzyCompare(viewport()->devicePixelRatioF(), frame_.devicePixelRatio())) relayout();
     QPainter painter(viewport());
     frame_.paint(painter, viewport()->size(), scroll());
