@@ -84,17 +84,10 @@ Records readStockholm(const QByteArray& text, const QString& fileName) {
     });
 }
 
-QByteArray writeStockholm(const Records& alignment) {
-    qsizetype width = 0;
-    for (const Record& row : alignment) width = std::max(width, row.name.size());
-    QByteArray out("# STOCKHOLM 1.0\n\n");
-    out.reserve(out.size() + qsizetype(alignment.size()) * (width + 3) + rowBytes(alignment) + 3);
-    for (const Record& row : alignment)
-        out.append(row.name)
-            .append(width + 2 - row.name.size(), ' ')
-            .append(row.sequence)
-            .append('\n');
-    return out.append("//\n");
+void writeStockholm(const AlignedRows& alignment, ChunkWriter& out) {
+    out.append("# STOCKHOLM 1.0\n\n");
+    writeNamedRows(alignment, out);
+    out.append("//\n");
 }
 
 }  // namespace stelvane::tandelo::formats

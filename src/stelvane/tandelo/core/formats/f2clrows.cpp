@@ -61,17 +61,6 @@ QByteArrayView F2clRows::cutName(qsizetype i, qsizetype length) const {
     return QByteArrayView(names_[size_t(i)]).first(std::min(names_[size_t(i)].size(), length));
 }
 
-void F2clRows::copy(qsizetype i, qsizetype from, qsizetype count, char* out) const {
-    const Row& row = rows_[size_t(i)];
-    while (count > 0 && from < row.residues) {
-        const qsizetype offset = from % row.line;
-        const qsizetype take = std::min({count, row.line - offset, row.residues - from});
-        std::memcpy(out, row.data + from / row.line * (row.line + 1) + offset, size_t(take));
-        out += take, from += take, count -= take;
-    }
-    std::memset(out, ' ', size_t(count));
-}
-
 std::optional<F2clRows> F2clRows::read(const QByteArray& fasta) {
     const char* text = fasta.constData();
     const qsizetype size = fasta.size();
@@ -100,7 +89,7 @@ std::optional<F2clRows> F2clRows::read(const QByteArray& fasta) {
         if (!scanBody(reinterpret_cast<const unsigned char*>(text) + body, bodyEnd - body,
                       lineFeeds, blanks))
             return std::nullopt;
-        Row row{text + body, bodyEnd - body - lineFeeds - blanks, 0};
+        LinedRow row{text + body, bodyEnd - body - lineFeeds - blanks, 0};
         row.line = std::max<qsizetype>(1, lineEnd(body) - body);
         bool regular = blanks == 0;
         for (qsizetype k = row.line; regular && k < row.residues; k += row.line)
@@ -117,7 +106,7 @@ std::optional<F2clRows> F2clRows::read(const QByteArray& fasta) {
         rows.rows_.push_back(row);
         // MAFFT guesses from whole rows until it has seen a million letters.
         if (letters < kGuessedLetters)
-            rows.eachPiece(rows.count() - 1, [&](qsizetype, const char* piece, qsizetype n) {
+            rows.rows_.back().eachPiece([&](qsizetype, const char* piece, qsizetype n) {
                 for (const char* c = piece; c < piece + n; ++c)
                     if ((*c | 0x20) >= 'a' && (*c | 0x20) <= 'z') {
                         ++letters;

@@ -191,7 +191,7 @@ Records readNexus(const QByteArray& text, const QString& fileName) {
     return records;
 }
 
-QByteArray nexusDataType(const Records& alignment) {
+QByteArray nexusDataType(const AlignedRows& alignment) {
     // Per byte: 1 a letter, 2 a nucleotide (ACGTUN), 4 another letter than the
     // nucleotide ambiguity codes, 8 T, 16 U.
     std::array<unsigned char, 256> kind{};
@@ -203,8 +203,10 @@ QByteArray nexusDataType(const Records& alignment) {
                           (upper == 'T' ? 8 : 0) | (upper == 'U' ? 16 : 0);
     }
     std::array<qsizetype, 256> counts{};
-    for (const Record& row : alignment)
-        for (const char c : row.sequence) ++counts[uchar(c)];
+    for (qsizetype i = 0; i < alignment.count(); ++i)
+        alignment.row(i).eachPiece([&](qsizetype, const char* piece, qsizetype n) {
+            for (const char* c = piece; c < piece + n; ++c) ++counts[uchar(*c)];
+        });
     qsizetype nucleotides = 0, letters = 0;
     unsigned seen = 0;
     for (int c = 0; c < 256; ++c) {
@@ -227,35 +229,32 @@ QByteArray nexusName(const QByteArray& name) {
 }
 }  // namespace
 
-QByteArray writeNexus(const Records& alignment) {
-    const qsizetype columns = alignment.empty() ? 0 : alignment[0].sequence.size();
+void writeNexus(const AlignedRows& alignment, ChunkWriter& out) {
+    const qsizetype columns = alignment.count() == 0 ? 0 : alignment.row(0).residues;
     std::vector<QByteArray> names;
     qsizetype width = 0;
-    for (const Record& row : alignment) {
-        names.push_back(nexusName(row.name));
+    for (const QByteArray& name : alignment.names()) {
+        names.push_back(nexusName(name));
         width = std::max(width, names.back().size());
     }
-    QByteArray out = "#NEXUS\n\nBEGIN DATA;\n  DIMENSIONS NTAX=" +
-                     QByteArray::number(qsizetype(alignment.size())) +
-                     " NCHAR=" + QByteArray::number(columns) +
-                     ";\n  FORMAT DATATYPE=" + nexusDataType(alignment) +
-                     " MISSING=? GAP=- INTERLEAVE;\n  MATRIX\n";
-    out.reserve(out.size() + qsizetype(alignment.size()) *
-                                 (columns + (columns / kBlockWidth + 1) * (width + 3)));
+    out.append("#NEXUS\n\nBEGIN DATA;\n  DIMENSIONS NTAX=" + QByteArray::number(alignment.count()) +
+               " NCHAR=" + QByteArray::number(columns) + ";\n  FORMAT DATATYPE=" +
+               nexusDataType(alignment) + " MISSING=? GAP=- INTERLEAVE;\n  MATRIX\n");
     for (qsizetype start = 0; start < columns; start += kBlockWidth) {
         if (start > 0) out.append('\n');
-        for (size_t i = 0; i < alignment.size(); ++i) {
-            out.append(names[i]).append(width + 2 - names[i].size(), ' ');
-            const QByteArray& row = alignment[i].sequence;
-            const qsizetype from = out.size();
-            out.append(row.constData() + std::min(start, row.size()),
-                       std::clamp<qsizetype>(row.size() - start, 0, kBlockWidth));
-            for (char* at = out.data() + from; at < out.data() + out.size(); ++at)
-                if (*at >= 'a' && *at <= 'z') *at = char(*at - 'a' + 'A');
-            out.append('\n');
+        for (qsizetype i = 0; i < alignment.count(); ++i) {
+            out.append(names[size_t(i)]);
+            out.fill(' ', width + 2 - names[size_t(i)].size());
+            const LinedRow& row = alignment.row(i);
+            const qsizetype n = std::clamp<qsizetype>(row.residues - start, 0, kBlockWidth);
+            char* at = out.claim(n + 1);
+            row.copy(start, n, at);
+            for (char* c = at; c < at + n; ++c)
+                if (*c >= 'a' && *c <= 'z') *c = char(*c - 'a' + 'A');
+            at[n] = '\n';
         }
     }
-    return out.append("  ;\nEND;\n");
+    out.append("  ;\nEND;\n");
 }
 
 }  // namespace stelvane::tandelo::formats

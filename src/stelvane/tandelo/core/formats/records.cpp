@@ -103,51 +103,26 @@ QByteArray fastaOf(const Records& records, bool ungap) {
     return out;
 }
 
-namespace {
-// Where each record's header line starts ('>' at a line start), in order.
-template <class Visit>
-void eachHeader(const QByteArray& fasta, Visit visit) {
+std::vector<qsizetype> fastaHeaders(const QByteArray& fasta) {
+    std::vector<qsizetype> found;
     const char* text = fasta.constData();
     const qsizetype size = fasta.size();
     for (qsizetype at = 0; at < size;) {
-        if (text[at] == '>') visit(at);
+        if (text[at] == '>') found.push_back(at);
         const void* end = std::memchr(text + at, '\n', size_t(size - at));
         at = end ? static_cast<const char*>(end) - text + 1 : size;
     }
-}
-}  // namespace
-
-Records parseFasta(const QByteArray& fasta) {
-    std::vector<qsizetype> headers;
-    eachHeader(fasta, [&](qsizetype at) { headers.push_back(at); });
-    Records records;
-    records.reserve(headers.size());
-    LineCursor lines(fasta, {});
-    for (size_t i = 0; i < headers.size(); ++i) {
-        const qsizetype end = i + 1 < headers.size() ? headers[i + 1] : fasta.size();
-        lines.seek(headers[i]);
-        records.push_back({lines.next()->sliced(1).toByteArray(), {}});
-        QByteArray& sequence = records.back().sequence;
-        sequence.reserve(end - lines.position());
-        while (lines.position() < end) sequence.append(trimmed(*lines.next()));
-    }
-    return records;
+    return found;
 }
 
 Records fastaNames(const QByteArray& fasta) {
     Records records;
     LineCursor lines(fasta, {});
-    eachHeader(fasta, [&](qsizetype at) {
+    for (const qsizetype at : fastaHeaders(fasta)) {
         lines.seek(at);
         records.push_back({lines.next()->sliced(1).toByteArray(), {}});
-    });
+    }
     return records;
-}
-
-qsizetype rowBytes(const Records& records) {
-    qsizetype bytes = 0;
-    for (const Record& record : records) bytes += record.sequence.size();
-    return bytes;
 }
 
 QString shown(QByteArrayView name) {

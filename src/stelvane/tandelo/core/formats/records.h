@@ -55,12 +55,10 @@ void appendResidues(QByteArray& sequence, QByteArrayView text);
 QByteArray ungapped(const QByteArray& sequence);
 // FASTA with sequences wrapped at 60 columns, gaps removed when `ungap` is set.
 QByteArray fastaOf(const Records& records, bool ungap);
-// Records of a FASTA text: the header line after '>' and the lines up to the next header.
-Records parseFasta(const QByteArray& fasta);
-// The same with the names alone.
+// Where each record's header line starts ('>' at a line start), in order.
+std::vector<qsizetype> fastaHeaders(const QByteArray& fasta);
+// The records of a FASTA text with their names alone: the header line after '>'.
 Records fastaNames(const QByteArray& fasta);
-// The residues of all records together, to size an output.
-qsizetype rowBytes(const Records& records);
 // "'name'" for messages.
 QString shown(QByteArrayView name);
 
