@@ -13,6 +13,7 @@
 #include "stelvane/tandelo/core/formats/flatfile.h"
 #include "stelvane/tandelo/core/formats/nexus.h"
 #include "stelvane/tandelo/core/formats/phylip.h"
+#include "stelvane/tandelo/core/normalisedtext.h"
 #include "stelvane/tandelo/core/textfile.h"
 
 #include <QFile>
@@ -261,16 +262,31 @@ Converted readAligned(const QByteArray& text, const QString& fileName) {
 }
 
 Converted toFasta(const QString& path) {
-    return toFasta(readNormalisedText(path),
-                   path == QLatin1String("-") ? QStringLiteral("Standard input") : path);
+    const NormalisedText text(path);
+    Converted converted =
+        toFasta(text.bytes(), path == QLatin1String("-") ? QStringLiteral("Standard input") : path);
+    converted.fasta.detach();  // it may be the mapped file itself
+    return converted;
 }
 
 Format convertInput(const QString& source, const QString& destination) {
-    const Converted converted = toFasta(source);
+    const NormalisedText mapped(source);
+    const QByteArray& text = mapped.bytes();
+    Format format = Format::Fasta;
+    const auto records = recordsOf(
+        text, source == QLatin1String("-") ? QStringLiteral("Standard input") : source, format);
+    // Written as it is made: the FASTA is never held whole beside the records.
     const auto file = FileIO::open(destination, QStringLiteral("w"));
-    file->writeBytes(converted.fasta);
+    ChunkWriter out([&](const char* data, qsizetype size) {
+        file->writeBytes(QByteArray::fromRawData(data, size));
+    });
+    if (records)
+        writeFasta(*records, true, out);
+    else
+        out.append(text);
+    out.finish();
     file->close();
-    return converted.format;
+    return format;
 }
 
 bool isFastaFile(const QString& path) {

@@ -13,9 +13,10 @@ namespace {
 constexpr qsizetype kBlockWidth = 60;
 
 struct Token {
-    QByteArrayView text;  // into the file, or into Tokens::unquoted
+    QByteArrayView text;  // into the file, or into `unquoted`
     qsizetype line = 0;
     bool quoted = false;
+    QByteArray unquoted;  // a quoted name without its quotes
     bool is(const char* word) const {
         return !quoted && text.compare(word, Qt::CaseInsensitive) == 0;
     }
@@ -25,18 +26,38 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n';
 }
 
-struct Tokens {
-    std::vector<Token> list;
-    std::deque<QByteArray> unquoted;  // quoted names without their quotes, at fixed places
+// Words, quoted words, ';' and '=' apart, with the line each starts on, made
+// as they are asked for: a matrix has millions, and the reader looks only a
+// few ahead of where it is.
+class Tokens {
+public:
+    Tokens(const QByteArray& text, LineCursor& lines) : text_(text), lines_(lines) {}
+    // Token `i` (counted from the first), or nothing past the last.
+    const Token* get(size_t i) {
+        while (i >= first_ + window_.size())
+            if (!readOne()) return nullptr;
+        return &window_[i - first_];
+    }
+    // Tokens before `i` are no longer asked for.
+    void forget(size_t i) {
+        for (; first_ < i && !window_.empty(); ++first_) window_.pop_front();
+    }
+
+private:
+    bool readOne();
+
+    const QByteArray& text_;
+    LineCursor& lines_;
+    std::deque<Token> window_;  // a deque: tokens stay where they are while it grows
+    size_t first_ = 0;
+    qsizetype i_ = 0, line_ = 1;
 };
 
-// Words, quoted words, ';' and '=' apart, with the line each starts on.
-Tokens tokenise(const QByteArray& text, LineCursor& lines) {
-    Tokens found;
-    std::vector<Token>& tokens = found.list;
-    tokens.reserve(size_t(text.size() / 32));
-    qsizetype line = 1;
-    for (qsizetype i = 0; i < text.size();) {
+bool Tokens::readOne() {
+    const QByteArray& text = text_;
+    qsizetype& i = i_;
+    qsizetype& line = line_;
+    while (i < text.size()) {
         const char c = text[i];
         if (c == '\n') ++line;
         if (isSpace(c)) {
@@ -49,14 +70,14 @@ Tokens tokenise(const QByteArray& text, LineCursor& lines) {
                 if (depth == 0) break;
             }
             if (i >= text.size())
-                lines.failAt(start, QStringLiteral("the comment is never closed"));
+                lines_.failAt(start, QStringLiteral("the comment is never closed"));
             ++i;
         } else if (c == '\'') {
-            Token token{{}, line, true};
-            QByteArray& name = found.unquoted.emplace_back();
+            Token& token = window_.emplace_back(Token{{}, line, true, {}});
+            QByteArray& name = token.unquoted;
             for (++i;; ++i) {
                 if (i >= text.size())
-                    lines.failAt(token.line, QStringLiteral("the quoted name is never closed"));
+                    lines_.failAt(token.line, QStringLiteral("the quoted name is never closed"));
                 if (text[i] == '\'' && i + 1 < text.size() && text[i + 1] == '\'') {
                     name.append('\'');
                     ++i;
@@ -69,19 +90,21 @@ Tokens tokenise(const QByteArray& text, LineCursor& lines) {
             }
             ++i;
             token.text = name;
-            tokens.push_back(token);
+            return true;
         } else if (c == ';' || c == '=') {
-            tokens.push_back({c == ';' ? ";" : "=", line, false});
+            window_.push_back({c == ';' ? ";" : "=", line, false, {}});
             ++i;
+            return true;
         } else {
             const qsizetype start = i;
             while (i < text.size() && !isSpace(text[i]) && text[i] != ';' && text[i] != '=' &&
                    text[i] != '[' && text[i] != '\'')
                 ++i;
-            tokens.push_back({QByteArrayView(text).sliced(start, i - start), line, false});
+            window_.push_back({QByteArrayView(text).sliced(start, i - start), line, false, {}});
+            return true;
         }
     }
-    return found;
+    return false;
 }
 
 struct Matrix {
@@ -94,42 +117,48 @@ struct Matrix {
 
 Records readNexus(const QByteArray& text, const QString& fileName) {
     LineCursor lines(text, fileName);
-    const Tokens found = tokenise(text, lines);
-    const std::vector<Token>& tokens = found.list;
+    Tokens tokens(text, lines);
     size_t at = 1;  // after #NEXUS
-    auto more = [&](const char* what) {
-        if (at >= tokens.size()) lines.failAtEnd(QString::fromLatin1(what));
-        return tokens[at];
+    auto more = [&](const char* what) -> const Token& {
+        const Token* token = tokens.get(at);
+        if (!token) lines.failAtEnd(QString::fromLatin1(what));
+        return *token;
+    };
+    // Token `i`'s text, or nothing past the last.
+    auto textAt = [&](size_t i) {
+        const Token* token = tokens.get(i);
+        return token ? token->text : QByteArrayView();
     };
     Matrix matrix;
     // Into the data block; a TAXA block before it may give NTAX.
     for (;; ++at) {
-        more("a DATA or CHARACTERS block");
-        if (tokens[at].is("NTAX") && at + 2 < tokens.size() && tokens[at + 1].text == "=")
-            matrix.taxa = tokens[at + 2].text.toLongLong();
-        if (tokens[at].is("BEGIN") && at + 1 < tokens.size() &&
-            (tokens[at + 1].is("DATA") || tokens[at + 1].is("CHARACTERS")))
+        tokens.forget(at);
+        const Token& token = more("a DATA or CHARACTERS block");
+        if (token.is("NTAX") && tokens.get(at + 2) && textAt(at + 1) == "=")
+            matrix.taxa = textAt(at + 2).toLongLong();
+        if (token.is("BEGIN") && tokens.get(at + 1) &&
+            (tokens.get(at + 1)->is("DATA") || tokens.get(at + 1)->is("CHARACTERS")))
             break;
     }
     at += 2;
     auto value = [&](size_t& i) {
-        if (i + 2 < tokens.size() && tokens[i + 1].text == "=")
-            return tokens[i += 2].text.toByteArray();
+        if (tokens.get(i + 2) && textAt(i + 1) == "=") return textAt(i += 2).toByteArray();
         return QByteArray();
     };
     for (;;) {
+        tokens.forget(at);
         const Token& command = more("the block's MATRIX");
         if (command.is("MATRIX")) break;
         size_t i = at;
-        for (; i < tokens.size() && tokens[i].text != ";"; ++i) {
-            if (tokens[i].is("NTAX")) matrix.taxa = value(i).toLongLong();
-            if (tokens[i].is("NCHAR")) matrix.columns = value(i).toLongLong();
-            if (tokens[i].is("INTERLEAVE")) matrix.interleaved = value(i).toLower() != "no";
-            if (tokens[i].is("MATCHCHAR")) matrix.matchChar = value(i).left(1).append('\0').at(0);
+        for (const Token* token; (token = tokens.get(i)) && token->text != ";"; ++i) {
+            if (token->is("NTAX")) matrix.taxa = value(i).toLongLong();
+            if (token->is("NCHAR")) matrix.columns = value(i).toLongLong();
+            if (token->is("INTERLEAVE")) matrix.interleaved = value(i).toLower() != "no";
+            if (token->is("MATCHCHAR")) matrix.matchChar = value(i).left(1).append('\0').at(0);
         }
         at = i + 1;
     }
-    const qsizetype matrixLine = tokens[at].line;
+    const qsizetype matrixLine = tokens.get(at)->line;
     if (matrix.columns <= 0)
         lines.failAt(matrixLine, QStringLiteral("the block gives no NCHAR= before its MATRIX"));
     ++at;
@@ -153,26 +182,29 @@ Records readNexus(const QByteArray& text, const QString& fileName) {
         expected = records.size();
         return records.back();
     };
-    while (!more("the matrix's closing ';'").is(";")) {
-        const Token& name = tokens[at++];
+    for (;;) {
+        tokens.forget(at);
+        if (more("the matrix's closing ';'").is(";")) break;
+        const Token& name = *tokens.get(at++);
         Record& record = findOrAdd(name);
         const qsizetype before = record.sequence.size();
         // Interleaved: the residues on the name's line; else the name's whole row.
-        while (at < tokens.size() && tokens[at].text != ";" && !tokens[at].quoted &&
-               (matrix.interleaved ? tokens[at].line == name.line
-                                   : record.sequence.size() < matrix.columns))
-            appendResidues(record.sequence, tokens[at++].text);
+        for (const Token* token; (token = tokens.get(at)) && token->text != ";" && !token->quoted &&
+                                 (matrix.interleaved ? token->line == name.line
+                                                     : record.sequence.size() < matrix.columns);
+             ++at)
+            appendResidues(record.sequence, token->text);
         if (record.sequence.size() == before)
             lines.failAt(
                 name.line,
                 QStringLiteral("the taxon %1 has no residues on this line").arg(shown(name.text)));
         if (record.sequence.size() > matrix.columns)
-            lines.failAt(tokens[at - 1].line,
+            lines.failAt(tokens.get(at - 1)->line,
                          QStringLiteral("the taxon %1 has more than NCHAR=%2 columns")
                              .arg(shown(name.text))
                              .arg(matrix.columns));
     }
-    const qsizetype endLine = tokens[at].line;
+    const qsizetype endLine = tokens.get(at)->line;
     if (matrix.taxa > 0 && qsizetype(records.size()) != matrix.taxa)
         lines.failAt(endLine, QStringLiteral("the matrix has %1 taxa, not NTAX=%2")
                                   .arg(records.size())

@@ -78,6 +78,10 @@ void appendKept(QByteArray& out, QByteArrayView text, Keep keep) {
     }
     out.truncate(at - out.constData());
 }
+
+bool isNoGap(char c) {
+    return c != '-' && c != '.' && c != '~';
+}
 }  // namespace
 
 void appendResidues(QByteArray& sequence, QByteArrayView text) {
@@ -86,21 +90,33 @@ void appendResidues(QByteArray& sequence, QByteArrayView text) {
 
 QByteArray ungapped(const QByteArray& sequence) {
     QByteArray out;
-    appendKept(out, sequence, [](char c) { return c != '-' && c != '.' && c != '~'; });
+    appendKept(out, sequence, isNoGap);
     return out;
 }
 
-QByteArray fastaOf(const Records& records, bool ungap) {
-    QByteArray out;
+void writeFasta(const Records& records, bool ungap, ChunkWriter& out) {
+    QByteArray scratch;  // one array for every record's residues without gaps
     for (const Record& record : records) {
-        const QByteArray residues = ungap ? ungapped(record.sequence) : record.sequence;
-        out.reserve(out.size() + record.name.size() + residues.size() * 61 / 60 + 4);
-        out.append('>').append(record.name).append('\n');
-        for (qsizetype i = 0; i < residues.size(); i += kFastaWidth)
-            out.append(residues.constData() + i, std::min(kFastaWidth, residues.size() - i))
-                .append('\n');
+        QByteArrayView residues = record.sequence;
+        if (ungap) {
+            scratch.truncate(0);
+            appendKept(scratch, residues, isNoGap);
+            residues = scratch;
+        }
+        out.append('>');
+        out.append(record.name);
+        out.append('\n');
+        for (qsizetype i = 0; i < residues.size(); i += kFastaWidth) {
+            const qsizetype n = std::min(kFastaWidth, residues.size() - i);
+            char* at = out.claim(n + 1);
+            std::memcpy(at, residues.data() + i, size_t(n));
+            at[n] = '\n';
+        }
     }
-    return out;
+}
+
+QByteArray fastaOf(const Records& records, bool ungap) {
+    return gathered([&](ChunkWriter& out) { writeFasta(records, ungap, out); });
 }
 
 std::vector<qsizetype> fastaHeaders(const QByteArray& fasta) {

@@ -8,6 +8,8 @@
 //   while (auto line = lines.next()) if (line->startsWith("//")) ...;
 //   lines.fail("the record has no ORIGIN line");   // ValueError "family.gb, line 12: ..."
 
+#include "stelvane/common/io/chunkwriter.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -55,6 +57,7 @@ void appendResidues(QByteArray& sequence, QByteArrayView text);
 QByteArray ungapped(const QByteArray& sequence);
 // FASTA with sequences wrapped at 60 columns, gaps removed when `ungap` is set.
 QByteArray fastaOf(const Records& records, bool ungap);
+void writeFasta(const Records& records, bool ungap, ChunkWriter& out);
 // Where each record's header line starts ('>' at a line start), in order.
 std::vector<qsizetype> fastaHeaders(const QByteArray& fasta);
 // The records of a FASTA text with their names alone: the header line after '>'.
