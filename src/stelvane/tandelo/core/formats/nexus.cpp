@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/formats/nexus.h"
 
-#include <QHash>
+#include "stelvane/tandelo/core/formats/rowindex.h"
+
 #include <array>
 #include <deque>
 
@@ -16,10 +17,11 @@ struct Token {
     QByteArrayView text;  // into the file, or into `unquoted`
     qsizetype line = 0;
     bool quoted = false;
-    QByteArray unquoted;  // a quoted name without its quotes
+    QByteArray unquoted;  // a quoted name with quotes of its own, as one quote each
     bool is(const char* word) const {
         return !quoted && text.compare(word, Qt::CaseInsensitive) == 0;
     }
+    bool isSemicolon() const { return text.size() == 1 && text[0] == ';'; }  // quoted or not
 };
 
 bool isSpace(char c) {
@@ -74,32 +76,39 @@ bool Tokens::readOne() {
             ++i;
         } else if (c == '\'') {
             Token& token = window_.emplace_back(Token{{}, line, true, {}});
-            QByteArray& name = token.unquoted;
-            for (++i;; ++i) {
+            const qsizetype start = ++i;
+            bool doubled = false;  // '' stands for one quote
+            for (;; ++i) {
                 if (i >= text.size())
                     lines_.failAt(token.line, QStringLiteral("the quoted name is never closed"));
                 if (text[i] == '\'' && i + 1 < text.size() && text[i + 1] == '\'') {
-                    name.append('\'');
+                    doubled = true;
                     ++i;
                 } else if (text[i] == '\'') {
                     break;
-                } else {
-                    if (text[i] == '\n') ++line;
-                    name.append(text[i]);
+                } else if (text[i] == '\n') {
+                    ++line;
                 }
             }
+            token.text = QByteArrayView(text).sliced(start, i - start);
+            if (doubled) {
+                token.unquoted = token.text.toByteArray().replace("''", "'");
+                token.text = token.unquoted;
+            }
             ++i;
-            token.text = name;
             return true;
         } else if (c == ';' || c == '=') {
             window_.push_back({c == ';' ? ";" : "=", line, false, {}});
             ++i;
             return true;
         } else {
+            static const auto ends = [] {
+                std::array<bool, 256> table{};
+                for (const char c : {' ', '\t', '\n', ';', '=', '[', '\''}) table[uchar(c)] = true;
+                return table;
+            }();
             const qsizetype start = i;
-            while (i < text.size() && !isSpace(text[i]) && text[i] != ';' && text[i] != '=' &&
-                   text[i] != '[' && text[i] != '\'')
-                ++i;
+            while (i < text.size() && !ends[uchar(text[i])]) ++i;
             window_.push_back({QByteArrayView(text).sliced(start, i - start), line, false, {}});
             return true;
         }
@@ -150,7 +159,7 @@ Records readNexus(const QByteArray& text, const QString& fileName) {
         const Token& command = more("the block's MATRIX");
         if (command.is("MATRIX")) break;
         size_t i = at;
-        for (const Token* token; (token = tokens.get(i)) && token->text != ";"; ++i) {
+        for (const Token* token; (token = tokens.get(i)) && !token->isSemicolon(); ++i) {
             if (token->is("NTAX")) matrix.taxa = value(i).toLongLong();
             if (token->is("NCHAR")) matrix.columns = value(i).toLongLong();
             if (token->is("INTERLEAVE")) matrix.interleaved = value(i).toLower() != "no";
@@ -163,35 +172,32 @@ Records readNexus(const QByteArray& text, const QString& fileName) {
         lines.failAt(matrixLine, QStringLiteral("the block gives no NCHAR= before its MATRIX"));
     ++at;
     Records records;
-    QHash<QByteArray, size_t> index;
-    size_t expected = 0;  // interleaved blocks repeat the taxa in one order
+    RowIndex index;  // interleaved blocks repeat the taxa in one order
     const auto findOrAdd = [&](const Token& name) -> Record& {
-        if (!records.empty() && records[expected % records.size()].name == name.text)
-            return records[expected++ % records.size()];
-        if (const auto known = index.constFind(name.text.toByteArray());
-            known != index.constEnd()) {
-            expected = *known + 1;
-            return records[*known];
-        }
+        if (const qsizetype known = index.find(name.text); known >= 0)
+            return records[size_t(known)];
         if (matrix.taxa > 0 && qsizetype(records.size()) == matrix.taxa)
             lines.failAt(name.line, QStringLiteral("%1 is one taxon more than NTAX=%2")
                                         .arg(shown(name.text))
                                         .arg(matrix.taxa));
-        index.insert(name.text.toByteArray(), records.size());
+        index.add(name.text);
         records.push_back({name.text.toByteArray(), {}});
-        expected = records.size();
+        records.back().sequence.reserve(matrix.columns);
         return records.back();
     };
     for (;;) {
         tokens.forget(at);
-        if (more("the matrix's closing ';'").is(";")) break;
+        if (const Token& next = more("the matrix's closing ';'");
+            !next.quoted && next.isSemicolon())
+            break;
         const Token& name = *tokens.get(at++);
         Record& record = findOrAdd(name);
         const qsizetype before = record.sequence.size();
         // Interleaved: the residues on the name's line; else the name's whole row.
-        for (const Token* token; (token = tokens.get(at)) && token->text != ";" && !token->quoted &&
-                                 (matrix.interleaved ? token->line == name.line
-                                                     : record.sequence.size() < matrix.columns);
+        for (const Token* token;
+             (token = tokens.get(at)) && !token->isSemicolon() && !token->quoted &&
+             (matrix.interleaved ? token->line == name.line
+                                 : record.sequence.size() < matrix.columns);
              ++at)
             appendResidues(record.sequence, token->text);
         if (record.sequence.size() == before)

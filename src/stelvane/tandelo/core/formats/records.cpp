@@ -63,15 +63,28 @@ QByteArrayView trimmed(QByteArrayView text) {
 }
 
 namespace {
-// Appends the bytes of `text` that `keep` accepts, through a pointer rather
-// than byte by byte: readers call this for every residue of a file.
+// Appends the bytes of `text` that `keep` accepts: readers call this for every
+// residue of a file. Most pieces keep every byte, which a first look finds in
+// blocks of 64 bytes without branches (so that the compiler vectorises it),
+// and those are copied whole.
 template <class Keep>
 void appendKept(QByteArray& out, QByteArrayView text, Keep keep) {
+    constexpr qsizetype kBlock = 64;
+    const char* data = text.data();
+    const qsizetype size = text.size();
+    unsigned char dropped = 0;
+    qsizetype k = 0;
+    for (; k + kBlock <= size && !dropped; k += kBlock)
+        for (qsizetype j = 0; j < kBlock; ++j) dropped |= uchar(!keep(data[k + j]));
+    for (; k < size && !dropped; ++k) dropped |= uchar(!keep(data[k]));
     const qsizetype before = out.size();
-    if (out.capacity() < before + text.size())
-        out.reserve(std::max(before + text.size(), 2 * out.capacity()));
-    out.resize(before + text.size());
+    if (out.capacity() < before + size) out.reserve(std::max(before + size, 2 * out.capacity()));
+    out.resize(before + size);
     char* at = out.data() + before;
+    if (!dropped) {  // QByteArray::append is slower: it allows for inserting itself
+        if (size > 0) std::memcpy(at, data, size_t(size));
+        return;
+    }
     for (const char c : text) {
         *at = c;
         at += keep(c);
