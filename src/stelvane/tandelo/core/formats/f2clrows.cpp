@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/formats/f2clrows.h"
 
+#include <array>
 #include <cstring>
 
 namespace stelvane::tandelo::formats {
@@ -43,7 +44,12 @@ bool scanBody(const unsigned char* p, qsizetype n, qsizetype& lineFeeds, qsizety
 }
 
 bool isNucleotideLetter(char c) {
-    return QByteArrayView("ACGTUNacgtun").contains(c);
+    static const auto table = [] {
+        std::array<bool, 256> found{};
+        for (const char letter : QByteArrayView("ACGTUNacgtun")) found[uchar(letter)] = true;
+        return found;
+    }();
+    return table[uchar(c)];
 }
 
 }  // namespace
@@ -79,12 +85,12 @@ std::optional<F2clRows> F2clRows::read(const QByteArray& fasta) {
         rows.names_.push_back(
             f2clCutName(QByteArrayView(text + at + 1, headerEnd - at - 1), kNameBytes)
                 .toByteArray());
-        qsizetype bodyEnd = size;
-        for (qsizetype line = body; line < size; line = lineEnd(line) + 1)
-            if (text[line] == '>') {
-                bodyEnd = line;
-                break;
-            }
+        // The next '>' ends the row where it starts a line; anywhere else it
+        // is one of the bytes that the scan below leaves to f2cl.
+        const void* next =
+            body < size ? std::memchr(text + body, '>', size_t(size - body)) : nullptr;
+        const qsizetype bodyEnd = next ? static_cast<const char*>(next) - text : size;
+        if (next && text[bodyEnd - 1] != '\n') return std::nullopt;
         qsizetype lineFeeds = 0, blanks = 0;
         if (!scanBody(reinterpret_cast<const unsigned char*>(text) + body, bodyEnd - body,
                       lineFeeds, blanks))

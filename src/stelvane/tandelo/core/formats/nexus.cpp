@@ -240,19 +240,23 @@ QByteArray nexusDataType(const AlignedRows& alignment) {
                           (!QByteArrayView("ACGTUNRYKMSWBDHV").contains(upper) ? 4 : 0) |
                           (upper == 'T' ? 8 : 0) | (upper == 'U' ? 16 : 0);
     }
-    std::array<qsizetype, 256> counts{};
-    for (qsizetype i = 0; i < alignment.count(); ++i)
-        alignment.row(i).eachPiece([&](qsizetype, const char* piece, qsizetype n) {
-            for (const char* c = piece; c < piece + n; ++c) ++counts[uchar(*c)];
-        });
+    // Summed per byte rather than counted per byte value: runs of one byte
+    // (gaps) would wait on the same counter.
     qsizetype nucleotides = 0, letters = 0;
     unsigned seen = 0;
-    for (int c = 0; c < 256; ++c) {
-        if (!counts[size_t(c)] || !kind[size_t(c)]) continue;
-        letters += counts[size_t(c)];
-        if (kind[size_t(c)] & 2) nucleotides += counts[size_t(c)];
-        seen |= kind[size_t(c)];
-    }
+    for (qsizetype i = 0; i < alignment.count(); ++i)
+        alignment.row(i).eachPiece([&](qsizetype, const char* piece, qsizetype n) {
+            unsigned char any = 0;
+            qsizetype rowLetters = 0, rowNucleotides = 0;
+            for (const char* c = piece; c < piece + n; ++c) {
+                const unsigned char k = kind[uchar(*c)];
+                any |= k;
+                rowLetters += k & 1;
+                rowNucleotides += (k >> 1) & 1;
+            }
+            seen |= any;
+            letters += rowLetters, nucleotides += rowNucleotides;
+        });
     // As MAFFT decides: mostly ACGTUN makes nucleotides.
     if ((seen & 4) || letters == 0 || nucleotides * 10 < letters * 9) return "PROTEIN";
     return (seen & 16) && !(seen & 8) ? "RNA" : "DNA";
@@ -287,8 +291,8 @@ void writeNexus(const AlignedRows& alignment, ChunkWriter& out) {
             const qsizetype n = std::clamp<qsizetype>(row.residues - start, 0, kBlockWidth);
             char* at = out.claim(n + 1);
             row.copy(start, n, at);
-            for (char* c = at; c < at + n; ++c)
-                if (*c >= 'a' && *c <= 'z') *c = char(*c - 'a' + 'A');
+            for (char* c = at; c < at + n; ++c)  // without branches, so that it vectorises
+                *c = char(*c - (uchar(*c - 'a') < 26 ? 'a' - 'A' : 0));
             at[n] = '\n';
         }
     }
