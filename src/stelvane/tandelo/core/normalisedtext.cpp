@@ -12,11 +12,17 @@
 
 namespace stelvane::tandelo {
 
-NormalisedText::NormalisedText(const QString& source) {
+NormalisedText::NormalisedText(const QString& source, const QString& overwritten) {
     if (source != QLatin1String("-")) {
         const UniqueFd file = openPath(source, O_RDONLY);
-        struct stat found {};
-        if (::fstat(file.get(), &found) == 0 && S_ISREG(found.st_mode) && found.st_size > 0) {
+        struct stat found {
+        }, other{};
+        const bool same = !overwritten.isEmpty() &&
+                          ::stat(encodePath(overwritten).constData(), &other) == 0 &&
+                          ::fstat(file.get(), &found) == 0 && other.st_dev == found.st_dev &&
+                          other.st_ino == found.st_ino;
+        if (!same && ::fstat(file.get(), &found) == 0 && S_ISREG(found.st_mode) &&
+            found.st_size > 0) {
             length_ = size_t(found.st_size);
             // Populated at once: one call rather than a fault for every page.
             mapped_ =

@@ -18,7 +18,9 @@ namespace stelvane::tandelo {
 class [[nodiscard]] NormalisedText {
 public:
     // ValueError (refuseBinary) for a NUL byte, FileError when the file fails.
-    explicit NormalisedText(const QString& source);
+    // Never mapped from a file that `overwritten` names too: a file truncated
+    // under its mapping takes the bytes away (SIGBUS).
+    explicit NormalisedText(const QString& source, const QString& overwritten = {});
     ~NormalisedText();
     NormalisedText(const NormalisedText&) = delete;
     NormalisedText& operator=(const NormalisedText&) = delete;

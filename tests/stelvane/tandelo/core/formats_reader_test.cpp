@@ -173,6 +173,10 @@ TEST_P(RunInput, ReachesMafftWithLineFeedsOnly) {
     convertInput(source, infile);
     EXPECT_EQ(readAll(infile), c.infile);
     EXPECT_EQ(toFasta(source).fasta, c.infile);
+    // Onto itself, as a run's child converts the copy made for it: a file
+    // truncated under a mapping of it would end the process.
+    convertInput(source, source);
+    EXPECT_EQ(readAll(source), c.infile);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -270,7 +270,7 @@ Converted toFasta(const QString& path) {
 }
 
 Format convertInput(const QString& source, const QString& destination) {
-    const NormalisedText mapped(source);
+    const NormalisedText mapped(source, destination);
     const QByteArray& text = mapped.bytes();
     Format format = Format::Fasta;
     const auto records = recordsOf(
