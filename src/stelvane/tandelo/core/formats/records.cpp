@@ -101,12 +101,6 @@ void appendResidues(QByteArray& sequence, QByteArrayView text) {
     appendKept(sequence, text, [](char c) { return !isBlank(c) && !(c >= '0' && c <= '9'); });
 }
 
-QByteArray ungapped(const QByteArray& sequence) {
-    QByteArray out;
-    appendKept(out, sequence, isNoGap);
-    return out;
-}
-
 void writeFasta(const Records& records, bool ungap, ChunkWriter& out) {
     QByteArray scratch;  // one array for every record's residues without gaps
     for (const Record& record : records) {

@@ -53,9 +53,8 @@ std::vector<QByteArrayView> words(QByteArrayView line);
 QByteArrayView trimmed(QByteArrayView text);
 // The characters of `text` that are not blanks, tabs or digits.
 void appendResidues(QByteArray& sequence, QByteArrayView text);
-// Removes the gap characters of an aligned input ('-', '.', '~'), as MAFFT removes '-'.
-QByteArray ungapped(const QByteArray& sequence);
-// FASTA with sequences wrapped at 60 columns, gaps removed when `ungap` is set.
+// FASTA with sequences wrapped at 60 columns; with `ungap`, without the gaps of an
+// aligned input ('-', '.', '~'), as MAFFT removes '-'.
 QByteArray fastaOf(const Records& records, bool ungap);
 void writeFasta(const Records& records, bool ungap, ChunkWriter& out);
 // Where each record's header line starts ('>' at a line start), in order.
