@@ -147,13 +147,15 @@ Producer mafftPhylipWriter(const QByteArray& alignment) {
                    '\n');
         for (qsizetype pos = 0; pos < width; pos += kBlock) {
             const qsizetype end = std::min(pos + kBlock, width), columns = end - pos;
+            char block[kBlock];  // the row's columns, copied out once and spread in groups
             for (qsizetype j = 0; j < rows->count(); ++j) {
                 char* at = out.claim(kName + (columns + kGroup - 1) / kGroup + columns + 1);
                 putPadded(at, pos == 0 ? rows->cutName(j, kName) : QByteArrayView(), kName);
-                for (qsizetype group = pos; group < end; group += kGroup) {
-                    const qsizetype n = std::min(kGroup, end - group);
+                rows->row(j).copy(pos, columns, block);
+                for (qsizetype group = 0; group < columns; group += kGroup) {
+                    const qsizetype n = std::min(kGroup, columns - group);
                     *at++ = ' ';
-                    rows->row(j).copy(group, n, at);
+                    std::memcpy(at, block + group, size_t(n));
                     at += n;
                 }
                 *at = '\n';
