@@ -48,20 +48,24 @@ struct Beside {
 }  // namespace
 
 void SaveTarget::save(const QByteArray& bytes) {
+    save([&](ChunkWriter& out) { out.append(bytes); });
+}
+
+void SaveTarget::save(const Producer& write) {
     if (descriptor_ >= 0)
-        writeAll(descriptor_, bytes, path_);
-    else if (!regular_ || !replace(bytes))
-        writeInPlace(bytes);
+        writeAll(descriptor_, write, path_);
+    else if (!regular_ || !replace(write))
+        writeInPlace(write);
     saved_ = true;
 }
 
-void SaveTarget::writeInPlace(const QByteArray& bytes) {
+void SaveTarget::writeInPlace(const Producer& write) {
     UniqueFd file = openPath(target_, O_WRONLY | O_TRUNC | O_NOCTTY);
-    writeAll(file.get(), bytes, path_);
+    writeAll(file.get(), write, path_);
     file.close(path_);
 }
 
-bool SaveTarget::replace(const QByteArray& bytes) {
+bool SaveTarget::replace(const Producer& write) {
     const QByteArray target = encodePath(target_);
     Beside part(target);
     if (!part.file.valid()) {
@@ -79,7 +83,7 @@ bool SaveTarget::replace(const QByteArray& bytes) {
         // Its permissions, never a set-user-ID, set-group-ID or sticky bit on a file we wrote.
         if (::fchmod(part.file.get(), found_.st_mode & 0777) != 0) fail(errno);
     }
-    writeAll(part.file.get(), bytes, path_);
+    writeAll(part.file.get(), write, path_);
     // On disk before it replaces anything; a file system that cannot sync says EINVAL.
     if (::fsync(part.file.get()) != 0 && errno != EINVAL) fail(errno);
     part.file.close(path_);
@@ -92,6 +96,10 @@ bool SaveTarget::replace(const QByteArray& bytes) {
 
 void saveFile(const QString& path, const QByteArray& bytes) {
     SaveTarget(path).save(bytes);
+}
+
+void saveFile(const QString& path, const Producer& write) {
+    SaveTarget(path).save(write);
 }
 
 }  // namespace stelvane

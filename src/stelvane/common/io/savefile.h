@@ -16,6 +16,8 @@
 //
 // SaveTarget (savetarget.h) settles the same before a long piece of work.
 
+#include "stelvane/common/io/savetarget.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -25,5 +27,7 @@ namespace stelvane {
 // "Cannot replace ..."); an ending signal that came meanwhile (requestEnd)
 // stops it before the rename, with InterruptedError.
 void saveFile(const QString& path, const QByteArray& bytes);
+// The same with the bytes `write` gives, never held whole (see SaveTarget::save).
+void saveFile(const QString& path, const Producer& write);
 
 }  // namespace stelvane

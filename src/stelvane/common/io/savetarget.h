@@ -18,8 +18,10 @@
 //
 //   const SaveTarget output(QStringLiteral("families.fas"));   // FileError now
 //   ... the long work ...
-//   output.save(alignment);
+//   output.save(alignment);   // or, never held whole:
+//   output.save([&](ChunkWriter& out) { for (const auto& row : rows) out.append(row); });
 
+#include "stelvane/common/io/chunkwriter.h"
 #include "stelvane/common/io/descriptor.h"
 
 #include <sys/stat.h>
@@ -38,12 +40,15 @@ public:
 
     // Writes the whole file (see saveFile); the claim ends with the object.
     void save(const QByteArray& bytes);
+    // The same with the bytes `write` gives. An exception from it leaves a
+    // replaced file as it was; write in place only what cannot fail but for I/O.
+    void save(const Producer& write);
 
 private:
     // Writes beside the target and renames into place; false, having changed
     // nothing, where only writing in place keeps the folder's or the owner's rule.
-    bool replace(const QByteArray& bytes);
-    void writeInPlace(const QByteArray& bytes);
+    bool replace(const Producer& write);
+    void writeInPlace(const Producer& write);
     [[noreturn]] void fail(int error) const;
 
     QString path_;          // as given, for messages

@@ -264,7 +264,7 @@ int main(int argc, char** argv) {
                      [&](TextStreamPtr) { msa.launch(); });
             progress.succeeded();
         }
-        const QByteArray alignment = formatAlignment(
+        const Producer alignment = alignmentWriter(
             options.format,
             FileIO::open(msa.results + QStringLiteral("/pre"), QStringLiteral("r"))->readAll(),
             msa.strategy);

@@ -6,6 +6,7 @@
 #include "stelvane/common/io/fileio.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <QFileInfo>
 #include <cstring>
 
@@ -56,31 +57,51 @@ qint64 countRecords(const QString& path) {
     return records;
 }
 
+namespace {
+
+// The whole file, read straight into one array (sized from a regular file's
+// length) rather than copied over from a reading buffer; refused at the first
+// NUL byte, which also ends /dev/zero, that never ends.
+QByteArray readText(const QString& source) {
+    const bool standardInput = source == QLatin1String("-");
+    const QString what = standardInput ? QStringLiteral("standard input") : source;
+    UniqueFd file;
+    if (!standardInput) file = openPath(source, O_RDONLY);
+    const int fd = standardInput ? 0 : file.get();
+    struct stat found {};
+    const qsizetype expected =
+        ::fstat(fd, &found) == 0 && S_ISREG(found.st_mode) ? qsizetype(found.st_size) : 0;
+    QByteArray text(std::max<qsizetype>(expected + 1, qsizetype(1) << 16), Qt::Uninitialized);
+    qsizetype size = 0;
+    for (;;) {
+        if (size == text.size()) text.resize(2 * size);
+        const qsizetype n = readSome(fd, text.data() + size, text.size() - size, what);
+        if (n == 0) break;
+        if (std::memchr(text.constData() + size, '\0', size_t(n)))
+            refuseBinary(standardInput ? QStringLiteral("Standard input") : source);
+        size += n;
+    }
+    text.truncate(size);
+    return text;
+}
+
+}  // namespace
+
 QByteArray readNormalisedText(const QString& source) {
-    QByteArray out;
-    bool afterCarriageReturn = false;
-    bool nul = false;
-    readChunks(source, [&](const char* data, qsizetype size) {
-        out.reserve(out.size() + size);
-        for (qsizetype i = 0; i < size; ++i) {
-            const char c = data[i];
-            if (c == '\0') {
-                nul = true;  // read no further: /dev/zero never ends
-                return false;
-            }
-            if (c == '\r') {
-                out.append('\n');
-                afterCarriageReturn = true;
-                continue;
-            }
-            if (!(c == '\n' && afterCarriageReturn)) out.append(c);
-            afterCarriageReturn = false;
+    QByteArray text = readText(source);
+    // Carriage returns are rare: only a text that has one is walked byte by byte.
+    if (auto* first = static_cast<char*>(std::memchr(text.data(), '\r', size_t(text.size())))) {
+        char* to = first;
+        const char* end = text.constData() + text.size();
+        for (const char* from = first; from < end;) {
+            const char c = *from++;
+            *to++ = c == '\r' ? '\n' : c;
+            if (c == '\r' && from < end && *from == '\n') ++from;
         }
-        return true;
-    });
-    if (nul) refuseBinary(source == QLatin1String("-") ? QStringLiteral("Standard input") : source);
-    if (!out.isEmpty() && !out.endsWith('\n')) out.append('\n');
-    return out;
+        text.truncate(to - text.constData());
+    }
+    if (!text.isEmpty() && !text.endsWith('\n')) text.append('\n');
+    return text;
 }
 
 void normaliseLineEnds(const QString& source, const QString& destination) {

@@ -6,6 +6,7 @@
 #include "support/coresupport.h"
 
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 using namespace testing_support;
 
@@ -144,3 +145,52 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// What the run's input becomes, by the bytes of the file: a file that needs no
+// change is read in place, any other is copied with its line ends mended.
+struct InputCase {
+    const char* name;
+    QByteArray file;
+    QByteArray infile;  // nothing: refused as binary
+};
+
+class RunInput : public ::testing::TestWithParam<InputCase> {};
+
+}  // namespace
+
+TEST_P(RunInput, ReachesMafftWithLineFeedsOnly) {
+    const InputCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString source = dir.filePath("in.txt"), infile = dir.filePath("infile");
+    FileIO::open(source, "w")->writeBytes(c.file);
+    if (c.infile.isNull()) {
+        EXPECT_THROW(convertInput(source, infile), ValueError);
+        EXPECT_THROW(toFasta(source), ValueError);
+        return;
+    }
+    convertInput(source, infile);
+    EXPECT_EQ(readAll(infile), c.infile);
+    EXPECT_EQ(toFasta(source).fasta, c.infile);
+    // Onto itself, as a run's child converts the copy made for it: a file
+    // truncated under a mapping of it would end the process.
+    convertInput(source, source);
+    EXPECT_EQ(readAll(source), c.infile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RunInput,
+    ::testing::Values(
+        InputCase{"FastaAsItIs", ">a b\nAC-GT\n>c\nACGT\n", ">a b\nAC-GT\n>c\nACGT\n"},
+        InputCase{"FastaWithoutItsLastLineFeed", ">a\nAC\n>b", ">a\nAC\n>b\n"},
+        InputCase{"FastaWithCarriageReturns", ">a\r\nAC\r>b\r\nGT\r\n", ">a\nAC\n>b\nGT\n"},
+        InputCase{"Empty", "", ""}, InputCase{"NulByte", QByteArray(">a\nAC\0GT\n", 9), {}},
+        InputCase{"ClustalWithCarriageReturns",
+                  "CLUSTAL W\r\n\r\na   AC-GT\r\nb   ACAGT\r\n\r\na   TT\r\nb   T-\r\n",
+                  ">a\nACGTTT\n>b\nACAGTT\n"},
+        InputCase{"NexusInPlace",
+                  "#NEXUS\nBEGIN DATA; DIMENSIONS NTAX=2 NCHAR=4; FORMAT INTERLEAVE;\nMATRIX\n"
+                  "'it''s'  AC\nb  AC\n'it''s'  -G\nb  GT\n;\nEND;\n",
+                  ">it's\nACG\n>b\nACGT\n"}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace testing_support;
 
@@ -82,6 +83,68 @@ INSTANTIATE_TEST_SUITE_P(EveryOutput, RoundTrip,
                                                     true},
                                            TripCase{"Nexus", Format::Nexus, 0, false, true},
                                            TripCase{"Stockholm", Format::Stockholm, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The same alignment in lines of other lengths, with blanks at line ends or
+// blank lines between: the writers read rows in place only where the lines
+// allow it, and every layout gives the bytes of one line per row.
+QByteArray laidOut(const QByteArray& fasta, qsizetype width, const char* lineEnd) {
+    QByteArray out;
+    for (const auto& [name, sequence] : rowsOf(fasta)) {
+        out += '>' + name + '\n';
+        for (qsizetype i = 0; i < sequence.size(); i += width)
+            out += sequence.mid(i, width) + lineEnd;
+    }
+    return out;
+}
+
+// An alignment whose outputs are several times the writers' buffer.
+QByteArray large() {
+    QByteArray fasta;
+    for (int row = 0; row < 400; ++row) {
+        fasta += ">row" + QByteArray::number(row) + " of a large family\n";
+        for (int column = 0; column < 1301; ++column)
+            fasta += (row * 7 + column * 13) % 11 == 0
+                         ? '-'
+                         : "ACDEFGHIKLMNPQRSTVWY"[(row + column) % 20];
+        fasta += '\n';
+    }
+    return fasta;
+}
+
+struct LayoutCase {
+    const char* name;
+    QByteArray (*alignment)();
+    qsizetype width;
+    const char* lineEnd;
+};
+
+class Layout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(Layout, GivesTheBytesOfOneLinePerRow) {
+    const LayoutCase& c = GetParam();
+    const QByteArray plain = laidOut(c.alignment(), 1 << 20, "\n");
+    const QByteArray other = laidOut(plain, c.width, c.lineEnd);
+    QTemporaryDir dir;
+    for (const Format format : {Format::Clustal, Format::Phylip, Format::PhylipRelaxed,
+                                Format::Nexus, Format::Stockholm}) {
+        const QByteArray expected = formatAlignment(format, plain, "FFT-NS-2");
+        EXPECT_EQ(formatAlignment(format, other, "FFT-NS-2"), expected)
+            << qPrintable(formatName(format));
+        // Written to a file in pieces, as saved.
+        writeAlignment(format, other, dir.filePath("out"), "FFT-NS-2");
+        EXPECT_EQ(readAll(dir.filePath("out")), expected) << qPrintable(formatName(format));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, Layout,
+                         ::testing::Values(LayoutCase{"ProteinInLinesOfSixty", protein, 60, "\n"},
+                                           LayoutCase{"ProteinInLinesOfSeven", protein, 7, "\n"},
+                                           LayoutCase{"ProteinInLinesOfOne", protein, 1, "\n"},
+                                           LayoutCase{"BlanksAtLineEnds", protein, 13, "  \n"},
+                                           LayoutCase{"BlankLinesBetween", dna, 25, "\n\n"},
+                                           LayoutCase{"LargeInLinesOfSixty", large, 60, "\n"},
+                                           LayoutCase{"LargeInLinesOfSeventy", large, 70, "\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Writers, RefuseCutNamesThatCollideAndPointToTheRelaxedForm) {

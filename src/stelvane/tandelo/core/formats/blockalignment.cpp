@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/formats/blockalignment.h"
 
-#include <QHash>
+#include "stelvane/tandelo/core/formats/rowindex.h"
 
 namespace stelvane::tandelo::formats {
 
@@ -17,11 +17,10 @@ Records readBlocks(const QByteArray& text, const QString& fileName, const char* 
                    bool needsEnd, Classify classify) {
     Records records;
     std::vector<qsizetype> lastLine;
-    QHash<QByteArray, qsizetype> index;
+    RowIndex index;
     LineCursor lines(text, fileName);
     lines.next();  // the header line, checked by the format's recognition
     bool ended = false;
-    qsizetype expected = 0;
     while (auto line = lines.next()) {
         const Line kind = classify(*line);
         if (kind == Line::End) {
@@ -37,22 +36,14 @@ Records readBlocks(const QByteArray& text, const QString& fileName, const char* 
         if (rest.isEmpty())
             lines.fail(QStringLiteral("the %1 row %2 has a name but no residues")
                            .arg(QLatin1String(format), shown(name)));
-        // Blocks repeat the rows in one order: the row after the last one read
-        // is the likely one, and the lookup by name only for the others.
-        qsizetype at = records.empty() ? -1 : expected % qsizetype(records.size());
-        if (at < 0 || records[size_t(at)].name != name) {
-            const QByteArray key = name.toByteArray();
-            const auto found = index.constFind(key);
-            at = found == index.constEnd() ? qsizetype(records.size()) : *found;
-            if (found == index.constEnd()) {
-                index.insert(key, at);
-                records.push_back({key, {}});
-                lastLine.push_back(0);
-            }
+        qsizetype at = index.find(name);
+        if (at < 0) {
+            at = index.add(name);
+            records.push_back({name.toByteArray(), {}});
+            lastLine.push_back(0);
         }
         appendResidues(records[size_t(at)].sequence, rest);
         lastLine[size_t(at)] = lines.number();
-        expected = at + 1;
     }
     if (needsEnd && !ended) lines.failAtEnd(QStringLiteral("the closing '//' line"));
     if (records.empty()) lines.failAtEnd(QStringLiteral("any sequence row"));
@@ -84,17 +75,10 @@ Records readStockholm(const QByteArray& text, const QString& fileName) {
     });
 }
 
-QByteArray writeStockholm(const Records& alignment) {
-    qsizetype width = 0;
-    for (const Record& row : alignment) width = std::max(width, row.name.size());
-    QByteArray out("# STOCKHOLM 1.0\n\n");
-    out.reserve(out.size() + qsizetype(alignment.size()) * (width + 3) + rowBytes(alignment) + 3);
-    for (const Record& row : alignment)
-        out.append(row.name)
-            .append(width + 2 - row.name.size(), ' ')
-            .append(row.sequence)
-            .append('\n');
-    return out.append("//\n");
+void writeStockholm(const AlignedRows& alignment, ChunkWriter& out) {
+    out.append("# STOCKHOLM 1.0\n\n");
+    writeNamedRows(alignment, out);
+    out.append("//\n");
 }
 
 }  // namespace stelvane::tandelo::formats

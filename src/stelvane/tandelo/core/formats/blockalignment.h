@@ -8,6 +8,8 @@
 //
 //   Records rows = readStockholm(text, "pf00018.sto");   // gaps kept
 
+#include "stelvane/common/io/chunkwriter.h"
+#include "stelvane/tandelo/core/formats/alignedrows.h"
 #include "stelvane/tandelo/core/formats/records.h"
 
 namespace stelvane::tandelo::formats {
@@ -15,6 +17,6 @@ namespace stelvane::tandelo::formats {
 Records readClustal(const QByteArray& text, const QString& fileName);
 Records readStockholm(const QByteArray& text, const QString& fileName);
 // "# STOCKHOLM 1.0", one block with the names padded to one width, "//".
-QByteArray writeStockholm(const Records& alignment);
+void writeStockholm(const AlignedRows& alignment, ChunkWriter& out);
 
 }  // namespace stelvane::tandelo::formats

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 
 namespace stelvane::tandelo::formats {
 
@@ -62,11 +63,11 @@ QByteArray clustalMarks(const F2clRows& rows) {
     for (int c = 0; c < 256; ++c)
         keep[size_t(c)] = alphabet.groups[size_t(c)] | (c == '-' || c == ' ' ? 0 : kNoGap);
     QByteArray first(width, ' ');
-    if (rows.count() > 0) rows.copy(0, 0, width, first.data());
+    if (rows.count() > 0) rows.row(0).copy(0, width, first.data());
     for (char& c : first) c = char(alphabet.upper[uchar(c)]);
     // Row by row, each column keeps what still holds for all its residues.
     for (qsizetype j = 0; j < rows.count(); ++j) {
-        rows.eachPiece(j, [&](qsizetype column, const char* piece, qsizetype n) {
+        rows.row(j).eachPiece([&](qsizetype column, const char* piece, qsizetype n) {
             quint32* at = state.data() + column;
             const char* firsts = first.constData() + column;
             for (qsizetype k = 0; k < n; ++k) {
@@ -99,81 +100,69 @@ void putPadded(char*& out, QByteArrayView bytes, qsizetype width) {
     out += width - bytes.size();
 }
 
+// An output f2cl made, handed on as it is.
+Producer whole(QByteArray bytes) {
+    return [bytes = std::move(bytes)](ChunkWriter& out) { out.append(bytes); };
+}
+
 }  // namespace
 
-// Every row's line of a block has the same length, so the output is laid out
-// first and each row written whole from one copy of it, block after block:
-// its residues are read once, in order.
-struct Layout {
-    std::vector<qsizetype> start, line;  // per block: its first row's line, a line's length
-    qsizetype size = 0;
-};
-
-QByteArray writeMafftClustal(const QByteArray& alignment, const QString& method) {
-    const auto rows = F2clRows::read(alignment);
-    if (!rows) return runF2cl(alignment, {"-n", "-1", "-c", method, "-N"});
-    constexpr qsizetype kName = 15, kBlock = 60;
+// Block after block, as the file reads: each row gives a block's columns in
+// place, so nothing of the size of the alignment is made.
+Producer mafftClustalWriter(const QByteArray& alignment, const QString& method) {
+    auto read = F2clRows::read(alignment);
+    if (!read) return whole(runF2cl(alignment, {"-n", "-1", "-c", method, "-N"}));
+    const auto rows = std::make_shared<const F2clRows>(std::move(*read));
     const QByteArray header =
         "CLUSTAL format alignment by MAFFT " + method.toUtf8() + " (v" + f2clVersion() + ")\n\n";
     const QByteArray marks = clustalMarks(*rows);
-    const qsizetype width = rows->width(), count = rows->count();
-    Layout layout{{}, {}, header.size()};
-    for (qsizetype pos = 0; pos < width; pos += kBlock) {
-        layout.start.push_back(layout.size + 1);  // after the blank line
-        layout.line.push_back(kName + 1 + std::min(kBlock, width - pos) + 1);
-        layout.size += 1 + (count + 1) * layout.line.back();  // the rows, then the marks
-    }
-    QByteArray out(layout.size, Qt::Uninitialized), row(width, ' ');
-    char* at = out.data();
-    put(at, header);
-    for (qsizetype j = 0; j <= count; ++j) {
-        if (j < count) rows->copy(j, 0, width, row.data());
-        const char* residues = j < count ? row.constData() : marks.constData();
-        for (size_t block = 0; block < layout.start.size(); ++block) {
-            at = out.data() + layout.start[block] + j * layout.line[block];
-            if (j == 0) at[-1] = '\n';
-            putPadded(at, j < count ? rows->cutName(j, kName) : QByteArrayView(), kName + 1);
-            put(at, QByteArrayView(residues + qsizetype(block) * kBlock,
-                                   layout.line[block] - kName - 2));
-            *at = '\n';
+    return [alignment, rows, header, marks](ChunkWriter& out) {
+        constexpr qsizetype kName = 15, kBlock = 60;
+        out.append(header);
+        for (qsizetype pos = 0; pos < rows->width(); pos += kBlock) {
+            const qsizetype columns = std::min(kBlock, rows->width() - pos);
+            out.append('\n');
+            for (qsizetype j = 0; j <= rows->count(); ++j) {
+                char* at = out.claim(kName + 1 + columns + 1);
+                putPadded(at, j < rows->count() ? rows->cutName(j, kName) : QByteArrayView(),
+                          kName + 1);
+                if (j < rows->count())
+                    rows->row(j).copy(pos, columns, at);
+                else
+                    std::memcpy(at, marks.constData() + pos, size_t(columns));
+                at[columns] = '\n';
+            }
         }
-    }
-    return out;
+    };
 }
 
-QByteArray writeMafftPhylip(const QByteArray& alignment) {
-    const auto rows = F2clRows::read(alignment);
-    if (!rows) return runF2cl(alignment, {"-n", "-1", "-y"});
-    constexpr qsizetype kName = 10, kBlock = 50, kGroup = 10;
-    const qsizetype width = rows->width(), count = rows->count();
-    const QByteArray header =
-        ' ' + QByteArray::number(count) + ' ' + QByteArray::number(width) + '\n';
-    Layout layout{{}, {}, header.size()};
-    for (qsizetype pos = 0; pos < width; pos += kBlock) {
-        const qsizetype columns = std::min(kBlock, width - pos);
-        layout.start.push_back(layout.size);
-        layout.line.push_back(kName + (columns + kGroup - 1) / kGroup + columns + 1);
-        layout.size += count * layout.line.back() + 1;  // the rows, then a blank line
-    }
-    QByteArray out(layout.size, Qt::Uninitialized), row(width, ' ');
-    char* at = out.data();
-    put(at, header);
-    for (qsizetype j = 0; j < count; ++j) {
-        rows->copy(j, 0, width, row.data());
-        for (size_t block = 0; block < layout.start.size(); ++block) {
-            at = out.data() + layout.start[block] + j * layout.line[block];
-            putPadded(at, block == 0 ? rows->cutName(j, kName) : QByteArrayView(), kName);
-            const qsizetype pos = qsizetype(block) * kBlock, end = std::min(pos + kBlock, width);
-            for (qsizetype group = pos; group < end; group += kGroup) {
-                *at++ = ' ';
-                put(at, QByteArrayView(row.constData() + group, std::min(kGroup, end - group)));
+Producer mafftPhylipWriter(const QByteArray& alignment) {
+    auto read = F2clRows::read(alignment);
+    if (!read) return whole(runF2cl(alignment, {"-n", "-1", "-y"}));
+    const auto rows = std::make_shared<const F2clRows>(std::move(*read));
+    return [alignment, rows](ChunkWriter& out) {
+        constexpr qsizetype kName = 10, kBlock = 50, kGroup = 10;
+        const qsizetype width = rows->width();
+        out.append(' ' + QByteArray::number(rows->count()) + ' ' + QByteArray::number(width) +
+                   '\n');
+        for (qsizetype pos = 0; pos < width; pos += kBlock) {
+            const qsizetype end = std::min(pos + kBlock, width), columns = end - pos;
+            char block[kBlock];  // the row's columns, copied out once and spread in groups
+            for (qsizetype j = 0; j < rows->count(); ++j) {
+                char* at = out.claim(kName + (columns + kGroup - 1) / kGroup + columns + 1);
+                putPadded(at, pos == 0 ? rows->cutName(j, kName) : QByteArrayView(), kName);
+                rows->row(j).copy(pos, columns, block);
+                for (qsizetype group = 0; group < columns; group += kGroup) {
+                    const qsizetype n = std::min(kGroup, columns - group);
+                    *at++ = ' ';
+                    std::memcpy(at, block + group, size_t(n));
+                    at += n;
+                }
+                *at = '\n';
             }
-            *at = '\n';
+            out.append('\n');
         }
-    }
-    for (size_t block = 0; block < layout.start.size(); ++block)
-        out[layout.start[block] + count * layout.line[block]] = '\n';
-    return out;
+    };
 }
 
 }  // namespace stelvane::tandelo::formats

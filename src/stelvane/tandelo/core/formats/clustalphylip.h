@@ -7,8 +7,10 @@
 // '.' a weaker one), blocks of 60 and 50 columns. A text that f2cl reads in
 // its own odd ways (see F2clRows) still goes to f2cl.
 //
-//   QByteArray clustal = writeMafftClustal(alignment, "FFT-NS-2");
-//   QByteArray phylip = writeMafftPhylip(alignment);
+//   saveFile("families.aln", mafftClustalWriter(alignment, "FFT-NS-2"));
+//   QByteArray phylip = gathered(mafftPhylipWriter(alignment));
+
+#include "stelvane/common/io/chunkwriter.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,8 +19,10 @@ namespace stelvane::tandelo::formats {
 
 class F2clRows;
 
-QByteArray writeMafftClustal(const QByteArray& alignment, const QString& method);
-QByteArray writeMafftPhylip(const QByteArray& alignment);
+// The writers of those outputs, `alignment` read (or f2cl run) already; they
+// keep what they need of it.
+Producer mafftClustalWriter(const QByteArray& alignment, const QString& method);
+Producer mafftPhylipWriter(const QByteArray& alignment);
 
 // The conservation line of the Clustal output, one mark per column.
 QByteArray clustalMarks(const F2clRows& rows);

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/formats/f2clrows.h"
 
+#include <array>
 #include <cstring>
 
 namespace stelvane::tandelo::formats {
@@ -43,7 +44,12 @@ bool scanBody(const unsigned char* p, qsizetype n, qsizetype& lineFeeds, qsizety
 }
 
 bool isNucleotideLetter(char c) {
-    return QByteArrayView("ACGTUNacgtun").contains(c);
+    static const auto table = [] {
+        std::array<bool, 256> found{};
+        for (const char letter : QByteArrayView("ACGTUNacgtun")) found[uchar(letter)] = true;
+        return found;
+    }();
+    return table[uchar(c)];
 }
 
 }  // namespace
@@ -59,17 +65,6 @@ QByteArrayView f2clCutName(QByteArrayView header, qsizetype length) {
 
 QByteArrayView F2clRows::cutName(qsizetype i, qsizetype length) const {
     return QByteArrayView(names_[size_t(i)]).first(std::min(names_[size_t(i)].size(), length));
-}
-
-void F2clRows::copy(qsizetype i, qsizetype from, qsizetype count, char* out) const {
-    const Row& row = rows_[size_t(i)];
-    while (count > 0 && from < row.residues) {
-        const qsizetype offset = from % row.line;
-        const qsizetype take = std::min({count, row.line - offset, row.residues - from});
-        std::memcpy(out, row.data + from / row.line * (row.line + 1) + offset, size_t(take));
-        out += take, from += take, count -= take;
-    }
-    std::memset(out, ' ', size_t(count));
 }
 
 std::optional<F2clRows> F2clRows::read(const QByteArray& fasta) {
@@ -90,17 +85,17 @@ std::optional<F2clRows> F2clRows::read(const QByteArray& fasta) {
         rows.names_.push_back(
             f2clCutName(QByteArrayView(text + at + 1, headerEnd - at - 1), kNameBytes)
                 .toByteArray());
-        qsizetype bodyEnd = size;
-        for (qsizetype line = body; line < size; line = lineEnd(line) + 1)
-            if (text[line] == '>') {
-                bodyEnd = line;
-                break;
-            }
+        // The next '>' ends the row where it starts a line; anywhere else it
+        // is one of the bytes that the scan below leaves to f2cl.
+        const void* next =
+            body < size ? std::memchr(text + body, '>', size_t(size - body)) : nullptr;
+        const qsizetype bodyEnd = next ? static_cast<const char*>(next) - text : size;
+        if (next && text[bodyEnd - 1] != '\n') return std::nullopt;
         qsizetype lineFeeds = 0, blanks = 0;
         if (!scanBody(reinterpret_cast<const unsigned char*>(text) + body, bodyEnd - body,
                       lineFeeds, blanks))
             return std::nullopt;
-        Row row{text + body, bodyEnd - body - lineFeeds - blanks, 0};
+        LinedRow row{text + body, bodyEnd - body - lineFeeds - blanks, 0};
         row.line = std::max<qsizetype>(1, lineEnd(body) - body);
         bool regular = blanks == 0;
         for (qsizetype k = row.line; regular && k < row.residues; k += row.line)
@@ -117,7 +112,7 @@ std::optional<F2clRows> F2clRows::read(const QByteArray& fasta) {
         rows.rows_.push_back(row);
         // MAFFT guesses from whole rows until it has seen a million letters.
         if (letters < kGuessedLetters)
-            rows.eachPiece(rows.count() - 1, [&](qsizetype, const char* piece, qsizetype n) {
+            rows.rows_.back().eachPiece([&](qsizetype, const char* piece, qsizetype n) {
                 for (const char* c = piece; c < piece + n; ++c)
                     if ((*c | 0x20) >= 'a' && (*c | 0x20) <= 'z') {
                         ++letters;

@@ -11,7 +11,9 @@
 // are read in place: the rows refer to the text, which must outlive them.
 //
 //   if (auto rows = F2clRows::read(alignment))   // nothing: let f2cl itself say
-//       rows->copy(0, 60, 60, out);               // the first row's second block
+//       rows->row(0).copy(60, 60, out);           // the first row's second block
+
+#include "stelvane/tandelo/core/formats/linedrow.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -30,16 +32,8 @@ public:
     qsizetype width() const { return width_; }
     // Row `i`'s own residues, before the blanks that fill it to `width()`.
     qsizetype length(qsizetype i) const { return rows_[size_t(i)].residues; }
-    // Residues `from` to `from + count` of row `i` to `out`; blanks past its end.
-    void copy(qsizetype i, qsizetype from, qsizetype count, char* out) const;
-    // Calls visit(first column, bytes, length) for the pieces of row `i`, in order.
-    template <class Visit>
-    void eachPiece(qsizetype i, Visit visit) const {
-        const Row& row = rows_[size_t(i)];
-        for (qsizetype at = 0; at < row.residues; at += row.line)
-            visit(at, row.data + at / row.line * (row.line + 1),
-                  std::min(row.line, row.residues - at));
-    }
+    // Row `i`, in the text or in a copy of its own.
+    const LinedRow& row(qsizetype i) const { return rows_[size_t(i)]; }
     // The name as f2cl prints it: tabs as blanks, leading blanks dropped, up to
     // the next blank, at most `length` bytes.
     QByteArrayView cutName(qsizetype i, qsizetype length) const;
@@ -47,13 +41,8 @@ public:
     bool nucleotides() const { return nucleotides_; }
 
 private:
-    struct Row {
-        const char* data;  // the text, or the row's own copy in `compacted_`
-        qsizetype residues;
-        qsizetype line;  // residues per line; a line feed after each full one
-    };
     std::vector<QByteArray> names_;
-    std::vector<Row> rows_;
+    std::vector<LinedRow> rows_;
     std::vector<QByteArray> compacted_;  // rows with bytes to drop or lines of odd lengths
     qsizetype width_ = 0;
     bool nucleotides_ = false;

@@ -5,6 +5,7 @@
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/savefile.h"
+#include "stelvane/tandelo/core/formats/alignedrows.h"
 #include "stelvane/tandelo/core/formats/blockalignment.h"
 #include "stelvane/tandelo/core/formats/clustalphylip.h"
 #include "stelvane/tandelo/core/formats/f2cl.h"
@@ -12,11 +13,13 @@
 #include "stelvane/tandelo/core/formats/flatfile.h"
 #include "stelvane/tandelo/core/formats/nexus.h"
 #include "stelvane/tandelo/core/formats/phylip.h"
+#include "stelvane/tandelo/core/normalisedtext.h"
 #include "stelvane/tandelo/core/textfile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <memory>
 
 namespace stelvane::tandelo {
 
@@ -80,18 +83,35 @@ std::optional<Format> inputFormatForSuffix(const QString& fileName) {
 
 // Names that end at their first blank in the format: blanks become '_', and two
 // that become the same are refused.
-Records blankFreeNames(Records rows, const QString& format) {
+std::vector<QByteArray> blankFreeNames(std::vector<QByteArray> names, const QString& format) {
     QHash<QByteArray, QByteArray> seen;
-    for (Record& row : rows) {
-        QByteArray name = row.name;
-        name.replace(' ', '_').replace('\t', '_');
-        if (const auto earlier = seen.constFind(name); earlier != seen.constEnd())
+    for (QByteArray& name : names) {
+        QByteArray free = name;
+        free.replace(' ', '_').replace('\t', '_');
+        if (const auto earlier = seen.constFind(free); earlier != seen.constEnd())
             throw ValueError(QStringLiteral("%1 names cannot hold blanks, and with blanks as '_' "
                                             "%2 and %3 are both %4. Rename the sequences.")
-                                 .arg(format, shown(*earlier), shown(row.name), shown(name)));
-        seen.insert(name, row.name);
-        row.name = std::move(name);
+                                 .arg(format, shown(*earlier), shown(name), shown(free)));
+        seen.insert(free, name);
+        name = std::move(free);
     }
+    return names;
+}
+
+bool namesEndAtBlanks(Format format) {
+    return format == Format::PhylipRelaxed || format == Format::Stockholm;
+}
+
+std::vector<QByteArray> blankFreeNames(std::vector<QByteArray> names, Format format) {
+    return blankFreeNames(std::move(names), format == Format::Stockholm
+                                                ? QStringLiteral("Stockholm")
+                                                : QStringLiteral("Relaxed PHYLIP"));
+}
+
+// The rows of an alignment for a writer, in place, with the names it writes.
+std::shared_ptr<const AlignedRows> rowsFor(Format format, const QByteArray& alignment) {
+    auto rows = std::make_shared<AlignedRows>(alignment);
+    if (namesEndAtBlanks(format)) rows->rename(blankFreeNames(rows->names(), format));
     return rows;
 }
 
@@ -242,16 +262,31 @@ Converted readAligned(const QByteArray& text, const QString& fileName) {
 }
 
 Converted toFasta(const QString& path) {
-    return toFasta(readNormalisedText(path),
-                   path == QLatin1String("-") ? QStringLiteral("Standard input") : path);
+    const NormalisedText text(path);
+    Converted converted =
+        toFasta(text.bytes(), path == QLatin1String("-") ? QStringLiteral("Standard input") : path);
+    converted.fasta.detach();  // it may be the mapped file itself
+    return converted;
 }
 
 Format convertInput(const QString& source, const QString& destination) {
-    const Converted converted = toFasta(source);
+    const NormalisedText mapped(source, destination);
+    const QByteArray& text = mapped.bytes();
+    Format format = Format::Fasta;
+    const auto records = recordsOf(
+        text, source == QLatin1String("-") ? QStringLiteral("Standard input") : source, format);
+    // Written as it is made: the FASTA is never held whole beside the records.
     const auto file = FileIO::open(destination, QStringLiteral("w"));
-    file->writeBytes(converted.fasta);
+    ChunkWriter out([&](const char* data, qsizetype size) {
+        file->writeBytes(QByteArray::fromRawData(data, size));
+    });
+    if (records)
+        writeFasta(*records, true, out);
+    else
+        out.append(text);
+    out.finish();
     file->close();
-    return converted.format;
+    return format;
 }
 
 bool isFastaFile(const QString& path) {
@@ -269,42 +304,51 @@ void checkNames(Format format, const QByteArray& fasta) {
         case Format::Phylip:
             refuseCollidingCutNames(rows, 10, QStringLiteral("PHYLIP"));
             break;
+        default:
+            if (namesEndAtBlanks(format)) {
+                std::vector<QByteArray> names;
+                for (const Record& row : rows) names.push_back(row.name);
+                blankFreeNames(std::move(names), format);
+            }
+    }
+}
+
+Producer alignmentWriter(Format format, const QByteArray& alignment, const QString& method) {
+    switch (format) {
+        case Format::Fasta:
+            return [alignment](ChunkWriter& out) { out.append(alignment); };
+        case Format::Clustal:
+            checkNames(format, alignment);
+            return mafftClustalWriter(alignment, method);
+        case Format::Phylip:
+            checkNames(format, alignment);
+            return mafftPhylipWriter(alignment);
         case Format::PhylipRelaxed:
-            blankFreeNames(rows, QStringLiteral("Relaxed PHYLIP"));
-            break;
+        case Format::Nexus:
         case Format::Stockholm:
-            blankFreeNames(rows, QStringLiteral("Stockholm"));
             break;
         default:
-            break;
+            output(format);  // says that it is not written
     }
+    // The rows refer to the alignment's bytes: the writer keeps them.
+    return [alignment, format, rows = rowsFor(format, alignment)](ChunkWriter& out) {
+        if (format == Format::Nexus)
+            writeNexus(*rows, out);
+        else if (format == Format::Stockholm)
+            writeStockholm(*rows, out);
+        else
+            writeRelaxedPhylip(*rows, out);
+    };
 }
 
 QByteArray formatAlignment(Format format, const QByteArray& alignment, const QString& method) {
     if (format == Format::Fasta) return alignment;
-    checkNames(format, alignment);
-    const bool mafftLayout = format == Format::Clustal || format == Format::Phylip;
-    const Records rows = mafftLayout ? Records() : parseFasta(alignment);
-    switch (format) {
-        case Format::Clustal:
-            return writeMafftClustal(alignment, method);
-        case Format::Phylip:
-            return writeMafftPhylip(alignment);
-        case Format::PhylipRelaxed:
-            return writeRelaxedPhylip(blankFreeNames(rows, QStringLiteral("Relaxed PHYLIP")));
-        case Format::Nexus:
-            return writeNexus(rows);
-        case Format::Stockholm:
-            return writeStockholm(blankFreeNames(rows, QStringLiteral("Stockholm")));
-        default:
-            output(format);  // says that it is not written
-    }
-    return {};
+    return gathered(alignmentWriter(format, alignment, method));
 }
 
 void writeAlignment(Format format, const QByteArray& alignment, const QString& destination,
                     const QString& method) {
-    saveFile(destination, formatAlignment(format, alignment, method));
+    saveFile(destination, alignmentWriter(format, alignment, method));
 }
 
 }  // namespace stelvane::tandelo

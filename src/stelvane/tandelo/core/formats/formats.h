@@ -11,6 +11,8 @@
 //   writeAlignment(Format::Nexus, alignment, "families.nex");
 //   Format out = formatForSuffix("tree.phy").value_or(Format::Fasta);   // Phylip
 
+#include "stelvane/common/io/chunkwriter.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -73,7 +75,10 @@ void checkNames(Format format, const QByteArray& fasta);
 // name the Clustal header gives ("FFT-NS-2"). ValueError when the format's names
 // would mix up taxa (cut names that collide, for instance).
 QByteArray formatAlignment(Format format, const QByteArray& alignment, const QString& method = {});
-// The same, saved whole to `destination` (see saveFile).
+// The same as a writer for SaveTarget::save or saveFile, the output never held
+// whole: every check is made (and f2cl run where it must be) before it returns.
+Producer alignmentWriter(Format format, const QByteArray& alignment, const QString& method = {});
+// The same, saved to `destination` (see saveFile).
 void writeAlignment(Format format, const QByteArray& alignment, const QString& destination,
                     const QString& method = {});
 

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/formats/nexus.h"
 
-#include <QHash>
+#include "stelvane/tandelo/core/formats/rowindex.h"
+
 #include <array>
 #include <deque>
 
@@ -13,30 +14,52 @@ namespace {
 constexpr qsizetype kBlockWidth = 60;
 
 struct Token {
-    QByteArrayView text;  // into the file, or into Tokens::unquoted
+    QByteArrayView text;  // into the file, or into `unquoted`
     qsizetype line = 0;
     bool quoted = false;
+    QByteArray unquoted;  // a quoted name with quotes of its own, as one quote each
     bool is(const char* word) const {
         return !quoted && text.compare(word, Qt::CaseInsensitive) == 0;
     }
+    bool isSemicolon() const { return text.size() == 1 && text[0] == ';'; }  // quoted or not
 };
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n';
 }
 
-struct Tokens {
-    std::vector<Token> list;
-    std::deque<QByteArray> unquoted;  // quoted names without their quotes, at fixed places
+// Words, quoted words, ';' and '=' apart, with the line each starts on, made
+// as they are asked for: a matrix has millions, and the reader looks only a
+// few ahead of where it is.
+class Tokens {
+public:
+    Tokens(const QByteArray& text, LineCursor& lines) : text_(text), lines_(lines) {}
+    // Token `i` (counted from the first), or nothing past the last.
+    const Token* get(size_t i) {
+        while (i >= first_ + window_.size())
+            if (!readOne()) return nullptr;
+        return &window_[i - first_];
+    }
+    // Tokens before `i` are no longer asked for.
+    void forget(size_t i) {
+        for (; first_ < i && !window_.empty(); ++first_) window_.pop_front();
+    }
+
+private:
+    bool readOne();
+
+    const QByteArray& text_;
+    LineCursor& lines_;
+    std::deque<Token> window_;  // a deque: tokens stay where they are while it grows
+    size_t first_ = 0;
+    qsizetype i_ = 0, line_ = 1;
 };
 
-// Words, quoted words, ';' and '=' apart, with the line each starts on.
-Tokens tokenise(const QByteArray& text, LineCursor& lines) {
-    Tokens found;
-    std::vector<Token>& tokens = found.list;
-    tokens.reserve(size_t(text.size() / 32));
-    qsizetype line = 1;
-    for (qsizetype i = 0; i < text.size();) {
+bool Tokens::readOne() {
+    const QByteArray& text = text_;
+    qsizetype& i = i_;
+    qsizetype& line = line_;
+    while (i < text.size()) {
         const char c = text[i];
         if (c == '\n') ++line;
         if (isSpace(c)) {
@@ -49,39 +72,48 @@ Tokens tokenise(const QByteArray& text, LineCursor& lines) {
                 if (depth == 0) break;
             }
             if (i >= text.size())
-                lines.failAt(start, QStringLiteral("the comment is never closed"));
+                lines_.failAt(start, QStringLiteral("the comment is never closed"));
             ++i;
         } else if (c == '\'') {
-            Token token{{}, line, true};
-            QByteArray& name = found.unquoted.emplace_back();
-            for (++i;; ++i) {
+            Token& token = window_.emplace_back(Token{{}, line, true, {}});
+            const qsizetype start = ++i;
+            bool doubled = false;  // '' stands for one quote
+            for (;; ++i) {
                 if (i >= text.size())
-                    lines.failAt(token.line, QStringLiteral("the quoted name is never closed"));
+                    lines_.failAt(token.line, QStringLiteral("the quoted name is never closed"));
                 if (text[i] == '\'' && i + 1 < text.size() && text[i + 1] == '\'') {
-                    name.append('\'');
+                    doubled = true;
                     ++i;
                 } else if (text[i] == '\'') {
                     break;
-                } else {
-                    if (text[i] == '\n') ++line;
-                    name.append(text[i]);
+                } else if (text[i] == '\n') {
+                    ++line;
                 }
             }
+            token.text = QByteArrayView(text).sliced(start, i - start);
+            if (doubled) {
+                token.unquoted = token.text.toByteArray().replace("''", "'");
+                token.text = token.unquoted;
+            }
             ++i;
-            token.text = name;
-            tokens.push_back(token);
+            return true;
         } else if (c == ';' || c == '=') {
-            tokens.push_back({c == ';' ? ";" : "=", line, false});
+            window_.push_back({c == ';' ? ";" : "=", line, false, {}});
             ++i;
+            return true;
         } else {
+            static const auto ends = [] {
+                std::array<bool, 256> table{};
+                for (const char c : {' ', '\t', '\n', ';', '=', '[', '\''}) table[uchar(c)] = true;
+                return table;
+            }();
             const qsizetype start = i;
-            while (i < text.size() && !isSpace(text[i]) && text[i] != ';' && text[i] != '=' &&
-                   text[i] != '[' && text[i] != '\'')
-                ++i;
-            tokens.push_back({QByteArrayView(text).sliced(start, i - start), line, false});
+            while (i < text.size() && !ends[uchar(text[i])]) ++i;
+            window_.push_back({QByteArrayView(text).sliced(start, i - start), line, false, {}});
+            return true;
         }
     }
-    return found;
+    return false;
 }
 
 struct Matrix {
@@ -94,85 +126,91 @@ struct Matrix {
 
 Records readNexus(const QByteArray& text, const QString& fileName) {
     LineCursor lines(text, fileName);
-    const Tokens found = tokenise(text, lines);
-    const std::vector<Token>& tokens = found.list;
+    Tokens tokens(text, lines);
     size_t at = 1;  // after #NEXUS
-    auto more = [&](const char* what) {
-        if (at >= tokens.size()) lines.failAtEnd(QString::fromLatin1(what));
-        return tokens[at];
+    auto more = [&](const char* what) -> const Token& {
+        const Token* token = tokens.get(at);
+        if (!token) lines.failAtEnd(QString::fromLatin1(what));
+        return *token;
+    };
+    // Token `i`'s text, or nothing past the last.
+    auto textAt = [&](size_t i) {
+        const Token* token = tokens.get(i);
+        return token ? token->text : QByteArrayView();
     };
     Matrix matrix;
     // Into the data block; a TAXA block before it may give NTAX.
     for (;; ++at) {
-        more("a DATA or CHARACTERS block");
-        if (tokens[at].is("NTAX") && at + 2 < tokens.size() && tokens[at + 1].text == "=")
-            matrix.taxa = tokens[at + 2].text.toLongLong();
-        if (tokens[at].is("BEGIN") && at + 1 < tokens.size() &&
-            (tokens[at + 1].is("DATA") || tokens[at + 1].is("CHARACTERS")))
+        tokens.forget(at);
+        const Token& token = more("a DATA or CHARACTERS block");
+        if (token.is("NTAX") && tokens.get(at + 2) && textAt(at + 1) == "=")
+            matrix.taxa = textAt(at + 2).toLongLong();
+        if (token.is("BEGIN") && tokens.get(at + 1) &&
+            (tokens.get(at + 1)->is("DATA") || tokens.get(at + 1)->is("CHARACTERS")))
             break;
     }
     at += 2;
     auto value = [&](size_t& i) {
-        if (i + 2 < tokens.size() && tokens[i + 1].text == "=")
-            return tokens[i += 2].text.toByteArray();
+        if (tokens.get(i + 2) && textAt(i + 1) == "=") return textAt(i += 2).toByteArray();
         return QByteArray();
     };
     for (;;) {
+        tokens.forget(at);
         const Token& command = more("the block's MATRIX");
         if (command.is("MATRIX")) break;
         size_t i = at;
-        for (; i < tokens.size() && tokens[i].text != ";"; ++i) {
-            if (tokens[i].is("NTAX")) matrix.taxa = value(i).toLongLong();
-            if (tokens[i].is("NCHAR")) matrix.columns = value(i).toLongLong();
-            if (tokens[i].is("INTERLEAVE")) matrix.interleaved = value(i).toLower() != "no";
-            if (tokens[i].is("MATCHCHAR")) matrix.matchChar = value(i).left(1).append('\0').at(0);
+        for (const Token* token; (token = tokens.get(i)) && !token->isSemicolon(); ++i) {
+            if (token->is("NTAX")) matrix.taxa = value(i).toLongLong();
+            if (token->is("NCHAR")) matrix.columns = value(i).toLongLong();
+            if (token->is("INTERLEAVE")) matrix.interleaved = value(i).toLower() != "no";
+            if (token->is("MATCHCHAR")) matrix.matchChar = value(i).left(1).append('\0').at(0);
         }
         at = i + 1;
     }
-    const qsizetype matrixLine = tokens[at].line;
+    const qsizetype matrixLine = tokens.get(at)->line;
     if (matrix.columns <= 0)
         lines.failAt(matrixLine, QStringLiteral("the block gives no NCHAR= before its MATRIX"));
     ++at;
     Records records;
-    QHash<QByteArray, size_t> index;
-    size_t expected = 0;  // interleaved blocks repeat the taxa in one order
+    RowIndex index;  // interleaved blocks repeat the taxa in one order
     const auto findOrAdd = [&](const Token& name) -> Record& {
-        if (!records.empty() && records[expected % records.size()].name == name.text)
-            return records[expected++ % records.size()];
-        if (const auto known = index.constFind(name.text.toByteArray());
-            known != index.constEnd()) {
-            expected = *known + 1;
-            return records[*known];
-        }
+        if (const qsizetype known = index.find(name.text); known >= 0)
+            return records[size_t(known)];
         if (matrix.taxa > 0 && qsizetype(records.size()) == matrix.taxa)
             lines.failAt(name.line, QStringLiteral("%1 is one taxon more than NTAX=%2")
                                         .arg(shown(name.text))
                                         .arg(matrix.taxa));
-        index.insert(name.text.toByteArray(), records.size());
+        index.add(name.text);
         records.push_back({name.text.toByteArray(), {}});
-        expected = records.size();
+        records.back().sequence.reserve(matrix.columns);
         return records.back();
     };
-    while (!more("the matrix's closing ';'").is(";")) {
-        const Token& name = tokens[at++];
+    for (;;) {
+        tokens.forget(at);
+        if (const Token& next = more("the matrix's closing ';'");
+            !next.quoted && next.isSemicolon())
+            break;
+        const Token& name = *tokens.get(at++);
         Record& record = findOrAdd(name);
         const qsizetype before = record.sequence.size();
         // Interleaved: the residues on the name's line; else the name's whole row.
-        while (at < tokens.size() && tokens[at].text != ";" && !tokens[at].quoted &&
-               (matrix.interleaved ? tokens[at].line == name.line
-                                   : record.sequence.size() < matrix.columns))
-            appendResidues(record.sequence, tokens[at++].text);
+        for (const Token* token;
+             (token = tokens.get(at)) && !token->isSemicolon() && !token->quoted &&
+             (matrix.interleaved ? token->line == name.line
+                                 : record.sequence.size() < matrix.columns);
+             ++at)
+            appendResidues(record.sequence, token->text);
         if (record.sequence.size() == before)
             lines.failAt(
                 name.line,
                 QStringLiteral("the taxon %1 has no residues on this line").arg(shown(name.text)));
         if (record.sequence.size() > matrix.columns)
-            lines.failAt(tokens[at - 1].line,
+            lines.failAt(tokens.get(at - 1)->line,
                          QStringLiteral("the taxon %1 has more than NCHAR=%2 columns")
                              .arg(shown(name.text))
                              .arg(matrix.columns));
     }
-    const qsizetype endLine = tokens[at].line;
+    const qsizetype endLine = tokens.get(at)->line;
     if (matrix.taxa > 0 && qsizetype(records.size()) != matrix.taxa)
         lines.failAt(endLine, QStringLiteral("the matrix has %1 taxa, not NTAX=%2")
                                   .arg(records.size())
@@ -191,7 +229,7 @@ Records readNexus(const QByteArray& text, const QString& fileName) {
     return records;
 }
 
-QByteArray nexusDataType(const Records& alignment) {
+QByteArray nexusDataType(const AlignedRows& alignment) {
     // Per byte: 1 a letter, 2 a nucleotide (ACGTUN), 4 another letter than the
     // nucleotide ambiguity codes, 8 T, 16 U.
     std::array<unsigned char, 256> kind{};
@@ -202,17 +240,23 @@ QByteArray nexusDataType(const Records& alignment) {
                           (!QByteArrayView("ACGTUNRYKMSWBDHV").contains(upper) ? 4 : 0) |
                           (upper == 'T' ? 8 : 0) | (upper == 'U' ? 16 : 0);
     }
-    std::array<qsizetype, 256> counts{};
-    for (const Record& row : alignment)
-        for (const char c : row.sequence) ++counts[uchar(c)];
+    // Summed per byte rather than counted per byte value: runs of one byte
+    // (gaps) would wait on the same counter.
     qsizetype nucleotides = 0, letters = 0;
     unsigned seen = 0;
-    for (int c = 0; c < 256; ++c) {
-        if (!counts[size_t(c)] || !kind[size_t(c)]) continue;
-        letters += counts[size_t(c)];
-        if (kind[size_t(c)] & 2) nucleotides += counts[size_t(c)];
-        seen |= kind[size_t(c)];
-    }
+    for (qsizetype i = 0; i < alignment.count(); ++i)
+        alignment.row(i).eachPiece([&](qsizetype, const char* piece, qsizetype n) {
+            unsigned char any = 0;
+            qsizetype rowLetters = 0, rowNucleotides = 0;
+            for (const char* c = piece; c < piece + n; ++c) {
+                const unsigned char k = kind[uchar(*c)];
+                any |= k;
+                rowLetters += k & 1;
+                rowNucleotides += (k >> 1) & 1;
+            }
+            seen |= any;
+            letters += rowLetters, nucleotides += rowNucleotides;
+        });
     // As MAFFT decides: mostly ACGTUN makes nucleotides.
     if ((seen & 4) || letters == 0 || nucleotides * 10 < letters * 9) return "PROTEIN";
     return (seen & 16) && !(seen & 8) ? "RNA" : "DNA";
@@ -227,35 +271,32 @@ QByteArray nexusName(const QByteArray& name) {
 }
 }  // namespace
 
-QByteArray writeNexus(const Records& alignment) {
-    const qsizetype columns = alignment.empty() ? 0 : alignment[0].sequence.size();
+void writeNexus(const AlignedRows& alignment, ChunkWriter& out) {
+    const qsizetype columns = alignment.count() == 0 ? 0 : alignment.row(0).residues;
     std::vector<QByteArray> names;
     qsizetype width = 0;
-    for (const Record& row : alignment) {
-        names.push_back(nexusName(row.name));
+    for (const QByteArray& name : alignment.names()) {
+        names.push_back(nexusName(name));
         width = std::max(width, names.back().size());
     }
-    QByteArray out = "#NEXUS\n\nBEGIN DATA;\n  DIMENSIONS NTAX=" +
-                     QByteArray::number(qsizetype(alignment.size())) +
-                     " NCHAR=" + QByteArray::number(columns) +
-                     ";\n  FORMAT DATATYPE=" + nexusDataType(alignment) +
-                     " MISSING=? GAP=- INTERLEAVE;\n  MATRIX\n";
-    out.reserve(out.size() + qsizetype(alignment.size()) *
-                                 (columns + (columns / kBlockWidth + 1) * (width + 3)));
+    out.append("#NEXUS\n\nBEGIN DATA;\n  DIMENSIONS NTAX=" + QByteArray::number(alignment.count()) +
+               " NCHAR=" + QByteArray::number(columns) + ";\n  FORMAT DATATYPE=" +
+               nexusDataType(alignment) + " MISSING=? GAP=- INTERLEAVE;\n  MATRIX\n");
     for (qsizetype start = 0; start < columns; start += kBlockWidth) {
         if (start > 0) out.append('\n');
-        for (size_t i = 0; i < alignment.size(); ++i) {
-            out.append(names[i]).append(width + 2 - names[i].size(), ' ');
-            const QByteArray& row = alignment[i].sequence;
-            const qsizetype from = out.size();
-            out.append(row.constData() + std::min(start, row.size()),
-                       std::clamp<qsizetype>(row.size() - start, 0, kBlockWidth));
-            for (char* at = out.data() + from; at < out.data() + out.size(); ++at)
-                if (*at >= 'a' && *at <= 'z') *at = char(*at - 'a' + 'A');
-            out.append('\n');
+        for (qsizetype i = 0; i < alignment.count(); ++i) {
+            out.append(names[size_t(i)]);
+            out.fill(' ', width + 2 - names[size_t(i)].size());
+            const LinedRow& row = alignment.row(i);
+            const qsizetype n = std::clamp<qsizetype>(row.residues - start, 0, kBlockWidth);
+            char* at = out.claim(n + 1);
+            row.copy(start, n, at);
+            for (char* c = at; c < at + n; ++c)  // without branches, so that it vectorises
+                *c = char(*c - (uchar(*c - 'a') < 26 ? 'a' - 'A' : 0));
+            at[n] = '\n';
         }
     }
-    return out.append("  ;\nEND;\n");
+    out.append("  ;\nEND;\n");
 }
 
 }  // namespace stelvane::tandelo::formats

@@ -8,15 +8,17 @@
 // only in capitals and refuse MAFFT's lower-case DNA when it holds any.
 //
 //   Records rows = readNexus(text, "primates.nex");
-//   QByteArray nexus = writeNexus(rows);   // DATATYPE from the residues
+//   writeNexus(AlignedRows(alignment), out);   // DATATYPE from the residues
 
+#include "stelvane/common/io/chunkwriter.h"
+#include "stelvane/tandelo/core/formats/alignedrows.h"
 #include "stelvane/tandelo/core/formats/records.h"
 
 namespace stelvane::tandelo::formats {
 
 Records readNexus(const QByteArray& text, const QString& fileName);
-QByteArray writeNexus(const Records& alignment);
+void writeNexus(const AlignedRows& alignment, ChunkWriter& out);
 // "DNA", "RNA" or "PROTEIN", as the residues of the alignment look.
-QByteArray nexusDataType(const Records& alignment);
+QByteArray nexusDataType(const AlignedRows& alignment);
 
 }  // namespace stelvane::tandelo::formats

@@ -103,19 +103,10 @@ Records readPhylip(const QByteArray& text, const QString& fileName) {
     throw *furthest;
 }
 
-QByteArray writeRelaxedPhylip(const Records& alignment) {
-    qsizetype width = 0;
-    for (const Record& row : alignment) width = std::max(width, row.name.size());
-    QByteArray out = QByteArray::number(qsizetype(alignment.size())) + ' ' +
-                     QByteArray::number(alignment.empty() ? 0 : alignment[0].sequence.size()) +
-                     '\n';
-    out.reserve(out.size() + qsizetype(alignment.size()) * (width + 3) + rowBytes(alignment));
-    for (const Record& row : alignment)
-        out.append(row.name)
-            .append(width + 2 - row.name.size(), ' ')
-            .append(row.sequence)
-            .append('\n');
-    return out;
+void writeRelaxedPhylip(const AlignedRows& alignment, ChunkWriter& out) {
+    out.append(QByteArray::number(alignment.count()) + ' ' +
+               QByteArray::number(alignment.count() == 0 ? 0 : alignment.row(0).residues) + '\n');
+    writeNamedRows(alignment, out);
 }
 
 }  // namespace stelvane::tandelo::formats

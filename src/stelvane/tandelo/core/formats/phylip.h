@@ -7,14 +7,16 @@
 // columns the first line declares.
 //
 //   Records rows = readPhylip(text, "tree.phy");
-//   QByteArray relaxed = writeRelaxedPhylip(rows);   // names without blanks
+//   writeRelaxedPhylip(AlignedRows(alignment), out);   // names without blanks
 
+#include "stelvane/common/io/chunkwriter.h"
+#include "stelvane/tandelo/core/formats/alignedrows.h"
 #include "stelvane/tandelo/core/formats/records.h"
 
 namespace stelvane::tandelo::formats {
 
 Records readPhylip(const QByteArray& text, const QString& fileName);
 // " taxa columns", then one row per taxon: its full name, a blank, its residues.
-QByteArray writeRelaxedPhylip(const Records& alignment);
+void writeRelaxedPhylip(const AlignedRows& alignment, ChunkWriter& out);
 
 }  // namespace stelvane::tandelo::formats

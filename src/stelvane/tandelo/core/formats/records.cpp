@@ -63,20 +63,37 @@ QByteArrayView trimmed(QByteArrayView text) {
 }
 
 namespace {
-// Appends the bytes of `text` that `keep` accepts, through a pointer rather
-// than byte by byte: readers call this for every residue of a file.
+// Appends the bytes of `text` that `keep` accepts: readers call this for every
+// residue of a file. Most pieces keep every byte, which a first look finds in
+// blocks of 64 bytes without branches (so that the compiler vectorises it),
+// and those are copied whole.
 template <class Keep>
 void appendKept(QByteArray& out, QByteArrayView text, Keep keep) {
+    constexpr qsizetype kBlock = 64;
+    const char* data = text.data();
+    const qsizetype size = text.size();
+    unsigned char dropped = 0;
+    qsizetype k = 0;
+    for (; k + kBlock <= size && !dropped; k += kBlock)
+        for (qsizetype j = 0; j < kBlock; ++j) dropped |= uchar(!keep(data[k + j]));
+    for (; k < size && !dropped; ++k) dropped |= uchar(!keep(data[k]));
     const qsizetype before = out.size();
-    if (out.capacity() < before + text.size())
-        out.reserve(std::max(before + text.size(), 2 * out.capacity()));
-    out.resize(before + text.size());
+    if (out.capacity() < before + size) out.reserve(std::max(before + size, 2 * out.capacity()));
+    out.resize(before + size);
     char* at = out.data() + before;
+    if (!dropped) {  // QByteArray::append is slower: it allows for inserting itself
+        if (size > 0) std::memcpy(at, data, size_t(size));
+        return;
+    }
     for (const char c : text) {
         *at = c;
         at += keep(c);
     }
     out.truncate(at - out.constData());
+}
+
+bool isNoGap(char c) {
+    return c != '-' && c != '.' && c != '~';
 }
 }  // namespace
 
@@ -84,70 +101,51 @@ void appendResidues(QByteArray& sequence, QByteArrayView text) {
     appendKept(sequence, text, [](char c) { return !isBlank(c) && !(c >= '0' && c <= '9'); });
 }
 
-QByteArray ungapped(const QByteArray& sequence) {
-    QByteArray out;
-    appendKept(out, sequence, [](char c) { return c != '-' && c != '.' && c != '~'; });
-    return out;
+void writeFasta(const Records& records, bool ungap, ChunkWriter& out) {
+    QByteArray scratch;  // one array for every record's residues without gaps
+    for (const Record& record : records) {
+        QByteArrayView residues = record.sequence;
+        if (ungap) {
+            scratch.truncate(0);
+            appendKept(scratch, residues, isNoGap);
+            residues = scratch;
+        }
+        out.append('>');
+        out.append(record.name);
+        out.append('\n');
+        for (qsizetype i = 0; i < residues.size(); i += kFastaWidth) {
+            const qsizetype n = std::min(kFastaWidth, residues.size() - i);
+            char* at = out.claim(n + 1);
+            std::memcpy(at, residues.data() + i, size_t(n));
+            at[n] = '\n';
+        }
+    }
 }
 
 QByteArray fastaOf(const Records& records, bool ungap) {
-    QByteArray out;
-    for (const Record& record : records) {
-        const QByteArray residues = ungap ? ungapped(record.sequence) : record.sequence;
-        out.reserve(out.size() + record.name.size() + residues.size() * 61 / 60 + 4);
-        out.append('>').append(record.name).append('\n');
-        for (qsizetype i = 0; i < residues.size(); i += kFastaWidth)
-            out.append(residues.constData() + i, std::min(kFastaWidth, residues.size() - i))
-                .append('\n');
-    }
-    return out;
+    return gathered([&](ChunkWriter& out) { writeFasta(records, ungap, out); });
 }
 
-namespace {
-// Where each record's header line starts ('>' at a line start), in order.
-template <class Visit>
-void eachHeader(const QByteArray& fasta, Visit visit) {
+std::vector<qsizetype> fastaHeaders(const QByteArray& fasta) {
+    std::vector<qsizetype> found;
     const char* text = fasta.constData();
     const qsizetype size = fasta.size();
     for (qsizetype at = 0; at < size;) {
-        if (text[at] == '>') visit(at);
+        if (text[at] == '>') found.push_back(at);
         const void* end = std::memchr(text + at, '\n', size_t(size - at));
         at = end ? static_cast<const char*>(end) - text + 1 : size;
     }
-}
-}  // namespace
-
-Records parseFasta(const QByteArray& fasta) {
-    std::vector<qsizetype> headers;
-    eachHeader(fasta, [&](qsizetype at) { headers.push_back(at); });
-    Records records;
-    records.reserve(headers.size());
-    LineCursor lines(fasta, {});
-    for (size_t i = 0; i < headers.size(); ++i) {
-        const qsizetype end = i + 1 < headers.size() ? headers[i + 1] : fasta.size();
-        lines.seek(headers[i]);
-        records.push_back({lines.next()->sliced(1).toByteArray(), {}});
-        QByteArray& sequence = records.back().sequence;
-        sequence.reserve(end - lines.position());
-        while (lines.position() < end) sequence.append(trimmed(*lines.next()));
-    }
-    return records;
+    return found;
 }
 
 Records fastaNames(const QByteArray& fasta) {
     Records records;
     LineCursor lines(fasta, {});
-    eachHeader(fasta, [&](qsizetype at) {
+    for (const qsizetype at : fastaHeaders(fasta)) {
         lines.seek(at);
         records.push_back({lines.next()->sliced(1).toByteArray(), {}});
-    });
+    }
     return records;
-}
-
-qsizetype rowBytes(const Records& records) {
-    qsizetype bytes = 0;
-    for (const Record& record : records) bytes += record.sequence.size();
-    return bytes;
 }
 
 QString shown(QByteArrayView name) {

@@ -8,6 +8,8 @@
 //   while (auto line = lines.next()) if (line->startsWith("//")) ...;
 //   lines.fail("the record has no ORIGIN line");   // ValueError "family.gb, line 12: ..."
 
+#include "stelvane/common/io/chunkwriter.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -51,16 +53,14 @@ std::vector<QByteArrayView> words(QByteArrayView line);
 QByteArrayView trimmed(QByteArrayView text);
 // The characters of `text` that are not blanks, tabs or digits.
 void appendResidues(QByteArray& sequence, QByteArrayView text);
-// Removes the gap characters of an aligned input ('-', '.', '~'), as MAFFT removes '-'.
-QByteArray ungapped(const QByteArray& sequence);
-// FASTA with sequences wrapped at 60 columns, gaps removed when `ungap` is set.
+// FASTA with sequences wrapped at 60 columns; with `ungap`, without the gaps of an
+// aligned input ('-', '.', '~'), as MAFFT removes '-'.
 QByteArray fastaOf(const Records& records, bool ungap);
-// Records of a FASTA text: the header line after '>' and the lines up to the next header.
-Records parseFasta(const QByteArray& fasta);
-// The same with the names alone.
+void writeFasta(const Records& records, bool ungap, ChunkWriter& out);
+// Where each record's header line starts ('>' at a line start), in order.
+std::vector<qsizetype> fastaHeaders(const QByteArray& fasta);
+// The records of a FASTA text with their names alone: the header line after '>'.
 Records fastaNames(const QByteArray& fasta);
-// The residues of all records together, to size an output.
-qsizetype rowBytes(const Records& records);
 // "'name'" for messages.
 QString shown(QByteArrayView name);
 
