@@ -13,7 +13,6 @@
 #include "stelvane/tandelo/core/formats/flatfile.h"
 #include "stelvane/tandelo/core/formats/nexus.h"
 #include "stelvane/tandelo/core/formats/phylip.h"
-#include "stelvane/tandelo/core/normalisedtext.h"
 #include "stelvane/tandelo/core/textfile.h"
 
 #include <QFile>
@@ -262,16 +261,14 @@ Converted readAligned(const QByteArray& text, const QString& fileName) {
 }
 
 Converted toFasta(const QString& path) {
-    const NormalisedText text(path);
-    Converted converted =
-        toFasta(text.bytes(), path == QLatin1String("-") ? QStringLiteral("Standard input") : path);
-    converted.fasta.detach();  // it may be the mapped file itself
-    return converted;
+    return toFasta(readNormalisedText(path),
+                   path == QLatin1String("-") ? QStringLiteral("Standard input") : path);
 }
 
 Format convertInput(const QString& source, const QString& destination) {
-    const NormalisedText mapped(source, destination);
-    const QByteArray& text = mapped.bytes();
+    // Read, never mapped: a file truncated under its mapping (by another program,
+    // or when it is the destination itself) would take the bytes away (SIGBUS).
+    const QByteArray text = readNormalisedText(source);
     Format format = Format::Fasta;
     const auto records = recordsOf(
         text, source == QLatin1String("-") ? QStringLiteral("Standard input") : source, format);
