@@ -21,7 +21,7 @@ namespace {
 
 constexpr char kMarker[] = "--stelvane-child-role";
 
-QHash<QString, ChildJob>& registry() {
+QHash<QString, ChildJob>& childJobs() {
     static QHash<QString, ChildJob> jobs;
     return jobs;
 }
@@ -29,7 +29,7 @@ QHash<QString, ChildJob>& registry() {
 }  // namespace
 
 void registerChildJob(const QString& id, ChildJob job) {
-    registry().insert(id, std::move(job));
+    childJobs().insert(id, std::move(job));
 }
 
 QString executablePath() {
@@ -65,7 +65,7 @@ std::unique_ptr<ChildProcess> startWithPayload(ChildSpec setup, const QString& i
 
 std::unique_ptr<ChildProcess> startChildRole(const QString& id, const QVariantMap& payload,
                                              ChildSpec setup) {
-    if (!registry().contains(id))
+    if (!childJobs().contains(id))
         throw KeyError(id, QStringLiteral("No child job is registered as %1").arg(quoted(id)));
     // The running image itself, not the file at its path: after an upgrade that
     // file may be another program, or gone.
@@ -97,7 +97,7 @@ std::optional<int> takeOver(int argc, char** argv) {
             in >> id >> payload;
             read = in.status() == QDataStream::Ok;
         }
-        const auto job = registry().value(id);
+        const auto job = childJobs().value(id);
         if (!job || !read)
             throw RuntimeError(QStringLiteral("This program has no child job %1").arg(quoted(id)));
         return job(payload);

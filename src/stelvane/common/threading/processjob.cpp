@@ -12,7 +12,7 @@ namespace stelvane {
 
 namespace {
 
-QHash<QString, ProcessOperation>& registry() {
+QHash<QString, ProcessOperation>& processJobs() {
     static QHash<QString, ProcessOperation> jobs;
     return jobs;
 }
@@ -37,23 +37,23 @@ bool read(const QByteArray& data, Values&... values) {
 }  // namespace
 
 void registerProcessJob(const QString& id, ProcessFunction function) {
-    registry().insert(id, [function = std::move(function)](
-                              const QVariantMap&, const QVariantList& args,
-                              const QVariantMap& kwargs) { return function(args, kwargs); });
+    processJobs().insert(id, [function = std::move(function)](
+                                 const QVariantMap&, const QVariantList& args,
+                                 const QVariantMap& kwargs) { return function(args, kwargs); });
 }
 
 void registerProcessJob(const QString& id, ProcessOperation operation) {
-    registry().insert(id, std::move(operation));
+    processJobs().insert(id, std::move(operation));
 }
 
 void ProcessJob::checkRegistered(const QString& id) {
-    if (!registry().contains(id))
+    if (!processJobs().contains(id))
         throw KeyError(id, QStringLiteral("No process job is registered as %1").arg(quoted(id)));
 }
 
 QVariant ProcessJob::run() const {
     checkRegistered(id);
-    return registry().value(id)(state, args, kwargs);
+    return processJobs().value(id)(state, args, kwargs);
 }
 
 QByteArray ProcessJob::pack() const {
