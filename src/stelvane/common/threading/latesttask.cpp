@@ -37,6 +37,7 @@ LatestTask::LatestTask(QObject* context) : shared_(std::make_shared<Ticket::Shar
 }
 
 LatestTask::~LatestTask() {
+    if (!shared_) return;
     QMutexLocker lock(&shared_->mutex);
     shared_->context = nullptr;
     shared_->owner = nullptr;
