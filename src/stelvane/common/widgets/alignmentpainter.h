@@ -44,6 +44,7 @@ private:
     };
     Span visible(int scroll, int extent, int cell, int count) const;
     void paintCells(QPainter& painter, QRect area, QPoint scroll);
+    // alignmentcells.cpp
     QRect paintCellImage(QPainter& painter, QRect area, QPoint scroll, Span rows, Span columns);
     void fillFrameRow(int row, Span columns, int top);
     void paintCellRects(QPainter& painter, QRect area, QPoint scroll, Span rows, Span columns);
