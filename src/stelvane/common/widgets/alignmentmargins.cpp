@@ -93,14 +93,16 @@ void AlignmentPainter::paintFooter(QPainter& painter, QRect area, QSize size, in
         const char residue = stats.consensus[c];
         const QRect cell(x, consensus.top(), width, consensus.height());
         painter.fillRect(cell, QColor::fromRgb(colours_.background(residue, c)));
-        if (letters && !AlignmentModel::isGap(residue) && vector_) {
-            painter.setPen(QColor::fromRgb(colours_.text(residue, c)));
-            painter.drawText(cell, Qt::AlignCenter, QString(QLatin1Char(residue)));
-        } else if (letters && !AlignmentModel::isGap(residue)) {
-            const QImage& tile =
-                tiles_.tile(residue, colours_.background(residue, c), colours_.text(residue, c));
-            const int y = cell.top() + (cell.height() - layout_.cell.height()) / 2;
-            painter.drawImage(QRect(QPoint(x, y), layout_.cell), tile);
+        if (letters && !AlignmentModel::isGap(residue)) {
+            if (vector_) {
+                painter.setPen(QColor::fromRgb(colours_.text(residue, c)));
+                painter.drawText(cell, Qt::AlignCenter, QString(QLatin1Char(residue)));
+            } else {
+                const QImage& tile = tiles_.tile(residue, colours_.background(residue, c),
+                                                 colours_.text(residue, c));
+                const int y = cell.top() + (cell.height() - layout_.cell.height()) / 2;
+                painter.drawImage(QRect(QPoint(x, y), layout_.cell), tile);
+            }
         }
         const int height = int(stats.share[size_t(c)] * float(bars.height()) + 0.5F);
         painter.fillRect(

@@ -58,18 +58,17 @@ void AlignmentPainter::paintCells(QPainter& painter, QRect area, QPoint scroll) 
     const bool any = rows.first < rows.end && columns.first < columns.end;
     painter.save();
     painter.setClipRect(area);
-    QRegion blank(area);
     if (vector_) {
         painter.fillRect(area, palette_.color(QPalette::Base));
-        blank = {};
         if (any) {
             paintCellRects(painter, area, scroll, rows, columns);
             if (layout_.showsLetters()) paintLetters(painter, area, scroll, rows, columns);
         }
-    } else if (any) {
-        blank -= paintCellImage(painter, area, scroll, rows, columns);
+    } else {
+        QRegion blank(area);
+        if (any) blank -= paintCellImage(painter, area, scroll, rows, columns);
+        for (const QRect& rect : blank) painter.fillRect(rect, palette_.color(QPalette::Base));
     }
-    for (const QRect& rect : blank) painter.fillRect(rect, palette_.color(QPalette::Base));
     painter.restore();
 }
 
