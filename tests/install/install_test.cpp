@@ -67,7 +67,8 @@ TEST_F(Installed, TheWindowFindsItsDrawingsLoadsItsFileAndQuitsWhenAsked) {
     QString id;
     ASSERT_TRUE(eventually([&] {
         return !(id = display.window("^Tandelo - sh3-4.fa$")).isEmpty();
-    })) << program.readAllStandardError().toStdString();
+    })) << "windows:\n"
+        << display.titles().toStdString() << program.readAllStandardError().toStdString();
     // Escape asks "Are you sure you want to quit?"; Return takes its default, Yes.
     ASSERT_TRUE(display.pressUntil(
         id, "Escape", [&] { return display.windows("^Tandelo - sh3-4.fa$").size() >= 2; }));

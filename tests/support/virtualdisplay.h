@@ -27,11 +27,14 @@ inline bool canShowWindows() {
            !QStandardPaths::findExecutable("xdotool").isEmpty();
 }
 
-// The environment of a program under test: its own TMPDIR, and the display
-// (offscreen without one).
+// The environment of a program under test: its own TMPDIR and settings, and
+// the display (offscreen without one). Settings of its own keep the user's
+// recent files and choices untouched, and keep programs of tests run side by
+// side from waiting on each other's settings lock.
 inline QProcessEnvironment desktopEnvironment(const QString& tmp, const QString& display = {}) {
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("TMPDIR", tmp);
+    env.insert("XDG_CONFIG_HOME", tmp + "/config");
     env.remove("WAYLAND_DISPLAY");
     // Under the leak checker, what system libraries leave at exit is not ours.
     if (!env.contains("LSAN_OPTIONS"))
@@ -90,6 +93,14 @@ public:
         search.start("xdotool", {"search", "--name", pattern});
         search.waitForFinished();
         return QString::fromLatin1(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    }
+    // The titles of all windows with one, for a failure's message.
+    QString titles() const {
+        QProcess search;
+        search.setProcessEnvironment(environment());
+        search.start("xdotool", {"search", "--name", ".", "getwindowname", "%@"});
+        search.waitForFinished();
+        return QString::fromUtf8(search.readAllStandardOutput());
     }
     // The id of a window whose title matches the pattern, or nothing.
     QString window(const QString& pattern) const { return windows(pattern).value(0); }
