@@ -39,6 +39,7 @@ TextFill::TextFill(QPlainTextEdit* view, QString text) : view_(view), text_(std:
         document_->setUndoRedoEnabled(true);
         return;
     }
+    stepping_ = true;
     QTimer::singleShot(0, this, &TextFill::step);
 }
 
@@ -91,6 +92,13 @@ void TextFill::finish() {
     document_->setUndoRedoEnabled(true);
 }
 
+void TextFill::hold(bool held) {
+    held_ = held;
+    if (held_ || done() || stepping_) return;
+    stepping_ = true;
+    QTimer::singleShot(0, this, &TextFill::step);
+}
+
 void TextFill::insertSlice(qint64 budgetMs) {
     QElapsedTimer clock;
     clock.start();
@@ -108,9 +116,12 @@ void TextFill::insertSlice(qint64 budgetMs) {
 }
 
 void TextFill::step() {
+    stepping_ = false;
     if (view_->document() != document_) return;  // replaced meanwhile: nothing left to do
+    if (held_ || done()) return;                 // held, or finished meanwhile
     insertSlice(kBudgetMs);
     if (!done()) {
+        stepping_ = true;
         QTimer::singleShot(0, this, &TextFill::step);
         return;
     }

@@ -9,6 +9,7 @@
 //   auto fill = std::make_unique<TextFill>(view, std::move(text));  // the top shows at once
 //   connect(fill.get(), &TextFill::finished, this, [] { ... });     // the rest follows
 //   TextFill::replaceDocument(view);                                // empty again, at once
+//   fill->hold(true);   // a view out of sight waits; hold(false) goes on
 //
 // Documents are released on a thread of their own: a program waits for it
 // (TextFill::waitForReleases()) before its application goes.
@@ -35,6 +36,9 @@ public:
     const QString& text() const { return text_; }
     // Inserts what is left now; for callers that need the whole document.
     void finish();
+    // While held, no further slice goes in: a view nobody sees need not pay
+    // for its text until it is shown. Releasing goes on in the next pass.
+    void hold(bool held);
 
     // A new empty document for the view; the one it had is released off the thread.
     static QTextDocument* replaceDocument(QPlainTextEdit* view);
@@ -57,6 +61,8 @@ private:
     QString text_;
     qsizetype at_ = 0;
     bool inserting_ = false;
+    bool held_ = false;
+    bool stepping_ = false;  // a step is queued
 };
 
 }  // namespace stelvane::widgets

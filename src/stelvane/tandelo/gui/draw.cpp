@@ -108,6 +108,9 @@ void Main::draw() {
     stack = new QStackedLayout;
     outputPane = new AlignmentPane(
         textOutput, {QStringLiteral("output/alignmentView"), QStringLiteral("output/scheme")});
+    // A result's text goes into its view only while that view is in sight.
+    connect(outputPane, &AlignmentPane::shownChanged, textOutput,
+            [this](QWidget* shown) { textOutput->holdFill(shown != textOutput); });
     stack->addWidget(outputPane);
     stack->addWidget(textLogger);
     pane.insert(QStringLiteral("output"), makePane(this, QStringLiteral("‣ Output")));

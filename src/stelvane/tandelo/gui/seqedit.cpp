@@ -147,6 +147,7 @@ void SeqEdit::fillWith(QString text) {
     keepText(_fill->text());
     replaced();
     if (_fill->done()) return;
+    _fill->hold(_held);
     connect(_fill.get(), &widgets::TextFill::finished, this, [this] {
         keepText(_fill->text());
         emit filled();
@@ -158,6 +159,11 @@ void SeqEdit::finishFill() {
     _fill->finish();
     keepText(_fill->text());
     emit filled();
+}
+
+void SeqEdit::holdFill(bool held) {
+    _held = held;
+    if (_fill) _fill->hold(held);
 }
 
 void SeqEdit::keepText(QString text) {

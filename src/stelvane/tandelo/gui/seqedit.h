@@ -58,6 +58,9 @@ public:
     bool filling() const { return _fill && !_fill->done(); }
     // Inserts the rest of a fill now.
     void finishFill();
+    // While held, fills stop after the top: for a view out of sight. They go
+    // on once released; wholeText() has the whole text meanwhile.
+    void holdFill(bool held);
 
     QStringList warnings;
     bool overflow = false;
@@ -97,6 +100,7 @@ private:
     const QTextDocument* _keptDocument = nullptr;
     int _keptRevision = -1;
     bool _replacing = false;
+    bool _held = false;
 };
 
 // The text of a file with every line end as a line feed, at most `max`

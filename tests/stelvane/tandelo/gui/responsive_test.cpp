@@ -6,6 +6,7 @@
 #include "window_support.h"
 
 #include "stelvane/common/threading/processjob.h"
+#include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "support/coresupport.h"
 #include "support/signalwait.h"
@@ -130,10 +131,23 @@ TEST_F(ResponsiveTest, LargeOpensResultsRunsAndSearchesKeepTheWindowResponsive) 
         window->action["run"]->trigger();
         EXPECT_TRUE(
             QTest::qWaitFor([this] { return !window->loading() && inState("idle"); }, 120000));
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->textOutput->filling(); }, 120000));
+        drainEvents();
         EXPECT_LT(probe.longestMs(), kStallBoundMs) << "pasting, preparing and showing";
         EXPECT_EQ(ok.texts(), QStringList{"Alignment complete."});
     }
+    // The alignment view shows the result: its text waits until the text view is chosen.
+    ASSERT_TRUE(window->outputPane->showsAlignment());
+    EXPECT_TRUE(window->textOutput->filling());
+    const QString result = QString::fromLatin1(readAll(window->analysis->results + "/pre"));
+    EXPECT_EQ(window->textOutput->wholeText(), result);
+    EXPECT_LT(window->textOutput->document()->characterCount(), result.size());
+    {
+        StallProbe probe;
+        window->outputPane->toggleAction()->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->textOutput->filling(); }, 120000));
+        EXPECT_LT(probe.longestMs(), kStallBoundMs) << "filling the text once shown";
+    }
+    EXPECT_EQ(window->textOutput->toPlainText(), result);
     EXPECT_EQ(readAll(window->analysis->file), text + "\n");  // what the run was given
     EXPECT_EQ(viewOf(*window).value("output footer"),
               "Sequences: 6000, Lengths: 1200 - 0, Columns: 1200");
