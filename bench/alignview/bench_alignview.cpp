@@ -16,6 +16,7 @@
 //   bench_alignview generate ROWS COLUMNS DIR   writes a generated alignment, for the cases
 #include "alignview/inputs.h"
 #include "stelvane/common/io/temporarydirectory.h"
+#include "stelvane/common/largeblocks.h"
 #include "stelvane/common/threading/workerthread.h"
 #include "stelvane/common/widgets/alignmentpane.h"
 #include "support/families.h"
@@ -201,6 +202,7 @@ int all(const QString& data) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const stelvane::LargeBlocks mapped;  // as the program has it
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();

@@ -11,9 +11,11 @@
 // with `mafft --retree 1 --maxiterate 0` when not given). A 62 MiB file and
 // 50 MiB of text are generated from the family.
 #include "stelvane/common/io/temporarydirectory.h"
+#include "stelvane/common/largeblocks.h"
 #include "stelvane/common/threading/childrole.h"
 #include "stelvane/common/threading/process.h"
 #include "stelvane/common/threading/processjob.h"
+#include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/searchwidget.h"
 #include "stelvane/tandelo/core/engine.h"
 #include "stelvane/tandelo/gui/main.h"
@@ -103,6 +105,7 @@ void open(Main& w, const char* what, const QString& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const stelvane::LargeBlocks mapped;  // as the program has it
     if (auto code = takeOver(argc, argv)) return *code;
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s DATA_DIR [RESULT]\n", argv[0]);
@@ -138,8 +141,18 @@ int main(int argc, char** argv) {
             w->process.get(), &Process::done, w.get(), [&] { done = p.clock.nsecsElapsed() / 1e9; },
             Qt::DirectConnection);
         const double usable = p.until([&] { return !w->loading() && !running(*w); }) - done;
-        const double all = p.until([&] { return !w->textOutput->filling(); }) - done;
+        // The alignment view shows it; the text view fills once chosen, below.
+        const double all = w->outputPane->showsAlignment()
+                               ? usable
+                               : p.until([&] { return !w->textOutput->filling(); }) - done;
         report("show the 10,036-row result", usable, all, reference, p);
+    }
+    if (w->outputPane->showsAlignment()) {
+        Probe p;
+        w->outputPane->toggleAction()->trigger();
+        const double all = p.until([&] { return !w->textOutput->filling(); });
+        report("then its text view", all, all, 0, p);
+        w->outputPane->toggleAction()->trigger();  // the choice is remembered: back as it was
     }
     {
         Probe p;

@@ -15,6 +15,7 @@
 //
 // DATA_DIR holds pf00018-120.fa, pf00009-1036.fa and pf00009-10036.fa.
 #include "stelvane/common/io/temporarydirectory.h"
+#include "stelvane/common/largeblocks.h"
 #include "stelvane/common/threading/childrole.h"
 #include "stelvane/common/threading/process.h"
 #include "stelvane/tandelo/core/registration.h"
@@ -207,6 +208,7 @@ int run(const QString& data, int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const stelvane::LargeBlocks mapped;  // as the program has it
     stelvane::tandelo::registerCore();
     stelvane::tandelo::registerGui();
     if (auto code = takeOver(argc, argv)) return *code;

@@ -4,6 +4,7 @@
 
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/streamholder.h"
+#include "stelvane/common/largeblocks.h"
 #include "stelvane/common/threading/signalnotifier.h"
 #include "stelvane/common/widgets/textfill.h"
 #include "stelvane/tandelo/gui/main.h"
@@ -18,6 +19,8 @@
 namespace stelvane::tandelo {
 
 int run(int argc, char** argv) {
+    // Text documents of tens of MiB grow without copies (see LargeBlocks).
+    const LargeBlocks mapped;
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setApplicationVersion(QLatin1String(kTandeloVersion));

@@ -1,0 +1,30 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
+#pragma once
+// Large heap blocks mapped from the kernel for as long as the object lives.
+//
+// By default glibc raises the size from which it maps blocks up to 32 MiB
+// once a mapped block is freed. Below that size a growing buffer is moved to
+// fresh heap pages at each doubling: a copy and a page fault per page, tens
+// of milliseconds on the GUI thread when a text document's buffers grow. With
+// a fixed threshold, blocks from 4 MiB up are mapped and grow by remapping,
+// without a copy. The setting is the process's own: children started from it
+// keep glibc's defaults (the environment's tunables would reach them too).
+//
+//   int main(int argc, char** argv) {
+//       const LargeBlocks mapped;  // before the first thread, for the program's lifetime
+//       ...
+//   }
+
+namespace stelvane {
+
+class LargeBlocks {
+public:
+    [[nodiscard]] LargeBlocks();
+    // Back to glibc's initial thresholds; its own raising of them cannot be turned on again.
+    ~LargeBlocks();
+    LargeBlocks(const LargeBlocks&) = delete;
+    LargeBlocks& operator=(const LargeBlocks&) = delete;
+};
+
+}  // namespace stelvane
