@@ -11,31 +11,34 @@ namespace stelvane {
 
 namespace {
 constexpr int kLetters = 26;
+// A slot per letter, and one where every other cell is counted and forgotten.
+constexpr int kSlots = kLetters + 1;
 
-int letterIndex(unsigned char cell) {
-    const unsigned index = unsigned(cell | 0x20) - 'a';
-    return index < kLetters ? int(index) : -1;
-}
-}  // namespace
+constexpr std::array<std::uint8_t, 256> kSlotOf = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int cell = 0; cell < 256; ++cell) {
+        const unsigned index = unsigned(cell | 0x20) - 'a';
+        table[size_t(cell)] = std::uint8_t(index < kLetters ? index : kLetters);
+    }
+    return table;
+}();
 
-namespace {
+// Without a branch per cell: gaps and letters alternate too irregularly to predict.
 void countRows(const char* cells, qsizetype from, qsizetype to, int columns,
                std::vector<std::uint32_t>& counts) {
     for (qsizetype r = from; r < to; ++r) {
         const auto* row = reinterpret_cast<const unsigned char*>(cells + r * columns);
-        for (int c = 0; c < columns; ++c) {
-            const int letter = letterIndex(row[c]);
-            if (letter >= 0) ++counts[size_t(c) * kLetters + letter];
-        }
+        std::uint32_t* slot = counts.data();
+        for (int c = 0; c < columns; ++c, slot += kSlots) ++slot[kSlotOf[row[c]]];
     }
 }
 }  // namespace
 
 ColumnStatistics ColumnStatistics::compute(const char* cells, qsizetype rows, int columns) {
-    // Row by row, so that the cells are read in order and the counts (26 a
+    // Row by row, so that the cells are read in order and the counts (27 a
     // column) stay in the cache for alignments of a few thousand columns. A
     // large alignment is counted in parts side by side: the view waits for it.
-    const size_t size = size_t(columns) * kLetters;
+    const size_t size = size_t(columns) * kSlots;
     std::vector<std::uint32_t> counts(size, 0);
     const qsizetype parts = qsizetype(rows) * columns < (qsizetype(4) << 20)
                                 ? 1
@@ -56,7 +59,7 @@ ColumnStatistics ColumnStatistics::compute(const char* cells, qsizetype rows, in
     stats.share.assign(size_t(columns), 0.0F);
     std::array<quint64, kLetters> totals{};
     for (int c = 0; c < columns; ++c) {
-        const std::uint32_t* column = counts.data() + size_t(c) * kLetters;
+        const std::uint32_t* column = counts.data() + size_t(c) * kSlots;
         int best = -1;
         for (int letter = 0; letter < kLetters; ++letter) {
             totals[letter] += column[letter];
