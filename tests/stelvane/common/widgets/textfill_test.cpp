@@ -12,6 +12,19 @@
 
 namespace {
 
+using stelvane::widgets::TextFill;
+
+// A view that hands its filled document back as the window's views do; the
+// fill's documents have no parent, so the view alone would leave them behind.
+struct View : QPlainTextEdit {
+    ~View() override { TextFill::detach(this); }
+};
+
+class TextFillTest : public testing::Test {
+protected:
+    static void TearDownTestSuite() { TextFill::waitForReleases(); }
+};
+
 QString longText() {
     QString text;
     for (int line = 0; line < 40000; ++line)
@@ -25,11 +38,11 @@ int shownChars(const QPlainTextEdit& view) {
 
 }  // namespace
 
-TEST(TextFill, TheTopShowsAtOnceAndTheRestFollowsInLaterPasses) {
-    QPlainTextEdit view;
+TEST_F(TextFillTest, TheTopShowsAtOnceAndTheRestFollowsInLaterPasses) {
+    View view;
     const QString text = longText();
-    stelvane::widgets::TextFill fill(&view, text);
-    QSignalSpy finished(&fill, &stelvane::widgets::TextFill::finished);
+    TextFill fill(&view, text);
+    QSignalSpy finished(&fill, &TextFill::finished);
     EXPECT_GT(shownChars(view), 0);
     EXPECT_LT(shownChars(view), text.size());
     ASSERT_TRUE(QTest::qWaitFor([&] { return fill.done(); }, 60000));
@@ -38,12 +51,12 @@ TEST(TextFill, TheTopShowsAtOnceAndTheRestFollowsInLaterPasses) {
     EXPECT_EQ(view.toPlainText(), text);
 }
 
-TEST(TextFill, AHeldFillWaitsUntilReleasedAndFinishTakesAllAtOnce) {
+TEST_F(TextFillTest, AHeldFillWaitsUntilReleasedAndFinishTakesAllAtOnce) {
     const QString text = longText();
     for (const bool finishWhileHeld : {false, true}) {
-        QPlainTextEdit view;
-        stelvane::widgets::TextFill fill(&view, text);
-        QSignalSpy finished(&fill, &stelvane::widgets::TextFill::finished);
+        View view;
+        TextFill fill(&view, text);
+        QSignalSpy finished(&fill, &TextFill::finished);
         fill.hold(true);
         const int top = shownChars(view);
         for (int pass = 0; pass < 20; ++pass) QCoreApplication::processEvents();
