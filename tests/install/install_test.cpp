@@ -65,9 +65,10 @@ TEST_F(Installed, TheWindowFindsItsDrawingsLoadsItsFileAndQuitsWhenAsked) {
     program.start(path(INSTALL_BINDIR "/tandelo"), {dataFile("sh3-4.fa")});
     // A missing drawing would have ended it with a message before any window showed.
     QString id;
-    ASSERT_TRUE(eventually([&] {
-        return !(id = display.window("^Tandelo - sh3-4.fa$")).isEmpty();
-    })) << "windows:\n"
+    // Generous: a first start on a fresh machine builds caches.
+    ASSERT_TRUE(
+        eventually([&] { return !(id = display.window("^Tandelo - sh3-4.fa$")).isEmpty(); }, 60000))
+        << "windows:\n"
         << display.titles().toStdString() << program.readAllStandardError().toStdString();
     // Escape asks "Are you sure you want to quit?"; Return takes its default, Yes.
     ASSERT_TRUE(display.pressUntil(

@@ -30,11 +30,14 @@ inline bool canShowWindows() {
 // The environment of a program under test: its own TMPDIR and settings, and
 // the display (offscreen without one). Settings of its own keep the user's
 // recent files and choices untouched, and keep programs of tests run side by
-// side from waiting on each other's settings lock.
+// side from waiting on each other's settings lock. No session bus: the
+// desktop's services (notifications, accessibility) are not the test's, and
+// one that is slow to start would hold the program up.
 inline QProcessEnvironment desktopEnvironment(const QString& tmp, const QString& display = {}) {
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("TMPDIR", tmp);
     env.insert("XDG_CONFIG_HOME", tmp + "/config");
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
     env.remove("WAYLAND_DISPLAY");
     // Under the leak checker, what system libraries leave at exit is not ours.
     if (!env.contains("LSAN_OPTIONS"))
