@@ -2,13 +2,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/formats/flatfile.h"
 
-#include <array>
+#include <QtEndian>
 
 namespace stelvane::tandelo::formats {
 
 namespace {
-
-enum class Kind : unsigned char { Wrong, Skip, Residue };
 
 // How one database lays out its records.
 struct Layout {
@@ -38,36 +36,32 @@ QByteArrayView firstWord(QByteArrayView text) {
     return word;
 }
 
-const std::array<Kind, 256>& kinds() {
-    static const auto table = [] {
-        std::array<Kind, 256> found{};
-        for (int c = 0; c < 256; ++c)
-            found[size_t(c)] = c == ' ' || c == '\t' || (c >= '0' && c <= '9') ? Kind::Skip
-                               : std::isalpha(c) || c == '*' || c == '-'       ? Kind::Residue
-                                                                               : Kind::Wrong;
-        return found;
-    }();
-    return table;
+// A residue, or a blank or digit of the layout.
+bool isSequenceByte(char c) {
+    const unsigned char u = uchar(c);
+    const bool letter = uchar((u | 0x20) - 'a') < 26;
+    return letter | (u == '*') | (u == '-') | (u == ' ') | (u == '\t') | (uchar(u - '0') < 10);
 }
 
-// Appends the residues of a sequence line; false when it holds a byte that is
-// none. Without branches per byte: this reads every residue of the file.
-bool appendSequenceLine(QByteArray& sequence, QByteArrayView line) {
-    const std::array<Kind, 256>& kind = kinds();
-    const qsizetype before = sequence.size();
-    if (sequence.capacity() < before + line.size())
-        sequence.reserve(std::max(before + line.size(), 2 * sequence.capacity()));
-    sequence.resize(before + line.size());
-    char* at = sequence.data() + before;
-    unsigned char wrong = 0;
-    for (const char c : line) {
-        const Kind k = kind[uchar(c)];
-        wrong |= uchar(k == Kind::Wrong);
-        *at = c;
-        at += k == Kind::Residue;
+// Eight bytes at a time: this reads every residue of the file.
+bool isSequenceLine(QByteArrayView line) {
+    constexpr quint64 kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    // 0x80 in each byte of `x` (high bits clear) from `low` to `high`.
+    const auto within = [](quint64 x, quint64 low, quint64 high) {
+        return (x + (0x80 - low) * kOnes) & ~(x + (0x7f - high) * kOnes) & kHigh;
+    };
+    const auto is = [&](quint64 x, quint64 c) { return within(x, c, c); };
+    qsizetype k = 0;
+    for (; k + 8 <= line.size(); k += 8) {
+        const quint64 w = qFromLittleEndian<quint64>(line.data() + k);
+        const quint64 x = w & ~kHigh;
+        const quint64 fine = within(x | 0x20 * kOnes, 'a', 'z') | within(x, '0', '9') | is(x, '*') |
+                             is(x, '-') | is(x, ' ') | is(x, '\t');
+        if ((fine & ~w) != kHigh) return false;
     }
-    sequence.truncate(at - sequence.constData());
-    return !wrong;
+    for (; k < line.size(); ++k)
+        if (!isSequenceByte(line[k])) return false;
+    return true;
 }
 
 Records read(const QByteArray& text, const QString& fileName, const Layout& layout) {
@@ -118,11 +112,12 @@ Records read(const QByteArray& text, const QString& fileName, const Layout& layo
             continue;
         }
         if (inSequence) {
-            if (!appendSequenceLine(sequence, *line))
+            if (!isSequenceLine(*line))
                 for (const char& c : *line)
-                    if (kinds()[uchar(c)] == Kind::Wrong)
+                    if (!isSequenceByte(c))
                         lines.fail(QStringLiteral("%1 is not a residue of the sequence")
                                        .arg(shown(QByteArrayView(&c, 1))));
+            appendResidues(sequence, *line);
             continue;
         }
         QByteArrayView code = codeOf(*line);

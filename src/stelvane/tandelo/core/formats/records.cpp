@@ -5,6 +5,8 @@
 #include "stelvane/common/errors.h"
 
 #include <QFileInfo>
+#include <QtEndian>
+#include <bit>
 #include <cstring>
 
 namespace stelvane::tandelo::formats {
@@ -97,8 +99,59 @@ bool isNoGap(char c) {
 }
 }  // namespace
 
+namespace {
+constexpr quint64 kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+
+// 0x80 in each byte of `x` that is zero, exactly (no borrow between bytes).
+quint64 zeroBytes(quint64 x) {
+    return ~(((x & ~kHigh) + ~kHigh) | x) & kHigh;
+}
+
+// 0x80 in each of the eight bytes that is a blank, a tab or a digit; the same
+// in either byte order.
+quint64 skippedBytes(quint64 w) {
+    const quint64 digitRow = zeroBytes((w & (0xf0 * kOnes)) ^ (0x30 * kOnes));
+    const quint64 lowAtMost9 = ~(((w & (0x0f * kOnes)) + 6 * kOnes) << 3) & kHigh;
+    return zeroBytes(w ^ (' ' * kOnes)) | zeroBytes(w ^ ('\t' * kOnes)) | (digitRow & lowAtMost9);
+}
+}  // namespace
+
 void appendResidues(QByteArray& sequence, QByteArrayView text) {
-    appendKept(sequence, text, [](char c) { return !isBlank(c) && !(c >= '0' && c <= '9'); });
+    // A bit for each of 64 bytes, then the runs between the blanks and digits
+    // copied whole: residues come in runs (groups of ten, whole rows), and
+    // runs of one layout take the same branches line after line.
+    constexpr qsizetype kChunk = 64, kWord = 8, kCopy = 16;
+    const qsizetype before = sequence.size(), size = text.size();
+    if (sequence.capacity() < before + size + kCopy)
+        sequence.reserve(std::max(before + size + kCopy, 2 * sequence.capacity()));
+    sequence.resize(before + size + kCopy);
+    char* at = sequence.data() + before;
+    const char* data = text.data();
+    for (qsizetype base = 0; base < size; base += kChunk) {
+        const qsizetype n = std::min(kChunk, size - base);
+        quint64 keep = 0;
+        qsizetype k = 0;
+        for (; k + kWord <= n; k += kWord) {
+            const quint64 kept = ~skippedBytes(qFromLittleEndian<quint64>(data + base + k)) & kHigh;
+            keep |= ((kept >> 7) * 0x0102040810204080ull) >> 56 << k;
+        }
+        for (; k < n; ++k) {
+            const char c = data[base + k];
+            keep |= quint64(!isBlank(c) && !(c >= '0' && c <= '9')) << k;
+        }
+        while (keep) {
+            const int start = std::countr_zero(keep);
+            const int run = std::countr_one(keep >> start);
+            const char* from = data + base + start;
+            if (run <= kCopy && size - (base + start) >= kCopy)
+                std::memcpy(at, from, kCopy);  // one fixed move; the room allows for it
+            else
+                std::memcpy(at, from, size_t(run));
+            at += run;
+            keep = start + run >= kChunk ? 0 : keep & (~quint64(0) << (start + run));
+        }
+    }
+    sequence.truncate(at - sequence.constData());
 }
 
 void writeFasta(const Records& records, bool ungap, ChunkWriter& out) {
