@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/formats/flatfile.h"
 
-#include <QtEndian>
+#include "stelvane/tandelo/core/formats/bytewords.h"
 
 namespace stelvane::tandelo::formats {
 
@@ -45,15 +45,10 @@ bool isSequenceByte(char c) {
 
 // Eight bytes at a time: this reads every residue of the file.
 bool isSequenceLine(QByteArrayView line) {
-    constexpr quint64 kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-    // 0x80 in each byte of `x` (high bits clear) from `low` to `high`.
-    const auto within = [](quint64 x, quint64 low, quint64 high) {
-        return (x + (0x80 - low) * kOnes) & ~(x + (0x7f - high) * kOnes) & kHigh;
-    };
     const auto is = [&](quint64 x, quint64 c) { return within(x, c, c); };
     qsizetype k = 0;
     for (; k + 8 <= line.size(); k += 8) {
-        const quint64 w = qFromLittleEndian<quint64>(line.data() + k);
+        const quint64 w = loadWord(line.data() + k);
         const quint64 x = w & ~kHigh;
         const quint64 fine = within(x | 0x20 * kOnes, 'a', 'z') | within(x, '0', '9') | is(x, '*') |
                              is(x, '-') | is(x, ' ') | is(x, '\t');

@@ -3,9 +3,9 @@
 #include "stelvane/tandelo/core/formats/records.h"
 
 #include "stelvane/common/errors.h"
+#include "stelvane/tandelo/core/formats/bytewords.h"
 
 #include <QFileInfo>
-#include <QtEndian>
 #include <bit>
 #include <cstring>
 
@@ -100,13 +100,6 @@ bool isNoGap(char c) {
 }  // namespace
 
 namespace {
-constexpr quint64 kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-
-// 0x80 in each byte of `x` that is zero, exactly (no borrow between bytes).
-quint64 zeroBytes(quint64 x) {
-    return ~(((x & ~kHigh) + ~kHigh) | x) & kHigh;
-}
-
 // 0x80 in each of the eight bytes that is a blank, a tab or a digit; the same
 // in either byte order.
 quint64 skippedBytes(quint64 w) {
@@ -132,7 +125,7 @@ void appendResidues(QByteArray& sequence, QByteArrayView text) {
         quint64 keep = 0;
         qsizetype k = 0;
         for (; k + kWord <= n; k += kWord) {
-            const quint64 kept = ~skippedBytes(qFromLittleEndian<quint64>(data + base + k)) & kHigh;
+            const quint64 kept = ~skippedBytes(loadWord(data + base + k)) & kHigh;
             keep |= ((kept >> 7) * 0x0102040810204080ull) >> 56 << k;
         }
         for (; k < n; ++k) {
