@@ -33,6 +33,12 @@ constexpr quint64 within(quint64 x, quint64 low, quint64 high) {
     return (x + (0x80 - low) * kOnes) & ~(x + (0x7f - high) * kOnes) & kHigh;
 }
 
+// How many bytes of a test's result hold 0x80 (without a popcount instruction,
+// which not every x86-64 has).
+constexpr int countMarked(quint64 marked) {
+    return int(((marked >> 7) * kOnes) >> 56);
+}
+
 // The ASCII small letters of `n` bytes made capitals, in place.
 inline void toUpperAscii(char* data, qsizetype n) {
     qsizetype k = 0;
