@@ -55,8 +55,10 @@ void countLetters(const char* piece, qsizetype n, qsizetype& letters, qsizetype&
     for (; k + 8 <= n; k += 8) {
         const quint64 w = loadWord(piece + k), small = (w & ~kHigh) | (0x20 * kOnes);
         const quint64 ascii = ~w & kHigh;
-        quint64 found = 0;
-        for (const char c : {'a', 'c', 'g', 't', 'u', 'n'}) found |= within(small, c, c);
+        // Spelled out, so that every bound is a constant.
+        const quint64 found = within(small, 'a', 'a') | within(small, 'c', 'c') |
+                              within(small, 'g', 'g') | within(small, 't', 'u') |
+                              within(small, 'n', 'n');
         letters += countMarked(within(small, 'a', 'z') & ascii);
         nucleotides += countMarked(found & ascii);
     }
