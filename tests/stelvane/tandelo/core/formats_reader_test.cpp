@@ -246,6 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResidueLineCase{"OneUnbrokenRow", QByteArray(150, 'A') + "C*" + QByteArray(77, 'g')},
         ResidueLineCase{"RunAcrossPieces", QByteArray(60, ' ') + QByteArray(40, 'W') + "7"},
         ResidueLineCase{"TabsDigitsAndGaps", "a\tb1c--d 2 e\t\t33f" + QByteArray(70, 'k') + "9z"},
+        ResidueLineCase{"BlankAfterWholeBlocks", QByteArray(140, 'm') + " 12\tkk" + "l"},
         ResidueLineCase{"ShorterThanAWord", " ac7"},
         ResidueLineCase{"BlanksAlone", QByteArray(64, ' ') + "q"}),
     [](const auto& info) { return std::string(info.param.name); });
