@@ -127,12 +127,14 @@ void appendResidues(QByteArray& sequence, QByteArrayView text) {
     // line after line.
     constexpr qsizetype kChunk = 64, kWord = 8, kCopy = 16;
     const qsizetype before = sequence.size(), size = text.size();
-    if (sequence.capacity() < before + size + kCopy)
-        sequence.reserve(std::max(before + size + kCopy, 2 * sequence.capacity()));
-    sequence.resize(before + size + kCopy);
+    const qsizetype whole = keptBlocks(text, isResidue);
+    // Room for the fixed moves only where they are made: a row reserved at
+    // its length must not grow for its last piece.
+    const qsizetype room = before + size + (whole < size ? kCopy : 0);
+    if (sequence.capacity() < room) sequence.reserve(std::max(room, 2 * sequence.capacity()));
+    sequence.resize(room);
     char* at = sequence.data() + before;
     const char* data = text.data();
-    const qsizetype whole = keptBlocks(text, isResidue);
     if (whole > 0) std::memcpy(at, data, size_t(whole));
     at += whole;
     for (qsizetype base = whole; base < size; base += kChunk) {
