@@ -66,6 +66,20 @@ QByteArray rows(int count, const QByteArray& prefix, const QByteArray& residues)
     return text;
 }
 
+// Many rows in MAFFT's lines of 60: the first row's gaps settle the first 64
+// columns early, and only the last row tells the columns after them apart.
+QByteArray gappedStartAmongManyRows() {
+    QByteArray text;
+    for (int i = 0; i < 150; ++i) {
+        QByteArray row = (i == 0 ? QByteArray(64, '-') : QByteArray(64, 'K')) +
+                         QByteArray(126, i == 149 ? 'S' : 'A');
+        if (i == 149) row[100] = 'W', row[64] = 'A';
+        text += ">r" + QByteArray::number(i) + '\n';
+        for (qsizetype at = 0; at < row.size(); at += 60) text += row.mid(at, 60) + '\n';
+    }
+    return text;
+}
+
 struct CornerCase {
     const char* name;
     QByteArray alignment;
@@ -89,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                    ">" + QByteArray(250, ' ') + "abcdefghij\nMKV\n>x\nMKV\n"},
         CornerCase{"EmptyAndUtf8Names", ">\nMKV\n>caf\xc3\xa9_\xc3\xa9t\xc3\xa9_12345\nMKV\n"},
         CornerCase{"MoreThan999Rows", rows(1234, "r", "MKV-LAAGGHHW")},
+        CornerCase{"GappedStartAmongManyRows", gappedStartAmongManyRows()},
         CornerCase{"WidthsAround60And50",
                    ">a\n" + QByteArray(60, 'A') + "\n>b\n" + QByteArray(60, 'L') + "\n>c\n" +
                        QByteArray(120, 'K') + "\n>d\n" + QByteArray(50, 'W') + "\n"},

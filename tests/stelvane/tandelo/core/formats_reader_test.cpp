@@ -194,3 +194,59 @@ INSTANTIATE_TEST_SUITE_P(
                   "'it''s'  AC\nb  AC\n'it''s'  -G\nb  GT\n;\nEND;\n",
                   ">it's\nACG\n>b\nACGT\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A sequence line's residues, laid out as the databases and alignments lay
+// them out: the readers close up the blanks and digits in runs of any length,
+// across the pieces in which they look at a line.
+struct ResidueLineCase {
+    const char* name;
+    QByteArray line;
+};
+
+QByteArray residuesOf(const QByteArray& line) {
+    QByteArray kept;
+    for (const char c : line)
+        if (c != ' ' && c != '\t' && !(c >= '0' && c <= '9') && c != '-') kept += c;
+    return kept;
+}
+
+QByteArray wrapped(const QByteArray& name, const QByteArray& residues) {
+    QByteArray fasta = '>' + name + '\n';
+    for (qsizetype i = 0; i < residues.size(); i += 60) fasta += residues.mid(i, 60) + '\n';
+    return fasta;
+}
+
+class ResidueLine : public ::testing::TestWithParam<ResidueLineCase> {};
+
+}  // namespace
+
+TEST_P(ResidueLine, KeepsEveryResidueInPhylip) {
+    const QByteArray& line = GetParam().line;
+    const QByteArray residues = residuesOf(line);
+    const QByteArray text =
+        "1 " + QByteArray::number(residues.size() + line.count('-')) + "\ntaxon " + line + '\n';
+    EXPECT_EQ(toFasta(text, "in.phy").fasta, wrapped("taxon", residues));
+}
+
+TEST_P(ResidueLine, KeepsEveryResidueInGenBank) {
+    const QByteArray& line = GetParam().line;
+    const QByteArray text = "LOCUS       AB1\nORIGIN\n" + line + "\n//";
+    EXPECT_EQ(toFasta(text, "in.gb").fasta, wrapped("AB1", residuesOf(line)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ResidueLine,
+    ::testing::Values(
+        ResidueLineCase{"GroupsOfTenAfterTheirNumber",
+                        "      121 mkvlaagivg lllagcssaa ktetsppvea gqsytlssgk yvmsaaaktt"},
+        ResidueLineCase{"NumberAfterTheGroups",
+                        "     MKVLAAGIVG LLLAGCSSAA KTETSPPVEA GQSYTLSSGK          60"},
+        ResidueLineCase{"OneUnbrokenRow", QByteArray(150, 'A') + "C*" + QByteArray(77, 'g')},
+        ResidueLineCase{"RunAcrossPieces", QByteArray(60, ' ') + QByteArray(40, 'W') + "7"},
+        ResidueLineCase{"TabsDigitsAndGaps", "a\tb1c--d 2 e\t\t33f" + QByteArray(70, 'k') + "9z"},
+        ResidueLineCase{"BlankAfterWholeBlocks", QByteArray(140, 'm') + " 12\tkk" + "l"},
+        ResidueLineCase{"ShorterThanAWord", " ac7"},
+        ResidueLineCase{"BlanksAlone", QByteArray(64, ' ') + "q"}),
+    [](const auto& info) { return std::string(info.param.name); });

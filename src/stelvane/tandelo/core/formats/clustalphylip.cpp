@@ -65,9 +65,26 @@ QByteArray clustalMarks(const F2clRows& rows) {
     QByteArray first(width, ' ');
     if (rows.count() > 0) rows.row(0).copy(0, width, first.data());
     for (char& c : first) c = char(alphabet.upper[uchar(c)]);
-    // Row by row, each column keeps what still holds for all its residues.
+    // Row by row, each column keeps what still holds for all its residues. A
+    // column with a gap is marked with nothing whatever comes after, so
+    // stretches of such columns are passed over once found.
+    constexpr qsizetype kStretch = 64, kRowsBetweenLooks = 64;
+    std::vector<unsigned char> settled(size_t(width / kStretch + 1), 0);
+    auto isSettled = [&](qsizetype from, qsizetype n) {
+        for (qsizetype b = from / kStretch; b <= (from + n - 1) / kStretch; ++b)
+            if (!settled[size_t(b)]) return false;
+        return true;
+    };
     for (qsizetype j = 0; j < rows.count(); ++j) {
+        if (j % kRowsBetweenLooks == 0)
+            for (qsizetype b = 0; b * kStretch < width; ++b) {
+                quint32 any = 0;
+                for (qsizetype i = b * kStretch; i < std::min(width, (b + 1) * kStretch); ++i)
+                    any |= state[size_t(i)];
+                settled[size_t(b)] = !(any & kNoGap);
+            }
         rows.row(j).eachPiece([&](qsizetype column, const char* piece, qsizetype n) {
+            if (isSettled(column, n)) return;
             quint32* at = state.data() + column;
             const char* firsts = first.constData() + column;
             for (qsizetype k = 0; k < n; ++k) {

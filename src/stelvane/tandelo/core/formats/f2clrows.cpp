@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/formats/f2clrows.h"
 
-#include <array>
+#include "stelvane/tandelo/core/formats/bytewords.h"
+
 #include <cstring>
 
 namespace stelvane::tandelo::formats {
@@ -44,12 +45,28 @@ bool scanBody(const unsigned char* p, qsizetype n, qsizetype& lineFeeds, qsizety
 }
 
 bool isNucleotideLetter(char c) {
-    static const auto table = [] {
-        std::array<bool, 256> found{};
-        for (const char letter : QByteArrayView("ACGTUNacgtun")) found[uchar(letter)] = true;
-        return found;
-    }();
-    return table[uchar(c)];
+    return QByteArrayView("ACGTUNacgtun").contains(c);
+}
+
+// The ASCII letters of `n` bytes, and of them those of ACGTUN in either case;
+// eight bytes at a time.
+void countLetters(const char* piece, qsizetype n, qsizetype& letters, qsizetype& nucleotides) {
+    qsizetype k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const quint64 w = loadWord(piece + k), small = (w & ~kHigh) | (0x20 * kOnes);
+        const quint64 ascii = ~w & kHigh;
+        // Spelled out, so that every bound is a constant.
+        const quint64 found = within(small, 'a', 'a') | within(small, 'c', 'c') |
+                              within(small, 'g', 'g') | within(small, 't', 'u') |
+                              within(small, 'n', 'n');
+        letters += countMarked(within(small, 'a', 'z') & ascii);
+        nucleotides += countMarked(found & ascii);
+    }
+    for (; k < n; ++k)
+        if ((piece[k] | 0x20) >= 'a' && (piece[k] | 0x20) <= 'z') {
+            ++letters;
+            nucleotides += isNucleotideLetter(piece[k]);
+        }
 }
 
 }  // namespace
@@ -98,8 +115,11 @@ std::optional<F2clRows> F2clRows::read(const QByteArray& fasta) {
         LinedRow row{text + body, bodyEnd - body - lineFeeds - blanks, 0};
         row.line = std::max<qsizetype>(1, lineEnd(body) - body);
         bool regular = blanks == 0;
-        for (qsizetype k = row.line; regular && k < row.residues; k += row.line)
-            regular = row.data[k / row.line * (row.line + 1) - 1] == '\n';
+        // Where each full line's line feed must be: after `line` residues, and
+        // each line feed one byte further on.
+        for (qsizetype k = row.line, end = row.line; regular && k < row.residues;
+             k += row.line, end += row.line + 1)
+            regular = row.data[end] == '\n';
         regular = regular && lineFeeds <= (row.residues + row.line - 1) / row.line;
         if (!regular) {
             QByteArray& own = rows.compacted_.emplace_back();
@@ -113,11 +133,7 @@ std::optional<F2clRows> F2clRows::read(const QByteArray& fasta) {
         // MAFFT guesses from whole rows until it has seen a million letters.
         if (letters < kGuessedLetters)
             rows.rows_.back().eachPiece([&](qsizetype, const char* piece, qsizetype n) {
-                for (const char* c = piece; c < piece + n; ++c)
-                    if ((*c | 0x20) >= 'a' && (*c | 0x20) <= 'z') {
-                        ++letters;
-                        nucleotides += isNucleotideLetter(*c);
-                    }
+                countLetters(piece, n, letters, nucleotides);
             });
         at = bodyEnd;
     }

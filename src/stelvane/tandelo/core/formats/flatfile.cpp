@@ -2,13 +2,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/formats/flatfile.h"
 
-#include <array>
+#include "stelvane/tandelo/core/formats/bytewords.h"
 
 namespace stelvane::tandelo::formats {
 
 namespace {
-
-enum class Kind : unsigned char { Wrong, Skip, Residue };
 
 // How one database lays out its records.
 struct Layout {
@@ -29,12 +27,36 @@ QByteArrayView codeOf(QByteArrayView line) {
     return line.first(end);
 }
 
-QByteArray firstWord(QByteArrayView text) {
-    const auto found = words(text);
-    if (found.empty()) return {};
-    QByteArray word = found.front().toByteArray();
+QByteArrayView firstWord(QByteArrayView text) {
+    text = trimmed(text);
+    qsizetype end = 0;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\t') ++end;
+    QByteArrayView word = text.first(end);
     while (word.endsWith(';')) word.chop(1);
     return word;
+}
+
+// A residue, or a blank or digit of the layout.
+bool isSequenceByte(char c) {
+    const unsigned char u = uchar(c);
+    const bool letter = uchar((u | 0x20) - 'a') < 26;
+    return letter | (u == '*') | (u == '-') | (u == ' ') | (u == '\t') | (uchar(u - '0') < 10);
+}
+
+// Eight bytes at a time: this reads every residue of the file.
+bool isSequenceLine(QByteArrayView line) {
+    const auto is = [&](quint64 x, quint64 c) { return within(x, c, c); };
+    qsizetype k = 0;
+    for (; k + 8 <= line.size(); k += 8) {
+        const quint64 w = loadWord(line.data() + k);
+        const quint64 x = w & ~kHigh;
+        const quint64 fine = within(x | 0x20 * kOnes, 'a', 'z') | within(x, '0', '9') | is(x, '*') |
+                             is(x, '-') | is(x, ' ') | is(x, '\t');
+        if ((fine & ~w) != kHigh) return false;
+    }
+    for (; k < line.size(); ++k)
+        if (!isSequenceByte(line[k])) return false;
+    return true;
 }
 
 Records read(const QByteArray& text, const QString& fileName, const Layout& layout) {
@@ -42,7 +64,10 @@ Records read(const QByteArray& text, const QString& fileName, const Layout& layo
     LineCursor lines(text, fileName);
     bool inRecord = false, inSequence = false, accessionRead = false;
     qsizetype recordLine = 0;
-    QByteArray accession, version, definition, sequence, lastCode;
+    // Views into the text, which outlives the reading.
+    QByteArrayView accession, version, lastCode;
+    QByteArray svVersion, definition;
+    QByteArray sequence;  // one array for every record, copied out at its end
     while (auto line = lines.next()) {
         if (!inRecord) {
             if (trimmed(*line).isEmpty()) continue;
@@ -56,9 +81,12 @@ Records read(const QByteArray& text, const QString& fileName, const Layout& layo
             accession = firstWord(line->sliced(std::min(line->size(), layout.codeWidth)));
             if (layout.start == "ID") {
                 // "ID   X56734; SV 1; linear; ...": the version sits in the ID line.
-                const QByteArray rest = line->toByteArray();
-                const qsizetype sv = rest.indexOf("; SV ");
-                if (sv >= 0) version = accession + '.' + firstWord(rest.mid(sv + 5));
+                const qsizetype sv = line->indexOf("; SV ");
+                if (sv >= 0) {
+                    svVersion = accession.toByteArray();
+                    svVersion.append('.').append(firstWord(line->sliced(sv + 5)));
+                    version = svVersion;
+                }
             }
             continue;
         }
@@ -70,49 +98,36 @@ Records read(const QByteArray& text, const QString& fileName, const Layout& layo
                                .arg(QString::fromLatin1(layout.sequence.toByteArray())));
             if (sequence.isEmpty())
                 lines.fail(QStringLiteral("the record %1 has no sequence").arg(shown(accession)));
-            QByteArray name = version.isEmpty() ? accession : version;
-            if (!definition.isEmpty()) name += ' ' + definition;
-            records.push_back({name, sequence});
+            QByteArray name = (version.isEmpty() ? accession : version).toByteArray();
+            if (!definition.isEmpty()) name.append(' ').append(definition);
+            records.push_back({std::move(name), QByteArray(sequence.constData(), sequence.size())});
             inRecord = inSequence = accessionRead = false;
-            accession.clear(), version.clear(), definition.clear(), sequence.clear();
+            accession = version = {};
+            definition.truncate(0), sequence.truncate(0);
             continue;
         }
         if (inSequence) {
-            static const auto kinds = [] {
-                std::array<Kind, 256> table{};
-                for (int c = 0; c < 256; ++c)
-                    table[size_t(c)] = c == ' ' || c == '\t' || (c >= '0' && c <= '9') ? Kind::Skip
-                                       : std::isalpha(c) || c == '*' || c == '-' ? Kind::Residue
-                                                                                 : Kind::Wrong;
-                return table;
-            }();
-            const qsizetype before = sequence.size();
-            sequence.resize(before + line->size());
-            char* at = sequence.data() + before;
-            for (const char c : *line) {
-                const Kind kind = kinds[uchar(c)];
-                if (kind == Kind::Wrong)
-                    lines.fail(QStringLiteral("%1 is not a residue of the sequence")
-                                   .arg(shown(QByteArrayView(&c, 1))));
-                *at = c;
-                at += kind == Kind::Residue;
-            }
-            sequence.truncate(at - sequence.constData());
+            if (!isSequenceLine(*line))
+                for (const char& c : *line)
+                    if (!isSequenceByte(c))
+                        lines.fail(QStringLiteral("%1 is not a residue of the sequence")
+                                       .arg(shown(QByteArrayView(&c, 1))));
+            appendResidues(sequence, *line);
             continue;
         }
         QByteArrayView code = codeOf(*line);
-        // A view of lastCode must not outlive an assignment to it.
         if (code.isEmpty() && layout.continuedByBlank)
             code = lastCode;
         else
-            lastCode = code.toByteArray();
+            lastCode = code;
         const QByteArrayView value =
             trimmed(line->sliced(std::min(line->size(), layout.codeWidth)));
         if (code == layout.sequence)
             inSequence = true;
-        else if (code == layout.definition)
-            definition += (definition.isEmpty() ? "" : " ") + value.toByteArray();
-        else if (code == layout.accession && !accessionRead) {
+        else if (code == layout.definition) {
+            if (!definition.isEmpty()) definition += ' ';
+            definition.append(value);
+        } else if (code == layout.accession && !accessionRead) {
             accession = firstWord(value);  // the start line only named the entry
             accessionRead = true;
         } else if (!layout.version.isEmpty() && code == layout.version && version.isEmpty())

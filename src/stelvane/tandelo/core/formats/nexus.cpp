@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/formats/nexus.h"
 
+#include "stelvane/tandelo/core/formats/bytewords.h"
 #include "stelvane/tandelo/core/formats/rowindex.h"
 
 #include <array>
@@ -244,7 +245,7 @@ QByteArray nexusDataType(const AlignedRows& alignment) {
     // (gaps) would wait on the same counter.
     qsizetype nucleotides = 0, letters = 0;
     unsigned seen = 0;
-    for (qsizetype i = 0; i < alignment.count(); ++i)
+    for (qsizetype i = 0; i < alignment.count(); ++i) {
         alignment.row(i).eachPiece([&](qsizetype, const char* piece, qsizetype n) {
             unsigned char any = 0;
             qsizetype rowLetters = 0, rowNucleotides = 0;
@@ -257,6 +258,8 @@ QByteArray nexusDataType(const AlignedRows& alignment) {
             seen |= any;
             letters += rowLetters, nucleotides += rowNucleotides;
         });
+        if (seen & 4) return "PROTEIN";  // whatever the rest holds
+    }
     // As MAFFT decides: mostly ACGTUN makes nucleotides.
     if ((seen & 4) || letters == 0 || nucleotides * 10 < letters * 9) return "PROTEIN";
     return (seen & 16) && !(seen & 8) ? "RNA" : "DNA";
@@ -291,8 +294,7 @@ void writeNexus(const AlignedRows& alignment, ChunkWriter& out) {
             const qsizetype n = std::clamp<qsizetype>(row.residues - start, 0, kBlockWidth);
             char* at = out.claim(n + 1);
             row.copy(start, n, at);
-            for (char* c = at; c < at + n; ++c)  // without branches, so that it vectorises
-                *c = char(*c - (uchar(*c - 'a') < 26 ? 'a' - 'A' : 0));
+            toUpperAscii(at, n);
             at[n] = '\n';
         }
     }

@@ -3,8 +3,10 @@
 #include "stelvane/tandelo/core/formats/records.h"
 
 #include "stelvane/common/errors.h"
+#include "stelvane/tandelo/core/formats/bytewords.h"
 
 #include <QFileInfo>
+#include <bit>
 #include <cstring>
 
 namespace stelvane::tandelo::formats {
@@ -63,31 +65,52 @@ QByteArrayView trimmed(QByteArrayView text) {
 }
 
 namespace {
-// Appends the bytes of `text` that `keep` accepts: readers call this for every
-// residue of a file. Most pieces keep every byte, which a first look finds in
-// blocks of 64 bytes without branches (so that the compiler vectorises it),
-// and those are copied whole.
+// The bytes at the start of `text` that `keep` accepts, in whole blocks of 64:
+// readers call this for every residue of a file, and most pieces keep every
+// byte. Each block is looked at without branches (so that the compiler
+// vectorises it); the first with a byte to drop ends the count.
 template <class Keep>
-void appendKept(QByteArray& out, QByteArrayView text, Keep keep) {
+qsizetype keptBlocks(QByteArrayView text, Keep keep) {
     constexpr qsizetype kBlock = 64;
     const char* data = text.data();
     const qsizetype size = text.size();
-    unsigned char dropped = 0;
     qsizetype k = 0;
-    for (; k + kBlock <= size && !dropped; k += kBlock)
+    for (; k + kBlock <= size; k += kBlock) {
+        unsigned char dropped = 0;
         for (qsizetype j = 0; j < kBlock; ++j) dropped |= uchar(!keep(data[k + j]));
-    for (; k < size && !dropped; ++k) dropped |= uchar(!keep(data[k]));
+        if (dropped) return k;
+    }
+    unsigned char dropped = 0;
+    for (qsizetype j = k; j < size; ++j) dropped |= uchar(!keep(data[j]));
+    return dropped ? k : size;
+}
+
+bool isResidue(char c) {
+    return !isBlank(c) && !(c >= '0' && c <= '9');
+}
+
+// 0x80 in each of the eight bytes that is a blank, a tab or a digit; the same
+// in either byte order.
+quint64 skippedBytes(quint64 w) {
+    const quint64 digitRow = zeroBytes((w & (0xf0 * kOnes)) ^ (0x30 * kOnes));
+    const quint64 lowAtMost9 = ~(((w & (0x0f * kOnes)) + 6 * kOnes) << 3) & kHigh;
+    return zeroBytes(w ^ (' ' * kOnes)) | zeroBytes(w ^ ('\t' * kOnes)) | (digitRow & lowAtMost9);
+}
+// Appends the bytes of `text` that `keep` accepts; the blocks before the first
+// byte to drop are copied whole.
+template <class Keep>
+void appendKept(QByteArray& out, QByteArrayView text, Keep keep) {
+    const char* data = text.data();
+    const qsizetype size = text.size(), whole = keptBlocks(text, keep);
     const qsizetype before = out.size();
     if (out.capacity() < before + size) out.reserve(std::max(before + size, 2 * out.capacity()));
     out.resize(before + size);
     char* at = out.data() + before;
-    if (!dropped) {  // QByteArray::append is slower: it allows for inserting itself
-        if (size > 0) std::memcpy(at, data, size_t(size));
-        return;
-    }
-    for (const char c : text) {
-        *at = c;
-        at += keep(c);
+    if (whole > 0) std::memcpy(at, data, size_t(whole));  // QByteArray::append allows for
+    at += whole;                                          // inserting itself: slower
+    for (qsizetype k = whole; k < size; ++k) {
+        *at = data[k];
+        at += keep(data[k]);
     }
     out.truncate(at - out.constData());
 }
@@ -98,7 +121,47 @@ bool isNoGap(char c) {
 }  // namespace
 
 void appendResidues(QByteArray& sequence, QByteArrayView text) {
-    appendKept(sequence, text, [](char c) { return !isBlank(c) && !(c >= '0' && c <= '9'); });
+    // After the blocks with every byte kept: a bit for each of 64 bytes, then
+    // the runs between the blanks and digits copied whole. Residues come in
+    // runs (groups of ten), and runs of one layout take the same branches
+    // line after line.
+    constexpr qsizetype kChunk = 64, kWord = 8, kCopy = 16;
+    const qsizetype before = sequence.size(), size = text.size();
+    const qsizetype whole = keptBlocks(text, isResidue);
+    // Room for the fixed moves only where they are made: a row reserved at
+    // its length must not grow for its last piece.
+    const qsizetype room = before + size + (whole < size ? kCopy : 0);
+    if (sequence.capacity() < room) sequence.reserve(std::max(room, 2 * sequence.capacity()));
+    sequence.resize(room);
+    char* at = sequence.data() + before;
+    const char* data = text.data();
+    if (whole > 0) std::memcpy(at, data, size_t(whole));
+    at += whole;
+    for (qsizetype base = whole; base < size; base += kChunk) {
+        const qsizetype n = std::min(kChunk, size - base);
+        quint64 keep = 0;
+        qsizetype k = 0;
+        for (; k + kWord <= n; k += kWord) {
+            const quint64 kept = ~skippedBytes(loadWord(data + base + k)) & kHigh;
+            keep |= ((kept >> 7) * 0x0102040810204080ull) >> 56 << k;
+        }
+        for (; k < n; ++k) {
+            const char c = data[base + k];
+            keep |= quint64(isResidue(c)) << k;
+        }
+        while (keep) {
+            const int start = std::countr_zero(keep);
+            const int run = std::countr_one(keep >> start);
+            const char* from = data + base + start;
+            if (run <= kCopy && size - (base + start) >= kCopy)
+                std::memcpy(at, from, kCopy);  // one fixed move; the room allows for it
+            else
+                std::memcpy(at, from, size_t(run));
+            at += run;
+            keep = start + run >= kChunk ? 0 : keep & (~quint64(0) << (start + run));
+        }
+    }
+    sequence.truncate(at - sequence.constData());
 }
 
 void writeFasta(const Records& records, bool ungap, ChunkWriter& out) {
