@@ -7,8 +7,7 @@
 namespace stelvane::widgets {
 
 CellTiles::CellTiles(QSize cell, const QFont& font, qreal devicePixelRatio)
-    : cell_(cell),
-      pixels_(std::max(1, qRound(cell.width() * devicePixelRatio)),
+    : pixels_(std::max(1, qRound(cell.width() * devicePixelRatio)),
               std::max(1, qRound(cell.height() * devicePixelRatio))),
       font_(font),
       ratio_(devicePixelRatio) {}

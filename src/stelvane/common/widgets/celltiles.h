@@ -23,13 +23,12 @@ public:
     // The letter centred on its background, `pixels()` in size (Format_RGB32).
     // The reference stays valid while this cache lives.
     const QImage& tile(char letter, QRgb background, QRgb text);
-    QSize cell() const { return cell_; }
     // A cell in the screen's pixels.
     QSize pixels() const { return pixels_; }
     qreal devicePixelRatio() const { return ratio_; }
 
 private:
-    QSize cell_, pixels_;
+    QSize pixels_;
     QFont font_;
     qreal ratio_ = 1;
     std::unordered_map<quint64, QImage> tiles_;  // nodes stay put as it grows

@@ -261,7 +261,7 @@ QByteArray nexusDataType(const AlignedRows& alignment) {
         if (seen & 4) return "PROTEIN";  // whatever the rest holds
     }
     // As MAFFT decides: mostly ACGTUN makes nucleotides.
-    if ((seen & 4) || letters == 0 || nucleotides * 10 < letters * 9) return "PROTEIN";
+    if (letters == 0 || nucleotides * 10 < letters * 9) return "PROTEIN";
     return (seen & 16) && !(seen & 8) ? "RNA" : "DNA";
 }
 

@@ -96,18 +96,26 @@ quint64 skippedBytes(quint64 w) {
     const quint64 lowAtMost9 = ~(((w & (0x0f * kOnes)) + 6 * kOnes) << 3) & kHigh;
     return zeroBytes(w ^ (' ' * kOnes)) | zeroBytes(w ^ ('\t' * kOnes)) | (digitRow & lowAtMost9);
 }
+// Makes room for `room` more bytes at the end of `out`, copies the first
+// `whole` bytes of `data` there, and returns where the rest goes; the caller
+// truncates to what it wrote. Capacity at least doubles, so that a row built
+// piece by piece is not moved for every piece.
+char* extend(QByteArray& out, qsizetype room, const char* data, qsizetype whole) {
+    const qsizetype before = out.size();
+    if (out.capacity() < before + room) out.reserve(std::max(before + room, 2 * out.capacity()));
+    out.resize(before + room);
+    char* at = out.data() + before;
+    if (whole > 0) std::memcpy(at, data, size_t(whole));  // QByteArray::append allows for
+    return at + whole;                                    // inserting itself: slower
+}
+
 // Appends the bytes of `text` that `keep` accepts; the blocks before the first
 // byte to drop are copied whole.
 template <class Keep>
 void appendKept(QByteArray& out, QByteArrayView text, Keep keep) {
     const char* data = text.data();
     const qsizetype size = text.size(), whole = keptBlocks(text, keep);
-    const qsizetype before = out.size();
-    if (out.capacity() < before + size) out.reserve(std::max(before + size, 2 * out.capacity()));
-    out.resize(before + size);
-    char* at = out.data() + before;
-    if (whole > 0) std::memcpy(at, data, size_t(whole));  // QByteArray::append allows for
-    at += whole;                                          // inserting itself: slower
+    char* at = extend(out, size, data, whole);
     for (qsizetype k = whole; k < size; ++k) {
         *at = data[k];
         at += keep(data[k]);
@@ -126,17 +134,11 @@ void appendResidues(QByteArray& sequence, QByteArrayView text) {
     // runs (groups of ten), and runs of one layout take the same branches
     // line after line.
     constexpr qsizetype kChunk = 64, kWord = 8, kCopy = 16;
-    const qsizetype before = sequence.size(), size = text.size();
-    const qsizetype whole = keptBlocks(text, isResidue);
+    const qsizetype size = text.size(), whole = keptBlocks(text, isResidue);
+    const char* data = text.data();
     // Room for the fixed moves only where they are made: a row reserved at
     // its length must not grow for its last piece.
-    const qsizetype room = before + size + (whole < size ? kCopy : 0);
-    if (sequence.capacity() < room) sequence.reserve(std::max(room, 2 * sequence.capacity()));
-    sequence.resize(room);
-    char* at = sequence.data() + before;
-    const char* data = text.data();
-    if (whole > 0) std::memcpy(at, data, size_t(whole));
-    at += whole;
+    char* at = extend(sequence, size + (whole < size ? kCopy : 0), data, whole);
     for (qsizetype base = whole; base < size; base += kChunk) {
         const qsizetype n = std::min(kChunk, size - base);
         quint64 keep = 0;
