@@ -103,4 +103,19 @@ AlignmentColours::AlignmentColours(AlignmentScheme scheme, const AlignmentModel&
     }
 }
 
+// A frame asks for a row at a time; without levels the index is the byte.
+void AlignmentColours::indices(const char* cells, int first, int end, int* out) const {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(cells);
+    if (levels_.empty()) {
+        for (int c = first; c < end; ++c) *out++ = bytes[c];
+        return;
+    }
+    const auto* consensus = reinterpret_cast<const unsigned char*>(consensus_.constData());
+    const unsigned char* levels = levels_.data();
+    for (int c = first; c < end; ++c) {
+        const bool agrees = (bytes[c] & 0xdf) == consensus[c];
+        *out++ = agrees ? levels[c] * 256 + bytes[c] : bytes[c];
+    }
+}
+
 }  // namespace stelvane::widgets

@@ -3,8 +3,11 @@
 // The frame's margins: names, ruler and footer (see alignmentpainter.h).
 #include "stelvane/common/widgets/alignmentpainter.h"
 
+#include "stelvane/common/widgets/directpixels.h"
+
 #include <QFontMetrics>
 #include <QPainter>
+#include <cstring>
 
 namespace stelvane::widgets {
 
@@ -24,20 +27,56 @@ void AlignmentPainter::paintNames(QPainter& painter, QRect area, int scroll) {
     painter.drawLine(names.topRight(), names.bottomRight());
     const int height = layout_.cell.height();
     if (height < 6) return;
-    QFont font = font_;
-    font.setPixelSize(std::min(height - 2, QFontMetrics(font_).height() - 2));
+    const QFont font = namesFont();
     painter.setFont(font);
     painter.setPen(palette_.color(QPalette::Text));
     painter.save();
     painter.setClipRect(names.adjusted(0, 0, -1, 0));
     const QFontMetrics metrics(font);
     const Span rows = visible(scroll, area.height(), height, model_->rowCount());
+    const QRect block(4, area.top() + rows.first * height - scroll, layout_.namesWidth - 8,
+                      (rows.end - rows.first) * height);
+    if (!vector_) paintNameTiles(painter, block, names.adjusted(0, 0, -1, 0), rows);
     for (int r = rows.first; r < rows.end; ++r) {
+        if (!vector_ && TextTiles::draws(model_->nameBytes(r))) continue;
         const QRect line(4, area.top() + r * height - scroll, layout_.namesWidth - 8, height);
         painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
                          metrics.elidedText(model_->name(r), Qt::ElideRight, line.width()));
     }
     painter.restore();
+}
+
+QFont AlignmentPainter::namesFont() const {
+    QFont font = font_;
+    font.setPixelSize(std::min(layout_.cell.height() - 2, QFontMetrics(font_).height() - 2));
+    return font;
+}
+
+// The ASCII names from tiles, straight into the pixels under the painter
+// where it has them; either way they look the same in every frame.
+void AlignmentPainter::paintNameTiles(QPainter& painter, QRect block, QRect clip, Span rows) {
+    const int height = nameTiles_.height();
+    const int width = qRound(block.width() * tiles_.devicePixelRatio());
+    const DirectPixels out(painter, block, QSize(width, (rows.end - rows.first) * height), clip);
+    const QRect visible = out.visible();
+    for (int r = rows.first; r < rows.end; ++r) {
+        const QByteArrayView name = model_->nameBytes(r);
+        if (!TextTiles::draws(name)) continue;
+        const int top = (r - rows.first) * height;
+        const int from = std::max(top, visible.top());
+        const int to = std::min(top + height, visible.bottom() + 1);
+        if (out && from >= to) continue;
+        const QImage& line = nameTiles_.line(name, width);
+        if (!out) {
+            const int y = block.top() + (r - rows.first) * layout_.cell.height();
+            painter.drawImage(QRect(block.left(), y, block.width(), layout_.cell.height()), line);
+            continue;
+        }
+        for (int y = from; y < to; ++y)
+            std::memcpy(out.line(y - visible.top()),
+                        line.constScanLine(y - top) + visible.left() * 4,
+                        size_t(visible.width()) * sizeof(QRgb));
+    }
 }
 
 void AlignmentPainter::paintRuler(QPainter& painter, QRect area, int scroll) {

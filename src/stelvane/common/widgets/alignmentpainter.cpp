@@ -19,6 +19,7 @@ void AlignmentPainter::setModel(std::shared_ptr<const AlignmentModel> model,
                                 AlignmentColours colours) {
     model_ = std::move(model);
     colours_ = std::move(colours);
+    tileOf_.assign(size_t(colours_.entries()), nullptr);
 }
 
 void AlignmentPainter::setLayout(const AlignmentLayout& layout, const QFont& font,
@@ -29,6 +30,11 @@ void AlignmentPainter::setLayout(const AlignmentLayout& layout, const QFont& fon
     letterFont_ = font;
     letterFont_.setPixelSize(std::max(6, layout.cell.height() * 3 / 4));
     tiles_ = CellTiles(layout.cell, letterFont_, devicePixelRatio);
+    if (layout.cell.height() >= 6)
+        nameTiles_ =
+            TextTiles(namesFont(), devicePixelRatio, palette.color(QPalette::AlternateBase).rgb(),
+                      palette.color(QPalette::Text).rgb(), layout.cell.height());
+    tileOf_.assign(size_t(colours_.entries()), nullptr);
 }
 
 AlignmentPainter::Span AlignmentPainter::visible(int scroll, int extent, int cell,

@@ -16,6 +16,7 @@
 #include "stelvane/common/widgets/alignmentcolours.h"
 #include "stelvane/common/widgets/alignmentlayout.h"
 #include "stelvane/common/widgets/celltiles.h"
+#include "stelvane/common/widgets/texttiles.h"
 
 #include <QFont>
 #include <QImage>
@@ -46,11 +47,15 @@ private:
     void paintCells(QPainter& painter, QRect area, QPoint scroll);
     // alignmentcells.cpp
     QRect paintCellImage(QPainter& painter, QRect area, QPoint scroll, Span rows, Span columns);
-    void fillFrameRow(int row, Span columns, int top);
+    void fillCells(uchar* out, qsizetype stride, QRect visible, Span rows, Span columns);
+    bool tileRow(int row, Span columns);
+    void colourRow(int row, Span columns);
     void paintCellRects(QPainter& painter, QRect area, QPoint scroll, Span rows, Span columns);
     void paintLetters(QPainter& painter, QRect area, QPoint scroll, Span rows, Span columns);
     // alignmentmargins.cpp
     void paintNames(QPainter& painter, QRect area, int scroll);
+    QFont namesFont() const;
+    void paintNameTiles(QPainter& painter, QRect block, QRect clip, Span rows);
     void paintRuler(QPainter& painter, QRect area, int scroll);
     void paintFooter(QPainter& painter, QRect area, QSize size, int scroll);
 
@@ -60,10 +65,15 @@ private:
     QFont font_, letterFont_;
     QPalette palette_;
     CellTiles tiles_;
+    TextTiles nameTiles_;
     bool vector_ = false;  // this frame goes to a vector file
     // Reused between frames: fresh memory for every frame costs more than painting it.
     QImage frame_;
-    std::vector<const QImage*> rowTiles_;
+    std::vector<QRgb> line_;
+    std::vector<const QRgb*> rowTiles_;
+    std::vector<int> index_;
+    // The tile of each colour entry, once drawn; cleared with the tiles or colours.
+    std::vector<const QRgb*> tileOf_;
 };
 
 }  // namespace stelvane::widgets

@@ -20,6 +20,7 @@ const QImage& CellTiles::tile(char letter, QRgb background, QRgb text) {
     QImage image(pixels_, QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio_);
     image.fill(background);
+    if (letter == '\0') return tiles_.emplace(key, std::move(image)).first->second;
     QPainter painter(&image);
     painter.setFont(font_);
     painter.setPen(QColor::fromRgb(text));

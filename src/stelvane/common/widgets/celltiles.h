@@ -20,8 +20,9 @@ public:
     CellTiles() = default;
     CellTiles(QSize cell, const QFont& font, qreal devicePixelRatio);
 
-    // The letter centred on its background, `pixels()` in size (Format_RGB32).
-    // The reference stays valid while this cache lives.
+    // The letter centred on its background, `pixels()` in size (Format_RGB32,
+    // lines without padding); letter '\0' gives the background alone. The
+    // reference stays valid while this cache lives.
     const QImage& tile(char letter, QRgb background, QRgb text);
     // A cell in the screen's pixels.
     QSize pixels() const { return pixels_; }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The alignment view, offscreen: scheme colours at known cells, selection and
 // copy, zoom, search across gaps, export, and the pane's toggle.
+#include "partialframes.h"
 #include "stelvane/common/errors.h"
 #include "stelvane/common/widgets/alignmentpane.h"
 #include "support/signalwait.h"
@@ -14,6 +15,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -148,6 +150,16 @@ TEST(AlignmentView, ZoomsToAnOverviewOfAPixelACellAndBack) {
     QApplication::sendEvent(view->viewport(), &wheel);
     EXPECT_EQ(view->zoom(), AlignmentLayout::kDefaultZoom + 1);
     EXPECT_EQ(paintedAt(*view, 0, 1), AlignmentColours::residueClass('K') & 0xffffff);
+}
+
+TEST(AlignmentView, PaintsInPartExactlyWhatTheWholeFrameShows) {
+    auto view = shownView(testing_support::wideAlignment(80));
+    // Scrolled by parts of cells, so that cells are cut at every edge.
+    view->horizontalScrollBar()->setValue(37);
+    view->verticalScrollBar()->setValue(45);
+    testing_support::expectPartsMatchTheWholeFrame(view->viewport());
+    view->setZoom(0);
+    testing_support::expectPartsMatchTheWholeFrame(view->viewport());
 }
 
 TEST(AlignmentView, FindsAMotifAcrossGapsAndThenTheNextMatch) {

@@ -1,12 +1,14 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
 // Drawings on a screen of device pixel ratio 2 (see hidpi_test_main.cpp).
+#include "partialframes.h"
 #include "stelvane/common/widgets/alignmentview.h"
 #include "stelvane/common/widgets/graphics.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QImage>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace stelvane::widgets;
@@ -45,4 +47,15 @@ TEST(HiDpi, AlignmentCellsMeetExactlyBetweenTheScreensPixels) {
     const auto at = [&](QPoint p) { return image.pixel(p) & 0xffffff; };
     EXPECT_EQ(at(k), AlignmentColours::residueClass('K') & 0xffffff);
     EXPECT_EQ(at(k - QPoint(1, 0)), AlignmentColours::residueClass('M') & 0xffffff);
+}
+
+TEST(HiDpi, AlignmentFramesPaintedInPartMatchTheWhole) {
+    AlignmentView view;
+    view.setModel(stelvane::AlignmentModel::fromBytes(testing_support::wideAlignment(80)));
+    view.resize(500, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.horizontalScrollBar()->setValue(37);
+    view.verticalScrollBar()->setValue(45);
+    testing_support::expectPartsMatchTheWholeFrame(view.viewport());
 }
