@@ -2,11 +2,12 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/common/widgets/alignmentpane.h"
 
+#include "stelvane/common/io/settingswriter.h"
+
 #include <QAction>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
-#include <QSettings>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -51,12 +52,11 @@ AlignmentPane::AlignmentPane(QWidget* text, SettingsKeys keys, QWidget* parent)
     layout->addLayout(bar);
     layout->addWidget(stack_, 1);
 
-    QSettings settings;
-    const QString scheme = settings.value(keys_.scheme).toString();
+    const QString scheme = SettingsWriter::value(keys_.scheme).toString();
     for (int i = 0; i < int(std::size(kSchemeKeys)); ++i)
         if (scheme == QLatin1String(kSchemeKeys[i])) schemes_->setCurrentIndex(i);
     view_->setScheme(AlignmentScheme(schemes_->currentIndex()));
-    toggle_->setChecked(settings.value(keys_.view, true).toBool());
+    toggle_->setChecked(SettingsWriter::value(keys_.view, true).toBool());
     connect(toggle_, &QAction::toggled, this, &AlignmentPane::choose);
     connect(schemes_, &QComboBox::currentIndexChanged, this, &AlignmentPane::chooseScheme);
     refresh();
@@ -75,12 +75,12 @@ bool AlignmentPane::showsAlignment() const {
 }
 
 void AlignmentPane::choose(bool alignment) {
-    QSettings().setValue(keys_.view, alignment);
+    SettingsWriter::set({{keys_.view, alignment}});
     refresh();
 }
 
 void AlignmentPane::chooseScheme(int index) {
-    QSettings().setValue(keys_.scheme, QString::fromLatin1(kSchemeKeys[index]));
+    SettingsWriter::set({{keys_.scheme, QString::fromLatin1(kSchemeKeys[index])}});
     view_->setScheme(AlignmentScheme(index));
 }
 

@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/common/widgets/recentfiles.h"
 
+#include "stelvane/common/io/settingswriter.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 RecentFilesMenu::RecentFilesMenu(QString group, QWidget* parent)
     : QMenu(QStringLiteral("Open &Recent"), parent), group_(std::move(group)) {
@@ -20,26 +21,24 @@ QString RecentFilesMenu::key(const char* name) const {
 
 void RecentFilesMenu::add(const QString& path) {
     const QFileInfo file(path);
-    QStringList list = QSettings().value(key("files")).toStringList();
+    QStringList list = stelvane::SettingsWriter::value(key("files")).toStringList();
     list.removeAll(file.absoluteFilePath());
     list.prepend(file.absoluteFilePath());
-    QSettings settings;
-    settings.setValue(key("files"), list.mid(0, kMost));
-    settings.setValue(key("folder"), file.absolutePath());
+    stelvane::SettingsWriter::set(
+        {{key("files"), list.mid(0, kMost)}, {key("folder"), file.absolutePath()}});
 }
 
 QStringList RecentFilesMenu::files() const {
-    QSettings settings;
-    const QStringList stored = settings.value(key("files")).toStringList();
+    const QStringList stored = stelvane::SettingsWriter::value(key("files")).toStringList();
     QStringList found;
     for (const QString& path : stored)
         if (QFileInfo::exists(path)) found << path;
-    if (found != stored) settings.setValue(key("files"), found);
+    if (found != stored) stelvane::SettingsWriter::set({{key("files"), found}});
     return found;
 }
 
 QString RecentFilesMenu::folder() const {
-    const QString folder = QSettings().value(key("folder")).toString();
+    const QString folder = stelvane::SettingsWriter::value(key("folder")).toString();
     return !folder.isEmpty() && QDir(folder).exists() ? folder : QDir::currentPath();
 }
 

@@ -4,6 +4,7 @@
 // copy, zoom, search across gaps, export, and the pane's toggle.
 #include "partialframes.h"
 #include "stelvane/common/errors.h"
+#include "stelvane/common/io/settingswriter.h"
 #include "stelvane/common/widgets/alignmentpane.h"
 #include "support/signalwait.h"
 
@@ -208,6 +209,7 @@ TEST(AlignmentView, ExportsAValidPngAndSvgOfTheWholeOrTheVisiblePart) {
 
 TEST(AlignmentPane, TogglesBetweenViewAndTextAndRemembersTheChoices) {
     QTemporaryDir dir;
+    SettingsWriter::flush();  // earlier tests' choices stay where they were
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
     const AlignmentPane::SettingsKeys keys{"test/view", "test/scheme"};
@@ -239,4 +241,8 @@ TEST(AlignmentPane, TogglesBetweenViewAndTextAndRemembersTheChoices) {
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* label) {
         return label->text().startsWith("The rows have unequal lengths");
     }));
+    // On disk, and nothing left to write into the folder about to go.
+    SettingsWriter::flush();
+    EXPECT_EQ(QSettings().value("test/view").toBool(), true);
+    EXPECT_EQ(QSettings().value("test/scheme").toString(), "identity");
 }

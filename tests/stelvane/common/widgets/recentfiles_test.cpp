@@ -78,7 +78,8 @@ TEST_F(RecentFiles, KeepsTenAndDropsTheFilesGoneSince) {
     left.removeAt(3);
     left.removeAt(0);
     EXPECT_EQ(entries(menu).size(), 8);
-    // Dropped from the settings too, not only from the menu.
+    // Dropped from the settings on disk too, not only from the menu.
+    stelvane::SettingsWriter::flush();
     EXPECT_EQ(QSettings().value("recent/files").toStringList(), left);
     // The folder outlives the file that named it.
     EXPECT_EQ(menu.folder(), files.path());
