@@ -56,17 +56,33 @@ QTextDocument* TextFill::replaceDocument(QPlainTextEdit* view) {
 namespace {
 QMutex releaserMutex;
 QThread* releaserThread = nullptr;
-}  // namespace
 
-void TextFill::release(QTextDocument* document) {
-    QMutexLocker lock(&releaserMutex);
+QThread* releaser() {
     if (!releaserThread) {
         releaserThread = new QThread;
         releaserThread->setObjectName(QStringLiteral("document release"));
         releaserThread->start(QThread::LowPriority);
     }
-    document->moveToThread(releaserThread);
+    return releaserThread;
+}
+}  // namespace
+
+void TextFill::release(QTextDocument* document) {
+    QMutexLocker lock(&releaserMutex);
+    document->moveToThread(releaser());
     document->deleteLater();
+}
+
+void TextFill::release(QString text) {
+    if (text.size() < (1 << 20)) return;
+    QMutexLocker lock(&releaserMutex);
+    struct Kept : QObject {
+        QString text;
+    };
+    auto* kept = new Kept;
+    kept->text = std::move(text);
+    kept->moveToThread(releaser());
+    kept->deleteLater();  // the text goes with it, there
 }
 
 void TextFill::waitForReleases() {

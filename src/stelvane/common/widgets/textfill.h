@@ -43,6 +43,9 @@ public:
     // A new empty document for the view; the one it had is released off the thread.
     static QTextDocument* replaceDocument(QPlainTextEdit* view);
     static void release(QTextDocument* document);
+    // A text of tens of MB is unmapped page by page when it goes; its last
+    // reference is dropped off the thread instead.
+    static void release(QString text);
     static void waitForReleases();
     // For a view's destructor: the view gets a document it owns, and the one it
     // showed is released off the thread.

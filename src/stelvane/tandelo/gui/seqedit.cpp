@@ -167,7 +167,7 @@ void SeqEdit::holdFill(bool held) {
 }
 
 void SeqEdit::keepText(QString text) {
-    _kept = std::move(text);
+    widgets::TextFill::release(std::exchange(_kept, std::move(text)));
     _keptDocument = document();
     _keptRevision = document()->revision();
 }
