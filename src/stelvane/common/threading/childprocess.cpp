@@ -8,6 +8,8 @@
 #include "stelvane/common/threading/programstart.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,25 +56,35 @@ void awaitGroupEnd(pid_t group) {
     while (groupRuns(group) && !deadline.hasExpired()) ::usleep(1000);
 }
 
-// Everything the forked child needs, made before fork: after it, no allocation.
+// Everything the child needs, made before it starts: after that, no allocation.
 struct Prepared {
     std::vector<QByteArray> strings;
     std::vector<char*> argv;
     QByteArray dir;
     UniqueFd null;
     bool ignore[kSignals];
+    std::vector<char> stack = std::vector<char>(64 * 1024);  // the child's until exec
 };
 
-// Runs in the forked child before exec: only async-signal-safe calls.
-[[noreturn]] void execChild(const ChildSpec& setup, Prepared& p, pid_t parent, int errorFd) {
+// Runs in the child before exec, in the parent's memory: only async-signal-safe
+// calls, and nothing written but the child's own stack.
+[[noreturn]] void execChild(const ChildSpec& setup, const Prepared& p, pid_t parent, int errorFd) {
     if (setup.ownProcessGroup) ::setpgid(0, 0);
     // The child must not outlive its starter, even if the starter is killed.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent) ::_exit(127);
+    // Signals are blocked since the start: the parent's handlers go before any
+    // can run here, in memory that is still the parent's.
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction action {};
+        if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_DFL &&
+            action.sa_handler != SIG_IGN)
+            ::signal(signal, SIG_DFL);
+    }
+    for (int i = 0; i < kSignals; ++i) ::signal(kTakenOver[i], p.ignore[i] ? SIG_IGN : SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int i = 0; i < kSignals; ++i) ::signal(kTakenOver[i], p.ignore[i] ? SIG_IGN : SIG_DFL);
     const int wanted[3] = {setup.stdinFd, setup.stdoutFd, setup.stderrFd};
     for (int target = 0; target < 3; ++target) {
         const int source = wanted[target] == ChildSpec::kNull ? p.null.get() : wanted[target];
@@ -85,6 +97,10 @@ struct Prepared {
     for (int fd : setup.inheritFds)
         if (fd > 2) ::fcntl(fd, F_SETFD, 0);
     if (!setup.workingDirectory.isEmpty() && ::chdir(p.dir.constData()) != 0) goto failed;
+    // The parent waits until exec: a program ending on a signal meanwhile would
+    // otherwise find this child only once it already runs. (Not raise(): it
+    // would find the parent's thread.)
+    if (setup.ownProcessGroup && childgroups::endedSinceScopeBegan()) ::kill(::getpid(), SIGKILL);
     if (setup.programFd >= 0)
         ::fexecve(setup.programFd, p.argv.data(), environ);
     else
@@ -110,6 +126,41 @@ void prepare(const ChildSpec& setup, Prepared& p) {
     }
 }
 
+struct Start {
+    const ChildSpec* setup;
+    const Prepared* prepared;
+    pid_t parent;
+    int errorFd;
+};
+
+int startChild(void* start) {
+    const auto* s = static_cast<const Start*>(start);
+    execChild(*s->setup, *s->prepared, s->parent, s->errorFd);
+}
+
+// The child borrows the parent's memory until exec, as posix_spawn's does: a
+// fork would copy the page tables of a process that may hold gigabytes, and
+// every other thread that touches new memory would wait for the copy. Built
+// with AddressSanitizer, whose checks cannot follow that child, it forks.
+pid_t spawn(const ChildSpec& setup, const Prepared& prepared, pid_t parent, int errorFd) {
+#if defined(__SANITIZE_ADDRESS__)
+    const pid_t pid = ::fork();
+    if (pid == 0) execChild(setup, prepared, parent, errorFd);
+    return pid;
+#else
+    Start start{&setup, &prepared, parent, errorFd};
+    sigset_t all, old;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &old);
+    auto* top = const_cast<char*>(prepared.stack.data()) + prepared.stack.size();
+    const pid_t pid = ::clone(startChild, top, CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+    const int error = errno;
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    errno = error;
+    return pid;
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<ChildProcess> ChildProcess::start(const ChildSpec& setup) {
@@ -121,9 +172,8 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const ChildSpec& setup) {
     UniqueFd readError(errorPipe[0]), writeError(errorPipe[1]);
 
     const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
+    const pid_t pid = spawn(setup, prepared, parent, writeError.get());
     if (pid < 0) throwErrno(QStringLiteral("Cannot start %1").arg(setup.program));
-    if (pid == 0) execChild(setup, prepared, parent, writeError.get());
     if (setup.ownProcessGroup) {
         ::setpgid(pid, pid);  // also here, so that terminate() finds the group at once
         childgroups::remember(pid);

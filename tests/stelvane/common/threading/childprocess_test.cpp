@@ -97,6 +97,29 @@ TEST(ChildProcess, StandardStreamsAreHandedDownAndStdinIsTheNullDevice) {
     EXPECT_EQ(in->readAll(), "done\n" + QDir(dir.path()).canonicalPath().toUtf8() + "\n");
 }
 
+TEST(ChildProcess, StartsWithNoSignalBlockedWhateverItsStarterBlocks) {
+    // The starter also catches a signal: its handler must never run in the child.
+    struct sigaction caught {
+    }, before{};
+    caught.sa_handler = [](int) {};
+    ASSERT_EQ(::sigaction(SIGUSR1, &caught, &before), 0);
+    sigset_t usr2, mask;
+    sigemptyset(&usr2);
+    sigaddset(&usr2, SIGUSR2);
+    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &usr2, &mask), 0);
+    QTemporaryDir dir;
+    auto out = FileIO::open(dir.filePath("status"), "w");
+    ChildSpec setup{"/bin/grep", {"^SigBlk", "/proc/self/status"}};
+    setup.stdoutFd = out->fileno();
+    const int status = ChildProcess::start(setup)->wait();
+    ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    ::sigaction(SIGUSR1, &before, nullptr);
+    ASSERT_EQ(status, 0);
+    out->close();
+    EXPECT_EQ(FileIO::open(dir.filePath("status"), "r")->readAll().toStdString(),
+              "SigBlk:\t0000000000000000\n");
+}
+
 TEST(ChildRole, RunsRegisteredJobsAndReportsByExitStatus) {
     EXPECT_EQ(startChildRole("test.exit_with", {{"code", 5}})->wait(), 5);
     QTemporaryDir dir;
