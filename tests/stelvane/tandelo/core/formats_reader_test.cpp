@@ -71,6 +71,14 @@ QByteArray changed(const char* name, int line, const QByteArray& text) {
     return all.join('\n');
 }
 
+// A GenBank file whose first record's residue lines run longer than 4 kB
+// (read in pieces), with a stray byte in the second's third residue line.
+QByteArray longRecordThenStray() {
+    QByteArray text = "LOCUS       AB1\nORIGIN\n";
+    for (int line = 0; line < 150; ++line) text += "        1 acgtacgtac gtacgtacgt\n";
+    return text + "//\nLOCUS       AB2\nORIGIN\n        1 acgt\n       5 acgt\n       9 ac+g\n//\n";
+}
+
 struct BadCase {
     const char* name;
     QByteArray text;
@@ -102,6 +110,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"GenBankWithAStrayCharacter",
                 changed("records.gb", 36, "       61 acgcat%taa ttackacata"), "u.gb",
                 "u.gb, line 36: '%' is not a residue of the sequence"},
+        BadCase{"GenBankWithASlashInItsSequence",
+                changed("records.gb", 37, "      121 caagac/tga gaagttgccg"), "u.gb",
+                "u.gb, line 37: '/' is not a residue of the sequence"},
+        BadCase{"GenBankStrayAfterALongRecord", longRecordThenStray(), "u.gb",
+                "u.gb, line 158: '+' is not a residue of the sequence"},
+        BadCase{"GenBankWithNumbersAlone", "LOCUS       AB1\nORIGIN\n        1\n//\n", "u.gb",
+                "u.gb, line 4: the record 'AB1' has no sequence"},
         BadCase{"GenBankSecondRecordNotLocus", changed("records.gb", 41, "LOCAS   AB000263"),
                 "u.gb",
                 "u.gb, line 41: a GenBank record starts with a LOCUS line, not "
@@ -145,6 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+TEST(FlatFile, KeepsTheGapsOfAnAlignedReading) {
+    const QByteArray text = "LOCUS       AB1\nORIGIN\n        1 ac-gt* tt\n//\n";
+    EXPECT_EQ(toFasta(text, "in.gb").fasta, ">AB1\nacgt*tt\n");
+    EXPECT_EQ(readAligned(text, "in.gb").fasta, ">AB1\nac-gt*tt\n");
+}
 
 namespace {
 

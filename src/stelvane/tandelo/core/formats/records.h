@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -28,12 +29,23 @@ public:
     // `text` has line feeds only (the run path normalises line ends first).
     LineCursor(const QByteArray& text, QString fileName);
     // The next line without its line feed, or nothing at the end.
-    std::optional<QByteArrayView> next();
+    std::optional<QByteArrayView> next() {
+        if (position_ >= text_.size()) return std::nullopt;
+        const char* from = text_.constData() + position_;
+        const void* found = std::memchr(from, '\n', size_t(text_.size() - position_));
+        const qsizetype length =
+            found ? static_cast<const char*>(found) - from : text_.size() - position_;
+        position_ += length + 1;
+        ++number_;
+        return QByteArrayView(from, length);
+    }
     // The line given last by next() (1-based), 0 before the first.
     qsizetype number() const { return number_; }
     // Where the next line starts; seek() moves there without counting lines.
     qsizetype position() const { return position_; }
     void seek(qsizetype position) { position_ = position; }
+    // Moves on to `position`, `lines` lines further.
+    void skip(qsizetype position, qsizetype lines) { position_ = position, number_ += lines; }
     const QString& fileName() const { return fileName_; }
     // ValueError "<file>, line N: <what>".
     [[noreturn]] void fail(const QString& what) const { failAt(number_, what); }
@@ -57,6 +69,8 @@ void appendResidues(QByteArray& sequence, QByteArrayView text);
 // aligned input ('-', '.', '~'), as MAFFT removes '-'.
 QByteArray fastaOf(const Records& records, bool ungap);
 void writeFasta(const Records& records, bool ungap, ChunkWriter& out);
+// One record of it: '>', the name, the residues 60 to a line.
+void writeFastaRecord(QByteArrayView name, QByteArrayView residues, ChunkWriter& out);
 // Where each record's header line starts ('>' at a line start), in order.
 std::vector<qsizetype> fastaHeaders(const QByteArray& fasta);
 // The records of a FASTA text with their names alone: the header line after '>'.

@@ -1,0 +1,46 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
+#pragma once
+// Sixteen bytes of text at once, as the compiler's vector types give them
+// (SSE2 on x86-64, NEON on ARM), for the loops that read every residue: a
+// comparison gives 0xff in each byte where it holds.
+//
+//   const Bytes u = loadBytes(line);
+//   const unsigned digits = bitsOf(Bytes(u - '0' < 10));   // bit i: byte i is a digit
+
+#include <QtGlobal>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace stelvane::tandelo::formats {
+
+using Bytes = unsigned char __attribute__((vector_size(16)));
+
+inline Bytes loadBytes(const char* at) {
+    Bytes bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    return bytes;
+}
+
+// The `n` (< 16) last bytes of a text, then `fill`.
+inline Bytes lastBytes(const char* at, qsizetype n, char fill) {
+    char bytes[16];
+    std::memset(bytes, fill, sizeof bytes);
+    std::memcpy(bytes, at, size_t(n));
+    return loadBytes(bytes);
+}
+
+// Bit i set where byte i of a comparison's result is set.
+inline unsigned bitsOf(Bytes marked) {
+#if defined(__SSE2__)
+    return unsigned(_mm_movemask_epi8(__m128i(marked)));
+#else
+    unsigned bits = 0;
+    for (int i = 0; i < 16; ++i) bits |= unsigned(marked[i] >> 7) << i;
+    return bits;
+#endif
+}
+
+}  // namespace stelvane::tandelo::formats
