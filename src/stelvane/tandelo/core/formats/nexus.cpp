@@ -13,6 +13,7 @@ namespace stelvane::tandelo::formats {
 namespace {
 
 constexpr qsizetype kBlockWidth = 60;
+constexpr qsizetype kAhead = 16;  // rows ahead whose next block's memory is asked for
 
 struct Token {
     QByteArrayView text;  // into the file, or into `unquoted`
@@ -275,6 +276,7 @@ QByteArray nexusName(const QByteArray& name) {
 }  // namespace
 
 void writeNexus(const AlignedRows& alignment, ChunkWriter& out) {
+    constexpr qsizetype kSlack = RowCursor::kSlack;
     const qsizetype columns = alignment.count() == 0 ? 0 : alignment.row(0).residues;
     std::vector<QByteArray> names;
     qsizetype width = 0;
@@ -282,20 +284,34 @@ void writeNexus(const AlignedRows& alignment, ChunkWriter& out) {
         names.push_back(nexusName(name));
         width = std::max(width, names.back().size());
     }
+    // Each name padded to two past the longest, one after the other, moved in
+    // pieces of 16 bytes; each row goes on where its last block ended.
+    const qsizetype stride = width + 2;
+    QByteArray padded(alignment.count() * stride + 16, ' ');
+    std::vector<RowCursor> rowAt;
+    rowAt.reserve(size_t(alignment.count()));
+    for (qsizetype i = 0; i < alignment.count(); ++i) {
+        const QByteArray& name = names[size_t(i)];
+        std::memcpy(padded.data() + i * stride, name.constData(), size_t(name.size()));
+        rowAt.emplace_back(alignment.row(i));
+    }
     out.append("#NEXUS\n\nBEGIN DATA;\n  DIMENSIONS NTAX=" + QByteArray::number(alignment.count()) +
                " NCHAR=" + QByteArray::number(columns) + ";\n  FORMAT DATATYPE=" +
                nexusDataType(alignment) + " MISSING=? GAP=- INTERLEAVE;\n  MATRIX\n");
     for (qsizetype start = 0; start < columns; start += kBlockWidth) {
         if (start > 0) out.append('\n');
         for (qsizetype i = 0; i < alignment.count(); ++i) {
-            out.append(names[size_t(i)]);
-            out.fill(' ', width + 2 - names[size_t(i)].size());
-            const LinedRow& row = alignment.row(i);
-            const qsizetype n = std::clamp<qsizetype>(row.residues - start, 0, kBlockWidth);
-            char* at = out.claim(n + 1);
-            row.copy(start, n, at);
+            const qsizetype n =
+                std::clamp<qsizetype>(alignment.row(i).residues - start, 0, kBlockWidth);
+            if (i + kAhead < alignment.count()) rowAt[size_t(i + kAhead)].prefetch();
+            char* at = out.claim(stride + n + 1 + kSlack);
+            for (qsizetype k = 0; k < stride; k += 16)
+                std::memcpy(at + k, padded.constData() + i * stride + k, 16);
+            at += stride;
+            rowAt[size_t(i)].take(n, at);
             toUpperAscii(at, n);
             at[n] = '\n';
+            out.giveBack(kSlack);
         }
     }
     out.append("  ;\nEND;\n");

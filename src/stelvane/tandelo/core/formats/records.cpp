@@ -88,13 +88,16 @@ QByteArray fastaOf(const Records& records, bool ungap) {
 }
 
 std::vector<qsizetype> fastaHeaders(const QByteArray& fasta) {
+    // By the '>' alone, which rows do not hold: a walk from line to line would
+    // stop at every line of every row.
     std::vector<qsizetype> found;
     const char* text = fasta.constData();
     const qsizetype size = fasta.size();
-    for (qsizetype at = 0; at < size;) {
-        if (text[at] == '>') found.push_back(at);
-        const void* end = std::memchr(text + at, '\n', size_t(size - at));
-        at = end ? static_cast<const char*>(end) - text + 1 : size;
+    for (qsizetype at = 0; at < size; ++at) {
+        const void* next = std::memchr(text + at, '>', size_t(size - at));
+        if (!next) break;
+        at = static_cast<const char*>(next) - text;
+        if (at == 0 || text[at - 1] == '\n') found.push_back(at);
     }
     return found;
 }
