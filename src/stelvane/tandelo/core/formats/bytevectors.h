@@ -43,4 +43,18 @@ inline unsigned bitsOf(Bytes marked) {
 #endif
 }
 
+// How many of the `n` bytes from `at` are `c`.
+inline qsizetype countOf(const char* at, qsizetype n, char c) {
+    qsizetype count = 0;
+    for (qsizetype k = 0; k < n;) {
+        Bytes found{};  // per byte, added up before it can wrap
+        for (int i = 0; i < 255 && k < n; ++i, k += 16) {
+            const Bytes u = n - k >= 16 ? loadBytes(at + k) : lastBytes(at + k, n - k, char(~c));
+            found -= Bytes(u == uchar(c));
+        }
+        for (int j = 0; j < 16; ++j) count += found[j];
+    }
+    return count;
+}
+
 }  // namespace stelvane::tandelo::formats

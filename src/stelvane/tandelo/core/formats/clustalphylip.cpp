@@ -122,7 +122,7 @@ QByteArray paddedNames(const F2clRows& rows, qsizetype length) {
 }
 
 // How many rows ahead the next block's memory is asked for.
-constexpr qsizetype kAhead = 16;
+constexpr qsizetype kAhead = 64;
 
 std::vector<RowCursor> cursors(const F2clRows& rows) {
     std::vector<RowCursor> found;

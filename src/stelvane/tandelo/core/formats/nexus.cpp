@@ -13,7 +13,7 @@ namespace stelvane::tandelo::formats {
 namespace {
 
 constexpr qsizetype kBlockWidth = 60;
-constexpr qsizetype kAhead = 16;  // rows ahead whose next block's memory is asked for
+constexpr qsizetype kAhead = 64;  // rows ahead whose next block's memory is asked for
 
 struct Token {
     QByteArrayView text;  // into the file, or into `unquoted`
