@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/formats/blockalignment.h"
 
+#include "stelvane/tandelo/core/formats/bytevectors.h"
 #include "stelvane/tandelo/core/formats/rowindex.h"
 
 namespace stelvane::tandelo::formats {
@@ -9,6 +10,13 @@ namespace stelvane::tandelo::formats {
 namespace {
 
 enum class Line { Skip, Row, End };
+
+Bytes isBlank(Bytes u) {
+    return Bytes(u == ' ') | Bytes(u == '\t');
+}
+Bytes isNotBlank(Bytes u) {
+    return ~isBlank(u);
+}
 
 // Gathers the rows; `classify` says what each line is. Every row counts the
 // same number of columns at the end, or the line of the short one is named.
@@ -29,10 +37,9 @@ Records readBlocks(const QByteArray& text, const QString& fileName, const char* 
         }
         if (kind == Line::Skip) continue;
         const QByteArrayView content = trimmed(*line);
-        qsizetype nameEnd = 0;
-        while (nameEnd < content.size() && content[nameEnd] != ' ' && content[nameEnd] != '\t')
-            ++nameEnd;
-        const QByteArrayView name = content.first(nameEnd), rest = trimmed(content.sliced(nameEnd));
+        const qsizetype nameEnd = firstOf(content, 0, isBlank);
+        const QByteArrayView name = content.first(nameEnd),
+                             rest = content.sliced(firstOf(content, nameEnd, isNotBlank));
         if (rest.isEmpty())
             lines.fail(QStringLiteral("the %1 row %2 has a name but no residues")
                            .arg(QLatin1String(format), shown(name)));
@@ -42,6 +49,8 @@ Records readBlocks(const QByteArray& text, const QString& fileName, const char* 
             records.push_back({name.toByteArray(), {}});
             lastLine.push_back(0);
         }
+        if (size_t(at + kRowsAhead) < records.size())
+            prefetchEnd(records[size_t(at + kRowsAhead)].sequence);
         appendResidues(records[size_t(at)].sequence, rest);
         lastLine[size_t(at)] = lines.number();
     }

@@ -8,7 +8,10 @@
 //   const Bytes u = loadBytes(line);
 //   const unsigned digits = bitsOf(Bytes(u - '0' < 10));   // bit i: byte i is a digit
 
+#include <QByteArrayView>
 #include <QtGlobal>
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -41,6 +44,21 @@ inline unsigned bitsOf(Bytes marked) {
     for (int i = 0; i < 16; ++i) bits |= unsigned(marked[i] >> 7) << i;
     return bits;
 #endif
+}
+
+// Where the first byte of `text` from `from` on that `found` marks is, or
+// its end; for runs of residues or blanks long enough to be worth it.
+template <class Found>
+qsizetype firstOf(QByteArrayView text, qsizetype from, Found found) {
+    const qsizetype size = text.size();
+    for (qsizetype at = from; at < size; at += 16) {
+        const qsizetype n = std::min<qsizetype>(16, size - at);
+        const unsigned bits = bitsOf(found(n == 16 ? loadBytes(text.data() + at)
+                                                   : lastBytes(text.data() + at, n, 0))) &
+                              ((1u << n) - 1);
+        if (bits) return at + std::countr_zero(bits);
+    }
+    return size;
 }
 
 // How many of the `n` bytes from `at` are `c`.

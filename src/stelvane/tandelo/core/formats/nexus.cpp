@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/formats/nexus.h"
 
+#include "stelvane/tandelo/core/formats/bytevectors.h"
 #include "stelvane/tandelo/core/formats/bytewords.h"
 #include "stelvane/tandelo/core/formats/rowindex.h"
 
@@ -25,10 +26,6 @@ struct Token {
     }
     bool isSemicolon() const { return text.size() == 1 && text[0] == ';'; }  // quoted or not
 };
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n';
-}
 
 // Words, quoted words, ';' and '=' apart, with the line each starts on, made
 // as they are asked for: a matrix has millions, and the reader looks only a
@@ -64,7 +61,9 @@ bool Tokens::readOne() {
     while (i < text.size()) {
         const char c = text[i];
         if (c == '\n') ++line;
-        if (isSpace(c)) {
+        if (c == ' ' || c == '\t') {
+            i = firstOf(text, i, [](Bytes u) { return ~(Bytes(u == ' ') | Bytes(u == '\t')); });
+        } else if (c == '\n') {
             ++i;
         } else if (c == '[') {
             const qsizetype start = line;
@@ -104,13 +103,11 @@ bool Tokens::readOne() {
             ++i;
             return true;
         } else {
-            static const auto ends = [] {
-                std::array<bool, 256> table{};
-                for (const char c : {' ', '\t', '\n', ';', '=', '[', '\''}) table[uchar(c)] = true;
-                return table;
-            }();
             const qsizetype start = i;
-            while (i < text.size() && !ends[uchar(text[i])]) ++i;
+            i = firstOf(text, i, [](Bytes u) {
+                return Bytes(u == ' ') | Bytes(u == '\t') | Bytes(u == '\n') | Bytes(u == ';') |
+                       Bytes(u == '=') | Bytes(u == '[') | Bytes(u == '\'');
+            });
             window_.push_back({QByteArrayView(text).sliced(start, i - start), line, false, {}});
             return true;
         }
@@ -176,8 +173,11 @@ Records readNexus(const QByteArray& text, const QString& fileName) {
     Records records;
     RowIndex index;  // interleaved blocks repeat the taxa in one order
     const auto findOrAdd = [&](const Token& name) -> Record& {
-        if (const qsizetype known = index.find(name.text); known >= 0)
+        if (const qsizetype known = index.find(name.text); known >= 0) {
+            if (size_t(known + kRowsAhead) < records.size())
+                prefetchEnd(records[size_t(known + kRowsAhead)].sequence);
             return records[size_t(known)];
+        }
         if (matrix.taxa > 0 && qsizetype(records.size()) == matrix.taxa)
             lines.failAt(name.line, QStringLiteral("%1 is one taxon more than NTAX=%2")
                                         .arg(shown(name.text))

@@ -27,6 +27,7 @@ Records readAs(LineCursor& lines, const Header& header, bool strict, bool interl
     };
     auto named = [&](QByteArrayView line) {
         Record record;
+        record.sequence.reserve(header.columns);  // never more, or the file is refused
         QByteArrayView rest;
         if (strict) {
             record.name = trimmed(line.first(std::min(line.size(), kStrictName))).toByteArray();
@@ -56,9 +57,10 @@ Records readAs(LineCursor& lines, const Header& header, bool strict, bool interl
         }
     }
     while (interleaved && records.back().sequence.size() < header.columns)
-        for (Record& record : records) {
-            appendResidues(record.sequence, nextRow());
-            check(record);
+        for (size_t r = 0; r < records.size(); ++r) {
+            if (r + kRowsAhead < records.size()) prefetchEnd(records[r + kRowsAhead].sequence);
+            appendResidues(records[r].sequence, nextRow());
+            check(records[r]);
         }
     for (const Record& record : records)
         if (record.sequence.size() != header.columns)

@@ -44,13 +44,6 @@ std::vector<QByteArrayView> words(QByteArrayView line) {
     return found;
 }
 
-QByteArrayView trimmed(QByteArrayView text) {
-    qsizetype start = 0, end = text.size();
-    while (start < end && isBlank(text[start])) ++start;
-    while (end > start && isBlank(text[end - 1])) --end;
-    return text.sliced(start, end - start);
-}
-
 void appendResidues(QByteArray& sequence, QByteArrayView text) {
     appendRuns(sequence, text,
                [](Bytes u) { return ~(Bytes(u == ' ') | Bytes(u == '\t') | Bytes(u - '0' < 10)); });

@@ -62,9 +62,23 @@ private:
 
 // The words of a line separated by blanks and tabs.
 std::vector<QByteArrayView> words(QByteArrayView line);
-QByteArrayView trimmed(QByteArrayView text);
+// Inline: readers trim every line.
+inline QByteArrayView trimmed(QByteArrayView text) {
+    qsizetype start = 0, end = text.size();
+    while (start < end && (text[start] == ' ' || text[start] == '\t')) ++start;
+    while (end > start && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+    return text.sliced(start, end - start);
+}
 // The characters of `text` that are not blanks, tabs or digits.
 void appendResidues(QByteArray& sequence, QByteArrayView text);
+// Asks ahead for the memory where `row` grows: readers of interleaved blocks
+// add to each row in turn, every one far from the last.
+inline void prefetchEnd(QByteArray& row) {
+    __builtin_prefetch(row.data_ptr().d_ptr());
+    __builtin_prefetch(row.constData() + row.size(), 1);
+}
+// How many rows ahead readers of interleaved blocks ask.
+constexpr qsizetype kRowsAhead = 16;
 // FASTA with sequences wrapped at 60 columns; with `ungap`, without the gaps of an
 // aligned input ('-', '.', '~'), as MAFFT removes '-'.
 QByteArray fastaOf(const Records& records, bool ungap);

@@ -38,29 +38,37 @@ void appendRuns(QByteArray& row, QByteArrayView text, Kept kept) {
     constexpr qsizetype kChunk = 64, kCopy = 16;
     const char* data = text.data();
     const qsizetype size = text.size();
-    // A bit for each of the 64 bytes from `base`, none past the end.
+    // A bit for each of the 64 bytes from `base`, none past the end. The last
+    // bytes are loaded with the ones before them where there are some: a
+    // copy through memory would wait on every line.
     const auto keptBits = [&](qsizetype base) {
         quint64 bits = 0;
         for (qsizetype at = base; at < std::min(size, base + kChunk); at += 16) {
-            const Bytes u =
-                size - at >= 16 ? loadBytes(data + at) : lastBytes(data + at, size - at, 0);
-            bits |= quint64(bitsOf(kept(u))) << (at - base);
+            const qsizetype n = std::min<qsizetype>(16, size - at);
+            const unsigned found = n == 16 ? bitsOf(kept(loadBytes(data + at)))
+                                   : size >= 16
+                                       ? bitsOf(kept(loadBytes(data + size - 16))) >> (16 - n)
+                                       : bitsOf(kept(lastBytes(data + at, n, 0))) & ((1u << n) - 1);
+            bits |= quint64(found) << (at - base);
         }
-        return size - base >= kChunk ? bits : bits & ((quint64(1) << (size - base)) - 1);
+        return bits;
     };
+    // The whole blocks first, and the bits of the block after them.
     qsizetype whole = 0;
-    while (size - whole >= kChunk && keptBits(whole) == ~quint64(0)) whole += kChunk;
+    quint64 bits = 0;
+    while (whole < size && (bits = keptBits(whole)) == ~quint64(0) && size - whole >= kChunk)
+        whole += kChunk;
     // Room for the fixed moves only where they are made: a row reserved at
     // its length must not grow for its last piece.
     char* at = extend(row, size + (whole < size ? kCopy : 0), data, whole);
     for (qsizetype base = whole; base < size; base += kChunk) {
-        quint64 bits = keptBits(base);
+        if (base > whole) bits = keptBits(base);
         while (bits) {
             const int start = std::countr_zero(bits);
             const int run = std::countr_one(bits >> start);
             const char* from = data + base + start;
-            if (run <= kCopy && size - (base + start) >= kCopy)
-                std::memcpy(at, from, kCopy);  // one fixed move; the room allows for it
+            if (size - (base + start) >= run + kCopy - 1)  // fixed moves; the room allows
+                for (int k = 0; k < run; k += kCopy) std::memcpy(at + k, from + k, kCopy);
             else
                 std::memcpy(at, from, size_t(run));
             at += run;
