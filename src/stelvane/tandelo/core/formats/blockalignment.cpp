@@ -28,7 +28,8 @@ Records readBlocks(const QByteArray& text, const QString& fileName, const char* 
     RowIndex index;
     LineCursor lines(text, fileName);
     lines.next();  // the header line, checked by the format's recognition
-    bool ended = false;
+    bool ended = false, reserved = false;
+    qsizetype firstStart = -1;  // where the first row starts
     while (auto line = lines.next()) {
         const Line kind = classify(*line);
         if (kind == Line::End) {
@@ -44,10 +45,23 @@ Records readBlocks(const QByteArray& text, const QString& fileName, const char* 
             lines.fail(QStringLiteral("the %1 row %2 has a name but no residues")
                            .arg(QLatin1String(format), shown(name)));
         qsizetype at = index.find(name);
+        const qsizetype start = line->data() - text.constData();
         if (at < 0) {
             at = index.add(name);
             records.push_back({name.toByteArray(), {}});
             lastLine.push_back(0);
+            if (firstStart < 0) firstStart = start;
+        } else if (!reserved) {
+            // The second block starts: every row has room made for as many
+            // blocks as the file has bytes for (and never more than its share
+            // of them), so that none grows by copies.
+            reserved = true;
+            const qsizetype blocks =
+                (text.size() - firstStart) / std::max<qsizetype>(1, start - firstStart) + 1;
+            const qsizetype share = text.size() / qsizetype(records.size());
+            for (Record& record : records)
+                record.sequence.reserve(
+                    std::min(record.sequence.size() * blocks, record.sequence.size() + share));
         }
         if (size_t(at + kRowsAhead) < records.size())
             prefetchEnd(records[size_t(at + kRowsAhead)].sequence);

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/formats/flatfile.h"
 
+#include "stelvane/tandelo/core/formats/bytevectors.h"
 #include "stelvane/tandelo/core/formats/flatsequence.h"
 #include "stelvane/tandelo/core/formats/records.h"
 #include "stelvane/tandelo/core/formats/residueruns.h"
@@ -24,10 +25,12 @@ const FlatLayout genBankLayout{"GenBank", "LOCUS",      "ORIGIN", "ACCESSION",
                                "VERSION", "DEFINITION", 12,       true};
 const FlatLayout emblLayout{"EMBL", "ID", "SQ", "AC", "", "DE", 5, false};
 
+Bytes isBlank(Bytes u) {
+    return Bytes(u == ' ') | Bytes(u == '\t');
+}
+
 QByteArrayView codeOf(QByteArrayView line) {
-    qsizetype end = 0;
-    while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
-    return line.first(end);
+    return line.first(firstOf(line, 0, isBlank));
 }
 
 // The fields a FASTA record is made of, by their line's code.
@@ -43,9 +46,7 @@ Field fieldOf(QByteArrayView code, const FlatLayout& layout) {
 
 QByteArrayView firstWord(QByteArrayView text) {
     text = trimmed(text);
-    qsizetype end = 0;
-    while (end < text.size() && text[end] != ' ' && text[end] != '\t') ++end;
-    QByteArrayView word = text.first(end);
+    QByteArrayView word = text.first(firstOf(text, 0, isBlank));
     while (word.endsWith(';')) word.chop(1);
     return word;
 }
