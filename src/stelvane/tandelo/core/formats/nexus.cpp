@@ -17,10 +17,9 @@ constexpr qsizetype kBlockWidth = 60;
 constexpr qsizetype kAhead = 64;  // rows ahead whose next block's memory is asked for
 
 struct Token {
-    QByteArrayView text;  // into the file, or into `unquoted`
+    QByteArrayView text;  // into the file, or into the unquoted names
     qsizetype line = 0;
     bool quoted = false;
-    QByteArray unquoted;  // a quoted name with quotes of its own, as one quote each
     bool is(const char* word) const {
         return !quoted && text.compare(word, Qt::CaseInsensitive) == 0;
     }
@@ -33,15 +32,20 @@ struct Token {
 class Tokens {
 public:
     Tokens(const QByteArray& text, LineCursor& lines) : text_(text), lines_(lines) {}
-    // Token `i` (counted from the first), or nothing past the last.
+    // Token `i` (counted from the first), or nothing past the last; good until
+    // the next token is asked for.
     const Token* get(size_t i) {
         while (i >= first_ + window_.size())
             if (!readOne()) return nullptr;
         return &window_[i - first_];
     }
-    // Tokens before `i` are no longer asked for.
+    // Tokens before `i` are no longer asked for: dropped in batches, so that
+    // the window is not moved for every token.
     void forget(size_t i) {
-        for (; first_ < i && !window_.empty(); ++first_) window_.pop_front();
+        const size_t done = std::min(i - std::min(i, first_), window_.size());
+        if (done < 1024 && done < window_.size()) return;
+        window_.erase(window_.begin(), window_.begin() + qsizetype(done));
+        first_ += done;
     }
 
 private:
@@ -49,7 +53,8 @@ private:
 
     const QByteArray& text_;
     LineCursor& lines_;
-    std::deque<Token> window_;  // a deque: tokens stay where they are while it grows
+    std::vector<Token> window_;
+    std::deque<QByteArray> unquoted_;  // quoted names with quotes of their own, one quote each
     size_t first_ = 0;
     qsizetype i_ = 0, line_ = 1;
 };
@@ -76,10 +81,11 @@ bool Tokens::readOne() {
                 lines_.failAt(start, QStringLiteral("the comment is never closed"));
             ++i;
         } else if (c == '\'') {
-            Token& token = window_.emplace_back(Token{{}, line, true, {}});
+            Token& token = window_.emplace_back(Token{{}, line, true});
             const qsizetype start = ++i;
             bool doubled = false;  // '' stands for one quote
             for (;; ++i) {
+                i = firstOf(text, i, [](Bytes u) { return Bytes(u == '\'') | Bytes(u == '\n'); });
                 if (i >= text.size())
                     lines_.failAt(token.line, QStringLiteral("the quoted name is never closed"));
                 if (text[i] == '\'' && i + 1 < text.size() && text[i + 1] == '\'') {
@@ -87,19 +93,17 @@ bool Tokens::readOne() {
                     ++i;
                 } else if (text[i] == '\'') {
                     break;
-                } else if (text[i] == '\n') {
+                } else {
                     ++line;
                 }
             }
             token.text = QByteArrayView(text).sliced(start, i - start);
-            if (doubled) {
-                token.unquoted = token.text.toByteArray().replace("''", "'");
-                token.text = token.unquoted;
-            }
+            if (doubled)
+                token.text = unquoted_.emplace_back(token.text.toByteArray().replace("''", "'"));
             ++i;
             return true;
         } else if (c == ';' || c == '=') {
-            window_.push_back({c == ';' ? ";" : "=", line, false, {}});
+            window_.push_back({c == ';' ? ";" : "=", line, false});
             ++i;
             return true;
         } else {
@@ -108,7 +112,7 @@ bool Tokens::readOne() {
                 return Bytes(u == ' ') | Bytes(u == '\t') | Bytes(u == '\n') | Bytes(u == ';') |
                        Bytes(u == '=') | Bytes(u == '[') | Bytes(u == '\'');
             });
-            window_.push_back({QByteArrayView(text).sliced(start, i - start), line, false, {}});
+            window_.push_back({QByteArrayView(text).sliced(start, i - start), line, false});
             return true;
         }
     }
@@ -127,7 +131,7 @@ Records readNexus(const QByteArray& text, const QString& fileName) {
     LineCursor lines(text, fileName);
     Tokens tokens(text, lines);
     size_t at = 1;  // after #NEXUS
-    auto more = [&](const char* what) -> const Token& {
+    auto more = [&](const char* what) -> Token {
         const Token* token = tokens.get(at);
         if (!token) lines.failAtEnd(QString::fromLatin1(what));
         return *token;
@@ -141,7 +145,7 @@ Records readNexus(const QByteArray& text, const QString& fileName) {
     // Into the data block; a TAXA block before it may give NTAX.
     for (;; ++at) {
         tokens.forget(at);
-        const Token& token = more("a DATA or CHARACTERS block");
+        const Token token = more("a DATA or CHARACTERS block");
         if (token.is("NTAX") && tokens.get(at + 2) && textAt(at + 1) == "=")
             matrix.taxa = textAt(at + 2).toLongLong();
         if (token.is("BEGIN") && tokens.get(at + 1) &&
@@ -155,7 +159,7 @@ Records readNexus(const QByteArray& text, const QString& fileName) {
     };
     for (;;) {
         tokens.forget(at);
-        const Token& command = more("the block's MATRIX");
+        const Token command = more("the block's MATRIX");
         if (command.is("MATRIX")) break;
         size_t i = at;
         for (const Token* token; (token = tokens.get(i)) && !token->isSemicolon(); ++i) {
@@ -189,10 +193,9 @@ Records readNexus(const QByteArray& text, const QString& fileName) {
     };
     for (;;) {
         tokens.forget(at);
-        if (const Token& next = more("the matrix's closing ';'");
-            !next.quoted && next.isSemicolon())
+        if (const Token next = more("the matrix's closing ';'"); !next.quoted && next.isSemicolon())
             break;
-        const Token& name = *tokens.get(at++);
+        const Token name = *tokens.get(at++);
         Record& record = findOrAdd(name);
         const qsizetype before = record.sequence.size();
         // Interleaved: the residues on the name's line; else the name's whole row.
