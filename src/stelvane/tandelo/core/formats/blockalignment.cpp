@@ -11,13 +11,6 @@ namespace {
 
 enum class Line { Skip, Row, End };
 
-Bytes isBlank(Bytes u) {
-    return Bytes(u == ' ') | Bytes(u == '\t');
-}
-Bytes isNotBlank(Bytes u) {
-    return ~isBlank(u);
-}
-
 // Gathers the rows; `classify` says what each line is. Every row counts the
 // same number of columns at the end, or the line of the short one is named.
 template <class Classify>
@@ -38,9 +31,9 @@ Records readBlocks(const QByteArray& text, const QString& fileName, const char* 
         }
         if (kind == Line::Skip) continue;
         const QByteArrayView content = trimmed(*line);
-        const qsizetype nameEnd = firstOf(content, 0, isBlank);
+        const qsizetype nameEnd = firstOf(content, 0, blanksOf);
         const QByteArrayView name = content.first(nameEnd),
-                             rest = content.sliced(firstOf(content, nameEnd, isNotBlank));
+                             rest = content.sliced(firstOf(content, nameEnd, nonBlanksOf));
         if (rest.isEmpty())
             lines.fail(QStringLiteral("the %1 row %2 has a name but no residues")
                            .arg(QLatin1String(format), shown(name)));

@@ -46,6 +46,14 @@ inline unsigned bitsOf(Bytes marked) {
 #endif
 }
 
+// The blanks and tabs among sixteen bytes, and the other bytes.
+inline Bytes blanksOf(Bytes u) {
+    return Bytes(u == ' ') | Bytes(u == '\t');
+}
+inline Bytes nonBlanksOf(Bytes u) {
+    return ~blanksOf(u);
+}
+
 // Where the first byte of `text` from `from` on that `found` marks is, or
 // its end; for runs of residues or blanks long enough to be worth it.
 template <class Found>

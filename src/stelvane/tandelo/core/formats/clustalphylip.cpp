@@ -121,9 +121,6 @@ QByteArray paddedNames(const F2clRows& rows, qsizetype length) {
     return names;
 }
 
-// How many rows ahead the next block's memory is asked for.
-constexpr qsizetype kAhead = 64;
-
 std::vector<RowCursor> cursors(const F2clRows& rows) {
     std::vector<RowCursor> found;
     found.reserve(size_t(rows.count()));
@@ -151,7 +148,7 @@ Producer mafftClustalWriter(const QByteArray& alignment, const QString& method) 
             const qsizetype columns = std::min(kBlock, rows->width() - pos);
             out.append('\n');
             for (qsizetype j = 0; j < rows->count(); ++j) {
-                if (j + kAhead < rows->count()) rowAt[size_t(j + kAhead)].prefetch();
+                prefetchAhead(rowAt, j);
                 char* at = out.claim(kName + columns + 1 + kSlack);
                 std::memcpy(at, names.constData() + 16 * j, kName);
                 rowAt[size_t(j)].take(columns, at + kName);
@@ -181,7 +178,7 @@ Producer mafftPhylipWriter(const QByteArray& alignment) {
             const qsizetype columns = std::min(kBlock, width - pos);
             const qsizetype length = kName + (columns + kGroup - 1) / kGroup + columns + 1;
             for (qsizetype j = 0; j < rows->count(); ++j) {
-                if (j + kAhead < rows->count()) rowAt[size_t(j + kAhead)].prefetch();
+                prefetchAhead(rowAt, j);
                 char* at = out.claim(length + kSlack);
                 // Only the first block names its rows; the blank row is past the last.
                 std::memcpy(at, names.constData() + 16 * (pos == 0 ? j : rows->count()), 16);

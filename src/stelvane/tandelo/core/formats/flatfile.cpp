@@ -25,12 +25,8 @@ const FlatLayout genBankLayout{"GenBank", "LOCUS",      "ORIGIN", "ACCESSION",
                                "VERSION", "DEFINITION", 12,       true};
 const FlatLayout emblLayout{"EMBL", "ID", "SQ", "AC", "", "DE", 5, false};
 
-Bytes isBlank(Bytes u) {
-    return Bytes(u == ' ') | Bytes(u == '\t');
-}
-
 QByteArrayView codeOf(QByteArrayView line) {
-    return line.first(firstOf(line, 0, isBlank));
+    return line.first(firstOf(line, 0, blanksOf));
 }
 
 // The fields a FASTA record is made of, by their line's code.
@@ -46,7 +42,7 @@ Field fieldOf(QByteArrayView code, const FlatLayout& layout) {
 
 QByteArrayView firstWord(QByteArrayView text) {
     text = trimmed(text);
-    QByteArrayView word = text.first(firstOf(text, 0, isBlank));
+    QByteArrayView word = text.first(firstOf(text, 0, blanksOf));
     while (word.endsWith(';')) word.chop(1);
     return word;
 }

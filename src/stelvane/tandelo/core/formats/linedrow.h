@@ -13,6 +13,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace stelvane::tandelo::formats {
 
@@ -45,6 +46,8 @@ struct LinedRow {
 class RowCursor {
 public:
     static constexpr qsizetype kSlack = 15;
+    // How many rows ahead writers ask for the memory of the next piece.
+    static constexpr qsizetype kAhead = 64;
 
     explicit RowCursor(const LinedRow& row) : row_(&row), at_(row.data) {}
     // Asks for the memory of the next piece ahead of time: writers take a
@@ -74,5 +77,10 @@ private:
     const char* at_;
     qsizetype column_ = 0, inLine_ = 0;
 };
+
+// Asks for the memory of the next piece of the row kAhead rows after row `j`.
+inline void prefetchAhead(const std::vector<RowCursor>& rows, qsizetype j) {
+    if (size_t(j + RowCursor::kAhead) < rows.size()) rows[size_t(j + RowCursor::kAhead)].prefetch();
+}
 
 }  // namespace stelvane::tandelo::formats

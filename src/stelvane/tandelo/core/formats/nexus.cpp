@@ -14,7 +14,6 @@ namespace stelvane::tandelo::formats {
 namespace {
 
 constexpr qsizetype kBlockWidth = 60;
-constexpr qsizetype kAhead = 64;  // rows ahead whose next block's memory is asked for
 
 struct Token {
     QByteArrayView text;  // into the file, or into the unquoted names
@@ -67,7 +66,7 @@ bool Tokens::readOne() {
         const char c = text[i];
         if (c == '\n') ++line;
         if (c == ' ' || c == '\t') {
-            i = firstOf(text, i, [](Bytes u) { return ~(Bytes(u == ' ') | Bytes(u == '\t')); });
+            i = firstOf(text, i, nonBlanksOf);
         } else if (c == '\n') {
             ++i;
         } else if (c == '[') {
@@ -306,7 +305,7 @@ void writeNexus(const AlignedRows& alignment, ChunkWriter& out) {
         for (qsizetype i = 0; i < alignment.count(); ++i) {
             const qsizetype n =
                 std::clamp<qsizetype>(alignment.row(i).residues - start, 0, kBlockWidth);
-            if (i + kAhead < alignment.count()) rowAt[size_t(i + kAhead)].prefetch();
+            prefetchAhead(rowAt, i);
             char* at = out.claim(stride + n + 1 + kSlack);
             for (qsizetype k = 0; k < stride; k += 16)
                 std::memcpy(at + k, padded.constData() + i * stride + k, 16);
