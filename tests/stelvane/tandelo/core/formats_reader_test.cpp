@@ -161,6 +161,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 
+TEST(Fastq, JoinsAReadOverSeveralLinesAndLeavesTheTextAsItWas) {
+    const QByteArray text = "@a x\nACGT\nTT\n+\nIIII\nII\n@b\nGG\n+\nII\n";
+    const QByteArray before(text.constData(), text.size());
+    EXPECT_EQ(toFasta(text, "r.fq").fasta, ">a x\nACGTTT\n>b\nGG\n");
+    EXPECT_EQ(text, before);
+}
+
 TEST(FlatFile, KeepsTheGapsOfAnAlignedReading) {
     const QByteArray text = "LOCUS       AB1\nORIGIN\n        1 ac-gt* tt\n//\n";
     EXPECT_EQ(toFasta(text, "in.gb").fasta, ">AB1\nacgt*tt\n");
