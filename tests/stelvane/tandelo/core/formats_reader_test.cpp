@@ -168,6 +168,21 @@ TEST(Fastq, JoinsAReadOverSeveralLinesAndLeavesTheTextAsItWas) {
     EXPECT_EQ(text, before);
 }
 
+TEST(AlignedReaders, CountTheGapsTheyLeaveOut) {
+    // The second row's first piece is all gaps: no residue reaches MAFFT from
+    // it, yet its columns count.
+    for (const auto& [text, name] :
+         {std::pair<QByteArray, const char*>{
+              "#NEXUS\nBEGIN DATA; DIMENSIONS NTAX=2 NCHAR=4; FORMAT INTERLEAVE;\nMATRIX\n"
+              "a AC\nb --\na GT\nb AC\n;\nEND;\n",
+              "in.nex"},
+          {"2 4\na AC\nb --\n\nGT\nAC\n", "in.phy"},
+          {"CLUSTAL W\n\na AC\nb --\n\na GT\nb AC\n", "in.aln"}}) {
+        EXPECT_EQ(toFasta(text, name).fasta, ">a\nACGT\n>b\nAC\n") << name;
+        EXPECT_EQ(readAligned(text, name).fasta, ">a\nACGT\n>b\n--AC\n") << name;
+    }
+}
+
 TEST(FlatFile, KeepsTheGapsOfAnAlignedReading) {
     const QByteArray text = "LOCUS       AB1\nORIGIN\n        1 ac-gt* tt\n//\n";
     EXPECT_EQ(toFasta(text, "in.gb").fasta, ">AB1\nacgt*tt\n");

@@ -15,7 +15,7 @@ enum class Line { Skip, Row, End };
 // same number of columns at the end, or the line of the short one is named.
 template <class Classify>
 Records readBlocks(const QByteArray& text, const QString& fileName, const char* format,
-                   bool needsEnd, Classify classify) {
+                   bool needsEnd, bool ungap, Classify classify) {
     Records records;
     std::vector<qsizetype> lastLine;
     RowIndex index;
@@ -58,33 +58,33 @@ Records readBlocks(const QByteArray& text, const QString& fileName, const char* 
         }
         if (size_t(at + kRowsAhead) < records.size())
             prefetchEnd(records[size_t(at + kRowsAhead)].sequence);
-        appendResidues(records[size_t(at)].sequence, rest);
+        appendResidues(records[size_t(at)], rest, ungap);
         lastLine[size_t(at)] = lines.number();
     }
     if (needsEnd && !ended) lines.failAtEnd(QStringLiteral("the closing '//' line"));
     if (records.empty()) lines.failAtEnd(QStringLiteral("any sequence row"));
     for (size_t i = 1; i < records.size(); ++i)
-        if (records[i].sequence.size() != records[0].sequence.size())
+        if (records[i].columns != records[0].columns)
             lines.failAt(lastLine[i],
                          QStringLiteral("the rows of %1 hold %2 columns, those of %3 hold %4")
                              .arg(shown(records[i].name))
-                             .arg(records[i].sequence.size())
+                             .arg(records[i].columns)
                              .arg(shown(records[0].name))
-                             .arg(records[0].sequence.size()));
+                             .arg(records[0].columns));
     return records;
 }
 
 }  // namespace
 
-Records readClustal(const QByteArray& text, const QString& fileName) {
-    return readBlocks(text, fileName, "Clustal", false, [](QByteArrayView line) {
+Records readClustal(const QByteArray& text, const QString& fileName, bool ungap) {
+    return readBlocks(text, fileName, "Clustal", false, ungap, [](QByteArrayView line) {
         // Blank lines and the conservation rows, which start with blanks.
         return line.isEmpty() || line[0] == ' ' || line[0] == '\t' ? Line::Skip : Line::Row;
     });
 }
 
-Records readStockholm(const QByteArray& text, const QString& fileName) {
-    return readBlocks(text, fileName, "Stockholm", true, [](QByteArrayView line) {
+Records readStockholm(const QByteArray& text, const QString& fileName, bool ungap) {
+    return readBlocks(text, fileName, "Stockholm", true, ungap, [](QByteArrayView line) {
         const QByteArrayView content = trimmed(line);
         if (content.startsWith("//")) return Line::End;
         return content.isEmpty() || content.startsWith('#') ? Line::Skip : Line::Row;

@@ -226,7 +226,7 @@ FastaWriter writerOf(FlatFile file) {
 }
 
 // `text` read as its format gives it, or nothing for FASTA.
-std::optional<FastaWriter> readerOf(const QByteArray& text, const QString& fileName,
+std::optional<FastaWriter> readerOf(const QByteArray& text, const QString& fileName, bool ungap,
                                     Format& format) {
     const auto detected = detectFormat(text, fileName);
     if (!detected) {
@@ -247,13 +247,13 @@ std::optional<FastaWriter> readerOf(const QByteArray& text, const QString& fileN
         case Format::Fastq:
             return writerOf(readFastq(text, fileName));
         case Format::Clustal:
-            return writerOf(readClustal(text, fileName));
+            return writerOf(readClustal(text, fileName, ungap));
         case Format::Stockholm:
-            return writerOf(readStockholm(text, fileName));
+            return writerOf(readStockholm(text, fileName, ungap));
         case Format::Phylip:
-            return writerOf(readPhylip(text, fileName));
+            return writerOf(readPhylip(text, fileName, ungap));
         case Format::Nexus:
-            return writerOf(readNexus(text, fileName));
+            return writerOf(readNexus(text, fileName, ungap));
         default:
             return std::nullopt;
     }
@@ -261,7 +261,7 @@ std::optional<FastaWriter> readerOf(const QByteArray& text, const QString& fileN
 
 Converted converted(const QByteArray& text, const QString& fileName, bool ungap) {
     Converted converted;
-    const auto reader = readerOf(text, fileName, converted.format);
+    const auto reader = readerOf(text, fileName, ungap, converted.format);
     // FASTA goes to MAFFT as it is, gaps included: MAFFT removes them itself.
     converted.fasta = reader ? gathered([&](ChunkWriter& out) { (*reader)(ungap, out); }) : text;
     return converted;
@@ -287,8 +287,9 @@ Format convertInput(const QString& source, const QString& destination) {
     // or when it is the destination itself) would take the bytes away (SIGBUS).
     const QByteArray text = readNormalisedText(source);
     Format format = Format::Fasta;
-    const auto reader = readerOf(
-        text, source == QLatin1String("-") ? QStringLiteral("Standard input") : source, format);
+    const auto reader =
+        readerOf(text, source == QLatin1String("-") ? QStringLiteral("Standard input") : source,
+                 true, format);
     // Written as it is made: the FASTA is never held whole beside what was read.
     const auto file = FileIO::open(destination, QStringLiteral("w"));
     ChunkWriter out([&](const char* data, qsizetype size) {

@@ -126,7 +126,7 @@ struct Matrix {
 
 }  // namespace
 
-Records readNexus(const QByteArray& text, const QString& fileName) {
+Records readNexus(const QByteArray& text, const QString& fileName, bool ungap) {
     LineCursor lines(text, fileName);
     Tokens tokens(text, lines);
     size_t at = 1;  // after #NEXUS
@@ -173,6 +173,8 @@ Records readNexus(const QByteArray& text, const QString& fileName) {
     if (matrix.columns <= 0)
         lines.failAt(matrixLine, QStringLiteral("the block gives no NCHAR= before its MATRIX"));
     ++at;
+    // MATCHCHAR takes the first row's column: the gaps stay until it is resolved.
+    const bool dropGaps = ungap && !matrix.matchChar;
     Records records;
     RowIndex index;  // interleaved blocks repeat the taxa in one order
     const auto findOrAdd = [&](const Token& name) -> Record& {
@@ -187,7 +189,7 @@ Records readNexus(const QByteArray& text, const QString& fileName) {
                                         .arg(matrix.taxa));
         index.add(name.text);
         records.push_back({name.text.toByteArray(), {}});
-        records.back().sequence.reserve(matrix.columns);
+        if (!dropGaps) records.back().sequence.reserve(matrix.columns);
         return records.back();
     };
     for (;;) {
@@ -196,19 +198,18 @@ Records readNexus(const QByteArray& text, const QString& fileName) {
             break;
         const Token name = *tokens.get(at++);
         Record& record = findOrAdd(name);
-        const qsizetype before = record.sequence.size();
+        const qsizetype before = record.columns;
         // Interleaved: the residues on the name's line; else the name's whole row.
         for (const Token* token;
              (token = tokens.get(at)) && !token->isSemicolon() && !token->quoted &&
-             (matrix.interleaved ? token->line == name.line
-                                 : record.sequence.size() < matrix.columns);
+             (matrix.interleaved ? token->line == name.line : record.columns < matrix.columns);
              ++at)
-            appendResidues(record.sequence, token->text);
-        if (record.sequence.size() == before)
+            appendResidues(record, token->text, dropGaps);
+        if (record.columns == before)
             lines.failAt(
                 name.line,
                 QStringLiteral("the taxon %1 has no residues on this line").arg(shown(name.text)));
-        if (record.sequence.size() > matrix.columns)
+        if (record.columns > matrix.columns)
             lines.failAt(tokens.get(at - 1)->line,
                          QStringLiteral("the taxon %1 has more than NCHAR=%2 columns")
                              .arg(shown(name.text))
@@ -220,10 +221,10 @@ Records readNexus(const QByteArray& text, const QString& fileName) {
                                   .arg(records.size())
                                   .arg(matrix.taxa));
     for (Record& record : records) {
-        if (record.sequence.size() != matrix.columns)
+        if (record.columns != matrix.columns)
             lines.failAt(endLine, QStringLiteral("the taxon %1 has %2 columns, not NCHAR=%3")
                                       .arg(shown(record.name))
-                                      .arg(record.sequence.size())
+                                      .arg(record.columns)
                                       .arg(matrix.columns));
         if (matrix.matchChar && &record != &records.front())
             for (qsizetype i = 0; i < record.sequence.size(); ++i)

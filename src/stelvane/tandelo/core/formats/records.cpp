@@ -44,9 +44,24 @@ std::vector<QByteArrayView> words(QByteArrayView line) {
     return found;
 }
 
-void appendResidues(QByteArray& sequence, QByteArrayView text) {
-    appendRuns(sequence, text,
-               [](Bytes u) { return ~(Bytes(u == ' ') | Bytes(u == '\t') | Bytes(u - '0' < 10)); });
+namespace {
+Bytes residueBytes(Bytes u) {
+    return ~(blanksOf(u) | Bytes(u - '0' < 10));
+}
+Bytes gapBytes(Bytes u) {
+    return Bytes(u == '-') | Bytes(u == '.') | Bytes(u == '~');
+}
+}  // namespace
+
+void appendResidues(Record& row, QByteArrayView text, bool ungap) {
+    if (!ungap) {
+        const qsizetype before = row.sequence.size();
+        appendRuns(row.sequence, text, residueBytes);
+        row.columns += row.sequence.size() - before;
+        return;
+    }
+    row.columns += countKept(text, residueBytes);
+    appendRuns(row.sequence, text, [](Bytes u) { return residueBytes(u) & ~gapBytes(u); });
 }
 
 void writeFasta(const Records& records, bool ungap, ChunkWriter& out) {
@@ -55,9 +70,7 @@ void writeFasta(const Records& records, bool ungap, ChunkWriter& out) {
         QByteArrayView residues = record.sequence;
         if (ungap) {
             scratch.truncate(0);
-            appendRuns(scratch, residues, [](Bytes u) {
-                return ~(Bytes(u == '-') | Bytes(u == '.') | Bytes(u == '~'));
-            });
+            appendRuns(scratch, residues, [](Bytes u) { return ~gapBytes(u); });
             residues = scratch;
         }
         writeFastaRecord(record.name, residues, out);

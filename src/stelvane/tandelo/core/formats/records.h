@@ -21,6 +21,7 @@ namespace stelvane::tandelo::formats {
 struct Record {
     QByteArray name;
     QByteArray sequence;
+    qsizetype columns = 0;  // of an alignment's row: its residues and gaps, kept or not
 };
 using Records = std::vector<Record>;
 
@@ -69,8 +70,10 @@ inline QByteArrayView trimmed(QByteArrayView text) {
     while (end > start && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
     return text.sliced(start, end - start);
 }
-// The characters of `text` that are not blanks, tabs or digits.
-void appendResidues(QByteArray& sequence, QByteArrayView text);
+// The characters of `text` that are not blanks, tabs or digits, to the row's
+// sequence and columns; the gaps ('-', '.', '~') counted but left out when
+// `ungap`: a row read for MAFFT is then a small part of the file.
+void appendResidues(Record& row, QByteArrayView text, bool ungap);
 // Asks ahead for the memory where `row` grows: readers of interleaved blocks
 // add to each row in turn, every one far from the last.
 inline void prefetchEnd(QByteArray& row) {
