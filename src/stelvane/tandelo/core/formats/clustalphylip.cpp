@@ -148,7 +148,8 @@ Producer mafftClustalWriter(const QByteArray& alignment, const QString& method) 
             const qsizetype columns = std::min(kBlock, rows->width() - pos);
             out.append('\n');
             for (qsizetype j = 0; j < rows->count(); ++j) {
-                prefetchAhead(rowAt, j);
+                if (j + RowCursor::kAhead < rows->count())
+                    rowAt[size_t(j + RowCursor::kAhead)].prefetch();
                 char* at = out.claim(kName + columns + 1 + kSlack);
                 std::memcpy(at, names.constData() + 16 * j, kName);
                 rowAt[size_t(j)].take(columns, at + kName);
@@ -178,7 +179,8 @@ Producer mafftPhylipWriter(const QByteArray& alignment) {
             const qsizetype columns = std::min(kBlock, width - pos);
             const qsizetype length = kName + (columns + kGroup - 1) / kGroup + columns + 1;
             for (qsizetype j = 0; j < rows->count(); ++j) {
-                prefetchAhead(rowAt, j);
+                if (j + RowCursor::kAhead < rows->count())
+                    rowAt[size_t(j + RowCursor::kAhead)].prefetch();
                 char* at = out.claim(length + kSlack);
                 // Only the first block names its rows; the blank row is past the last.
                 std::memcpy(at, names.constData() + 16 * (pos == 0 ? j : rows->count()), 16);

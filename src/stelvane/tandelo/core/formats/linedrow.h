@@ -13,7 +13,6 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace stelvane::tandelo::formats {
 
@@ -52,7 +51,8 @@ public:
     explicit RowCursor(const LinedRow& row) : row_(&row), at_(row.data) {}
     // Asks for the memory of the next piece ahead of time: writers take a
     // block of every row in turn, each a page or more from the last, and the
-    // processor does not guess that walk.
+    // processor does not guess that walk. Called where the row is chosen:
+    // GCC 12 drops the prefetches of a helper that does nothing else.
     void prefetch() const {
         __builtin_prefetch(at_);
         __builtin_prefetch(at_ + 63);
@@ -77,10 +77,5 @@ private:
     const char* at_;
     qsizetype column_ = 0, inLine_ = 0;
 };
-
-// Asks for the memory of the next piece of the row kAhead rows after row `j`.
-inline void prefetchAhead(const std::vector<RowCursor>& rows, qsizetype j) {
-    if (size_t(j + RowCursor::kAhead) < rows.size()) rows[size_t(j + RowCursor::kAhead)].prefetch();
-}
 
 }  // namespace stelvane::tandelo::formats

@@ -306,7 +306,8 @@ void writeNexus(const AlignedRows& alignment, ChunkWriter& out) {
         for (qsizetype i = 0; i < alignment.count(); ++i) {
             const qsizetype n =
                 std::clamp<qsizetype>(alignment.row(i).residues - start, 0, kBlockWidth);
-            prefetchAhead(rowAt, i);
+            if (i + RowCursor::kAhead < alignment.count())
+                rowAt[size_t(i + RowCursor::kAhead)].prefetch();
             char* at = out.claim(stride + n + 1 + kSlack);
             for (qsizetype k = 0; k < stride; k += 16)
                 std::memcpy(at + k, padded.constData() + i * stride + k, 16);
