@@ -39,6 +39,9 @@ public:
         used_ += count;
         return at;
     }
+    // Gives back the last `count` bytes claimed, unwritten: the slack of a
+    // claim made for moves of a fixed size.
+    void giveBack(qsizetype count) { used_ -= count; }
     // Hands on what is gathered; the writer may go on afterwards.
     void finish() { flush(); }
 

@@ -56,6 +56,13 @@ TEST(ChunkWriter, HandsOnEveryByteInOrderAcrossItsBuffer) {
             std::memset(at, 'A' + i % 26, 700);
             expected += QByteArray(700, char('A' + i % 26));
         }
+        for (int i = 0; i < 1000; ++i) {  // room claimed with slack that is written and given back
+            char* at = out.claim(700 + 15);
+            std::memset(at, 'a' + i % 26, 700);
+            std::memset(at + 700, '#', 15);
+            out.giveBack(15);
+            expected += QByteArray(700, char('a' + i % 26));
+        }
         out.fill('-', kFull + 11);
         expected += QByteArray(kFull + 11, '-');
         out.append('\n');

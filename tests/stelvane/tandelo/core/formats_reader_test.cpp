@@ -71,6 +71,14 @@ QByteArray changed(const char* name, int line, const QByteArray& text) {
     return all.join('\n');
 }
 
+// A GenBank file whose first record's residue lines run longer than 4 kB
+// (read in pieces), with a stray byte in the second's third residue line.
+QByteArray longRecordThenStray() {
+    QByteArray text = "LOCUS       AB1\nORIGIN\n";
+    for (int line = 0; line < 150; ++line) text += "        1 acgtacgtac gtacgtacgt\n";
+    return text + "//\nLOCUS       AB2\nORIGIN\n        1 acgt\n       5 acgt\n       9 ac+g\n//\n";
+}
+
 struct BadCase {
     const char* name;
     QByteArray text;
@@ -102,6 +110,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"GenBankWithAStrayCharacter",
                 changed("records.gb", 36, "       61 acgcat%taa ttackacata"), "u.gb",
                 "u.gb, line 36: '%' is not a residue of the sequence"},
+        BadCase{"GenBankWithASlashInItsSequence",
+                changed("records.gb", 37, "      121 caagac/tga gaagttgccg"), "u.gb",
+                "u.gb, line 37: '/' is not a residue of the sequence"},
+        BadCase{"GenBankStrayAfterALongRecord", longRecordThenStray(), "u.gb",
+                "u.gb, line 158: '+' is not a residue of the sequence"},
+        BadCase{"GenBankWithNumbersAlone", "LOCUS       AB1\nORIGIN\n        1\n//\n", "u.gb",
+                "u.gb, line 4: the record 'AB1' has no sequence"},
         BadCase{"GenBankSecondRecordNotLocus", changed("records.gb", 41, "LOCAS   AB000263"),
                 "u.gb",
                 "u.gb, line 41: a GenBank record starts with a LOCUS line, not "
@@ -145,6 +160,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+TEST(Fastq, JoinsAReadOverSeveralLinesAndLeavesTheTextAsItWas) {
+    const QByteArray text = "@a x\nACGT\nTT\n+\nIIII\nII\n@b\nGG\n+\nII\n";
+    const QByteArray before(text.constData(), text.size());
+    EXPECT_EQ(toFasta(text, "r.fq").fasta, ">a x\nACGTTT\n>b\nGG\n");
+    EXPECT_EQ(text, before);
+}
+
+TEST(AlignedReaders, CountTheGapsTheyLeaveOut) {
+    // The second row's first piece is all gaps: no residue reaches MAFFT from
+    // it, yet its columns count.
+    for (const auto& [text, name] :
+         {std::pair<QByteArray, const char*>{
+              "#NEXUS\nBEGIN DATA; DIMENSIONS NTAX=2 NCHAR=4; FORMAT INTERLEAVE;\nMATRIX\n"
+              "a AC\nb --\na GT\nb AC\n;\nEND;\n",
+              "in.nex"},
+          {"2 4\na AC\nb --\n\nGT\nAC\n", "in.phy"},
+          {"CLUSTAL W\n\na AC\nb --\n\na GT\nb AC\n", "in.aln"}}) {
+        EXPECT_EQ(toFasta(text, name).fasta, ">a\nACGT\n>b\nAC\n") << name;
+        EXPECT_EQ(readAligned(text, name).fasta, ">a\nACGT\n>b\n--AC\n") << name;
+    }
+}
+
+TEST(FlatFile, KeepsTheGapsOfAnAlignedReading) {
+    const QByteArray text = "LOCUS       AB1\nORIGIN\n        1 ac-gt* tt\n//\n";
+    EXPECT_EQ(toFasta(text, "in.gb").fasta, ">AB1\nacgt*tt\n");
+    EXPECT_EQ(readAligned(text, "in.gb").fasta, ">AB1\nac-gt*tt\n");
+}
 
 namespace {
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/formats/alignedrows.h"
 
+#include "stelvane/tandelo/core/formats/bytevectors.h"
 #include "stelvane/tandelo/core/formats/records.h"
 
 #include <cstring>
@@ -15,19 +16,24 @@ bool isBlank(char c) {
 }
 
 // The row in place when every line is full but the last and none has a blank
-// at its ends (so that trimming changes nothing); nothing else.
-bool inPlace(LineCursor& lines, qsizetype end, LinedRow& row) {
+// at its ends (so that trimming changes nothing); nothing else. The line
+// feeds are counted, and then looked for only where full lines put them.
+bool inPlace(const char* text, qsizetype body, qsizetype end, LinedRow& row) {
     row = {nullptr, 0, 1};
-    bool lastWasShort = false;
-    while (lines.position() < end) {
-        const QByteArrayView line = *lines.next();
-        if (line.isEmpty() || isBlank(line.front()) || isBlank(line.back()) || lastWasShort)
+    if (body >= end) return true;
+    const void* feed = std::memchr(text + body, '\n', size_t(end - body));
+    const qsizetype line = feed ? static_cast<const char*>(feed) - text - body : end - body;
+    const bool closed = text[end - 1] == '\n';
+    const qsizetype lines = countOf(text + body, end - body, '\n') + (closed ? 0 : 1);
+    const qsizetype last = body + (lines - 1) * (line + 1), lastLength = end - closed - last;
+    if (line == 0 || last >= end || lastLength < 1 || lastLength > line) return false;
+    for (qsizetype start = body; start <= last; start += line + 1) {
+        const qsizetype length = start < last ? line : lastLength;
+        if ((start < last && text[start + line] != '\n') || isBlank(text[start]) ||
+            isBlank(text[start + length - 1]))
             return false;
-        if (!row.data) row = {line.data(), 0, line.size()};
-        if (line.size() > row.line) return false;
-        lastWasShort = line.size() < row.line;
-        row.residues += line.size();
     }
+    row = {text + body, (lines - 1) * line + lastLength, line};
     return true;
 }
 
@@ -42,9 +48,9 @@ AlignedRows::AlignedRows(const QByteArray& fasta) {
         const qsizetype end = i + 1 < starts.size() ? starts[i + 1] : fasta.size();
         lines.seek(starts[i]);
         names_.push_back(lines.next()->sliced(1).toByteArray());
-        const qsizetype body = lines.position();
+        const qsizetype body = std::min(lines.position(), fasta.size());
         LinedRow row;
-        if (!inPlace(lines, end, row)) {
+        if (!inPlace(fasta.constData(), body, end, row)) {
             QByteArray& own = compacted_.emplace_back();
             lines.seek(body);
             while (lines.position() < end) own.append(trimmed(*lines.next()));

@@ -6,7 +6,7 @@
 // Stockholm ("# STOCKHOLM 1.0", "#=" annotation lines, "//" at the end). A
 // name's rows join in the order the names first appear.
 //
-//   Records rows = readStockholm(text, "pf00018.sto");   // gaps kept
+//   Records rows = readStockholm(text, "pf00018.sto", false);   // gaps kept
 
 #include "stelvane/common/io/chunkwriter.h"
 #include "stelvane/tandelo/core/formats/alignedrows.h"
@@ -14,8 +14,9 @@
 
 namespace stelvane::tandelo::formats {
 
-Records readClustal(const QByteArray& text, const QString& fileName);
-Records readStockholm(const QByteArray& text, const QString& fileName);
+// With `ungap`, the rows leave their gaps out (see appendResidues).
+Records readClustal(const QByteArray& text, const QString& fileName, bool ungap);
+Records readStockholm(const QByteArray& text, const QString& fileName, bool ungap);
 // "# STOCKHOLM 1.0", one block with the names padded to one width, "//".
 void writeStockholm(const AlignedRows& alignment, ChunkWriter& out);
 

@@ -105,27 +105,33 @@ QByteArray clustalMarks(const F2clRows& rows) {
 
 namespace {
 
-void put(char*& out, QByteArrayView bytes) {
-    if (bytes.isEmpty()) return;  // an empty view may have no data at all
-    std::memcpy(out, bytes.data(), size_t(bytes.size()));
-    out += bytes.size();
-}
-
-void putPadded(char*& out, QByteArrayView bytes, qsizetype width) {
-    put(out, bytes);
-    std::memset(out, ' ', size_t(width - bytes.size()));
-    out += width - bytes.size();
-}
-
 // An output f2cl made, handed on as it is.
 Producer whole(QByteArray bytes) {
     return [bytes = std::move(bytes)](ChunkWriter& out) { out.append(bytes); };
 }
 
+// The names as f2cl cuts them to `length` bytes, each padded with blanks to
+// 16 bytes, for one fixed move per row.
+QByteArray paddedNames(const F2clRows& rows, qsizetype length) {
+    QByteArray names(rows.count() * 16 + 16, ' ');
+    for (qsizetype j = 0; j < rows.count(); ++j) {
+        const QByteArrayView name = rows.cutName(j, length);
+        if (!name.isEmpty()) std::memcpy(names.data() + 16 * j, name.data(), size_t(name.size()));
+    }
+    return names;
+}
+
+std::vector<RowCursor> cursors(const F2clRows& rows) {
+    std::vector<RowCursor> found;
+    found.reserve(size_t(rows.count()));
+    for (qsizetype j = 0; j < rows.count(); ++j) found.emplace_back(rows.row(j));
+    return found;
+}
+
 }  // namespace
 
-// Block after block, as the file reads: each row gives a block's columns in
-// place, so nothing of the size of the alignment is made.
+// Block after block, as the file reads: each row goes on where its last block
+// ended, so nothing of the size of the alignment is made.
 Producer mafftClustalWriter(const QByteArray& alignment, const QString& method) {
     auto read = F2clRows::read(alignment);
     if (!read) return whole(runF2cl(alignment, {"-n", "-1", "-c", method, "-N"}));
@@ -134,21 +140,26 @@ Producer mafftClustalWriter(const QByteArray& alignment, const QString& method) 
         "CLUSTAL format alignment by MAFFT " + method.toUtf8() + " (v" + f2clVersion() + ")\n\n";
     const QByteArray marks = clustalMarks(*rows);
     return [alignment, rows, header, marks](ChunkWriter& out) {
-        constexpr qsizetype kName = 15, kBlock = 60;
+        constexpr qsizetype kName = 16, kBlock = 60, kSlack = RowCursor::kSlack;
+        const QByteArray names = paddedNames(*rows, kName - 1);
+        std::vector<RowCursor> rowAt = cursors(*rows);
         out.append(header);
         for (qsizetype pos = 0; pos < rows->width(); pos += kBlock) {
             const qsizetype columns = std::min(kBlock, rows->width() - pos);
             out.append('\n');
-            for (qsizetype j = 0; j <= rows->count(); ++j) {
-                char* at = out.claim(kName + 1 + columns + 1);
-                putPadded(at, j < rows->count() ? rows->cutName(j, kName) : QByteArrayView(),
-                          kName + 1);
-                if (j < rows->count())
-                    rows->row(j).copy(pos, columns, at);
-                else
-                    std::memcpy(at, marks.constData() + pos, size_t(columns));
-                at[columns] = '\n';
+            for (qsizetype j = 0; j < rows->count(); ++j) {
+                if (j + RowCursor::kAhead < rows->count())
+                    rowAt[size_t(j + RowCursor::kAhead)].prefetch();
+                char* at = out.claim(kName + columns + 1 + kSlack);
+                std::memcpy(at, names.constData() + 16 * j, kName);
+                rowAt[size_t(j)].take(columns, at + kName);
+                at[kName + columns] = '\n';
+                out.giveBack(kSlack);
             }
+            char* at = out.claim(kName + columns + 1);
+            std::memset(at, ' ', kName);
+            std::memcpy(at + kName, marks.constData() + pos, size_t(columns));
+            at[kName + columns] = '\n';
         }
     };
 }
@@ -158,24 +169,30 @@ Producer mafftPhylipWriter(const QByteArray& alignment) {
     if (!read) return whole(runF2cl(alignment, {"-n", "-1", "-y"}));
     const auto rows = std::make_shared<const F2clRows>(std::move(*read));
     return [alignment, rows](ChunkWriter& out) {
-        constexpr qsizetype kName = 10, kBlock = 50, kGroup = 10;
+        constexpr qsizetype kName = 10, kBlock = 50, kGroup = 10, kSlack = RowCursor::kSlack;
         const qsizetype width = rows->width();
+        const QByteArray names = paddedNames(*rows, kName);
+        std::vector<RowCursor> rowAt = cursors(*rows);
         out.append(' ' + QByteArray::number(rows->count()) + ' ' + QByteArray::number(width) +
                    '\n');
         for (qsizetype pos = 0; pos < width; pos += kBlock) {
-            const qsizetype end = std::min(pos + kBlock, width), columns = end - pos;
-            char block[kBlock];  // the row's columns, copied out once and spread in groups
+            const qsizetype columns = std::min(kBlock, width - pos);
+            const qsizetype length = kName + (columns + kGroup - 1) / kGroup + columns + 1;
             for (qsizetype j = 0; j < rows->count(); ++j) {
-                char* at = out.claim(kName + (columns + kGroup - 1) / kGroup + columns + 1);
-                putPadded(at, pos == 0 ? rows->cutName(j, kName) : QByteArrayView(), kName);
-                rows->row(j).copy(pos, columns, block);
+                if (j + RowCursor::kAhead < rows->count())
+                    rowAt[size_t(j + RowCursor::kAhead)].prefetch();
+                char* at = out.claim(length + kSlack);
+                // Only the first block names its rows; the blank row is past the last.
+                std::memcpy(at, names.constData() + 16 * (pos == 0 ? j : rows->count()), 16);
+                at += kName;
                 for (qsizetype group = 0; group < columns; group += kGroup) {
                     const qsizetype n = std::min(kGroup, columns - group);
                     *at++ = ' ';
-                    std::memcpy(at, block + group, size_t(n));
+                    rowAt[size_t(j)].take(n, at);
                     at += n;
                 }
                 *at = '\n';
+                out.giveBack(kSlack);
             }
             out.append('\n');
         }

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/formats/f2clrows.h"
 
-#include "stelvane/tandelo/core/formats/bytewords.h"
+#include "stelvane/tandelo/core/formats/bytevectors.h"
 
 #include <cstring>
 
@@ -18,55 +18,36 @@ bool isNameBlank(char c) {
 }
 
 // Counts the bytes f2cl drops from a row; false when a byte makes it stop.
-// Blocks of byte-wide counters without branches, so that the compiler
-// vectorises it: this reads every byte of the alignment.
-bool scanBody(const unsigned char* p, qsizetype n, qsizetype& lineFeeds, qsizetype& blanks) {
-    auto classify = [](unsigned char c, unsigned char& bad, unsigned char& feeds,
-                       unsigned char& others) {
-        bad |= uchar((c == 0) | (c == '=') | (c == '<') | (c == '>'));
-        feeds += uchar(c == '\n');
-        others += uchar((c == ' ') | (c == '\r'));
-    };
-    constexpr qsizetype kBlock = 64;
-    unsigned char bad = 0;
+// Sixteen bytes at a time: this reads every byte of the alignment.
+bool scanBody(const char* p, qsizetype n, qsizetype& lineFeeds, qsizetype& blanks) {
+    Bytes bad{};
     lineFeeds = blanks = 0;
-    qsizetype k = 0;
-    for (; k + kBlock <= n; k += kBlock) {
-        unsigned char feeds = 0, others = 0;
-        for (qsizetype j = 0; j < kBlock; ++j) classify(p[k + j], bad, feeds, others);
-        lineFeeds += feeds, blanks += others;
-    }
-    for (; k < n; ++k) {
-        unsigned char feeds = 0, others = 0;
-        classify(p[k], bad, feeds, others);
-        lineFeeds += feeds, blanks += others;
-    }
-    return bad == 0;
-}
-
-bool isNucleotideLetter(char c) {
-    return QByteArrayView("ACGTUNacgtun").contains(c);
-}
-
-// The ASCII letters of `n` bytes, and of them those of ACGTUN in either case;
-// eight bytes at a time.
-void countLetters(const char* piece, qsizetype n, qsizetype& letters, qsizetype& nucleotides) {
-    qsizetype k = 0;
-    for (; k + 8 <= n; k += 8) {
-        const quint64 w = loadWord(piece + k), small = (w & ~kHigh) | (0x20 * kOnes);
-        const quint64 ascii = ~w & kHigh;
-        // Spelled out, so that every bound is a constant.
-        const quint64 found = within(small, 'a', 'a') | within(small, 'c', 'c') |
-                              within(small, 'g', 'g') | within(small, 't', 'u') |
-                              within(small, 'n', 'n');
-        letters += countMarked(within(small, 'a', 'z') & ascii);
-        nucleotides += countMarked(found & ascii);
-    }
-    for (; k < n; ++k)
-        if ((piece[k] | 0x20) >= 'a' && (piece[k] | 0x20) <= 'z') {
-            ++letters;
-            nucleotides += isNucleotideLetter(piece[k]);
+    for (qsizetype k = 0; k < n;) {
+        Bytes feeds{}, others{};  // per byte, added up before they can wrap
+        for (int i = 0; i < 255 && k < n; ++i, k += 16) {
+            const Bytes c = n - k >= 16 ? loadBytes(p + k) : lastBytes(p + k, n - k, 'A');
+            bad |= Bytes(c == 0) | Bytes(c == '=') | Bytes(c == '<') | Bytes(c == '>');
+            feeds -= Bytes(c == '\n');
+            others -= Bytes(c == ' ') | Bytes(c == '\r');
         }
+        for (int j = 0; j < 16; ++j) lineFeeds += feeds[j], blanks += others[j];
+    }
+    return bitsOf(bad) == 0;
+}
+
+// The ASCII letters of `n` bytes, and of them those of ACGTUN in either
+// case; sixteen bytes at a time.
+void countLetters(const char* p, qsizetype n, qsizetype& letters, qsizetype& nucleotides) {
+    for (qsizetype k = 0; k < n;) {
+        Bytes inLetters{}, inNucleotides{};  // per byte, added up before they can wrap
+        for (int i = 0; i < 255 && k < n; ++i, k += 16) {
+            const Bytes c = (n - k >= 16 ? loadBytes(p + k) : lastBytes(p + k, n - k, 0)) | 0x20;
+            inLetters -= Bytes(c - 'a' < 26);
+            inNucleotides -= Bytes(c == 'a') | Bytes(c == 'c') | Bytes(c == 'g') |
+                             Bytes(c - 't' < 2) | Bytes(c == 'n');
+        }
+        for (int j = 0; j < 16; ++j) letters += inLetters[j], nucleotides += inNucleotides[j];
+    }
 }
 
 }  // namespace
@@ -109,9 +90,7 @@ std::optional<F2clRows> F2clRows::read(const QByteArray& fasta) {
         const qsizetype bodyEnd = next ? static_cast<const char*>(next) - text : size;
         if (next && text[bodyEnd - 1] != '\n') return std::nullopt;
         qsizetype lineFeeds = 0, blanks = 0;
-        if (!scanBody(reinterpret_cast<const unsigned char*>(text) + body, bodyEnd - body,
-                      lineFeeds, blanks))
-            return std::nullopt;
+        if (!scanBody(text + body, bodyEnd - body, lineFeeds, blanks)) return std::nullopt;
         LinedRow row{text + body, bodyEnd - body - lineFeeds - blanks, 0};
         row.line = std::max<qsizetype>(1, lineEnd(body) - body);
         bool regular = blanks == 0;
@@ -130,11 +109,14 @@ std::optional<F2clRows> F2clRows::read(const QByteArray& fasta) {
         }
         rows.width_ = std::max(rows.width_, row.residues);
         rows.rows_.push_back(row);
-        // MAFFT guesses from whole rows until it has seen a million letters.
-        if (letters < kGuessedLetters)
-            rows.rows_.back().eachPiece([&](qsizetype, const char* piece, qsizetype n) {
-                countLetters(piece, n, letters, nucleotides);
-            });
+        // MAFFT guesses from whole rows until it has seen a million letters;
+        // the line feeds of a row in place are no letters.
+        if (letters < kGuessedLetters) {
+            if (regular)
+                countLetters(text + body, bodyEnd - body, letters, nucleotides);
+            else
+                countLetters(row.data, row.residues, letters, nucleotides);
+        }
         at = bodyEnd;
     }
     rows.nucleotides_ = letters > 0 && double(nucleotides) / double(letters) > 0.75;

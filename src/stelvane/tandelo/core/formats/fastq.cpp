@@ -4,6 +4,12 @@
 
 namespace stelvane::tandelo::formats {
 
+namespace {
+QByteArray raw(QByteArrayView bytes) {
+    return QByteArray::fromRawData(bytes.data(), bytes.size());
+}
+}  // namespace
+
 Records readFastq(const QByteArray& text, const QString& fileName) {
     Records records;
     LineCursor lines(text, fileName);
@@ -12,7 +18,7 @@ Records readFastq(const QByteArray& text, const QString& fileName) {
         if (!line->startsWith('@'))
             lines.fail(QStringLiteral("a FASTQ read starts with '@', not %1")
                            .arg(shown(line->first(std::min<qsizetype>(line->size(), 20)))));
-        Record record{line->sliced(1).toByteArray(), {}};
+        Record record{raw(line->sliced(1)), {}};
         const qsizetype start = lines.number();
         bool plus = false;
         int residueLines = 0;
@@ -24,7 +30,11 @@ Records readFastq(const QByteArray& text, const QString& fileName) {
             if (residues->startsWith('@') && !record.sequence.isEmpty())
                 lines.fail(QStringLiteral("the read %1 has no '+' line before the next read")
                                .arg(shown(record.name)));
-            record.sequence.append(trimmed(*residues));
+            // Most reads have one line: referred to, not copied.
+            if (residueLines == 0)
+                record.sequence = raw(trimmed(*residues));
+            else
+                record.sequence.append(trimmed(*residues));
             ++residueLines;
         }
         if (!plus)

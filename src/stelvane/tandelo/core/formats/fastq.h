@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // FASTQ reads: "@name", the residues (on one line or more), "+", the
-// qualities, as long as the residues. The qualities are dropped.
+// qualities, as long as the residues. The qualities are dropped. Names and
+// one-line residues refer to the text, which must outlive the records.
 //
 //   Records reads = readFastq(text, "run1.fq");   // ValueError at a bad line
 

@@ -2,14 +2,15 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/formats/flatfile.h"
 
-#include "stelvane/tandelo/core/formats/bytewords.h"
+#include "stelvane/tandelo/core/formats/bytevectors.h"
+#include "stelvane/tandelo/core/formats/flatsequence.h"
+#include "stelvane/tandelo/core/formats/records.h"
+#include "stelvane/tandelo/core/formats/residueruns.h"
 
 namespace stelvane::tandelo::formats {
 
-namespace {
-
 // How one database lays out its records.
-struct Layout {
+struct FlatLayout {
     const char* format;
     QByteArrayView start;     // the line code that opens a record
     QByteArrayView sequence;  // the line code after which the residues come
@@ -18,56 +19,45 @@ struct Layout {
     bool continuedByBlank;  // GenBank continues a field on lines that start with blanks
 };
 
-const Layout genBank{"GenBank", "LOCUS", "ORIGIN", "ACCESSION", "VERSION", "DEFINITION", 12, true};
-const Layout embl{"EMBL", "ID", "SQ", "AC", "", "DE", 5, false};
+namespace {
+
+const FlatLayout genBankLayout{"GenBank", "LOCUS",      "ORIGIN", "ACCESSION",
+                               "VERSION", "DEFINITION", 12,       true};
+const FlatLayout emblLayout{"EMBL", "ID", "SQ", "AC", "", "DE", 5, false};
 
 QByteArrayView codeOf(QByteArrayView line) {
-    qsizetype end = 0;
-    while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
-    return line.first(end);
+    return line.first(firstOf(line, 0, blanksOf));
+}
+
+// The fields a FASTA record is made of, by their line's code.
+enum class Field { Other, Sequence, Definition, Accession, Version };
+
+Field fieldOf(QByteArrayView code, const FlatLayout& layout) {
+    if (code == layout.sequence) return Field::Sequence;
+    if (code == layout.definition) return Field::Definition;
+    if (code == layout.accession) return Field::Accession;
+    if (!layout.version.isEmpty() && code == layout.version) return Field::Version;
+    return Field::Other;
 }
 
 QByteArrayView firstWord(QByteArrayView text) {
     text = trimmed(text);
-    qsizetype end = 0;
-    while (end < text.size() && text[end] != ' ' && text[end] != '\t') ++end;
-    QByteArrayView word = text.first(end);
+    QByteArrayView word = text.first(firstOf(text, 0, blanksOf));
     while (word.endsWith(';')) word.chop(1);
     return word;
 }
 
-// A residue, or a blank or digit of the layout.
-bool isSequenceByte(char c) {
-    const unsigned char u = uchar(c);
-    const bool letter = uchar((u | 0x20) - 'a') < 26;
-    return letter | (u == '*') | (u == '-') | (u == ' ') | (u == '\t') | (uchar(u - '0') < 10);
-}
+}  // namespace
 
-// Eight bytes at a time: this reads every residue of the file.
-bool isSequenceLine(QByteArrayView line) {
-    const auto is = [&](quint64 x, quint64 c) { return within(x, c, c); };
-    qsizetype k = 0;
-    for (; k + 8 <= line.size(); k += 8) {
-        const quint64 w = loadWord(line.data() + k);
-        const quint64 x = w & ~kHigh;
-        const quint64 fine = within(x | 0x20 * kOnes, 'a', 'z') | within(x, '0', '9') | is(x, '*') |
-                             is(x, '-') | is(x, ' ') | is(x, '\t');
-        if ((fine & ~w) != kHigh) return false;
-    }
-    for (; k < line.size(); ++k)
-        if (!isSequenceByte(line[k])) return false;
-    return true;
-}
-
-Records read(const QByteArray& text, const QString& fileName, const Layout& layout) {
-    Records records;
+FlatFile::FlatFile(const QByteArray& text, const QString& fileName, const FlatLayout& layout)
+    : text_(text) {
     LineCursor lines(text, fileName);
-    bool inRecord = false, inSequence = false, accessionRead = false;
-    qsizetype recordLine = 0;
+    bool inRecord = false, inSequence = false, accessionRead = false, residues = false;
+    qsizetype recordLine = 0, sequenceStart = 0;
     // Views into the text, which outlives the reading.
-    QByteArrayView accession, version, lastCode;
+    QByteArrayView accession, version;
     QByteArray svVersion, definition;
-    QByteArray sequence;  // one array for every record, copied out at its end
+    Field field = Field::Other;
     while (auto line = lines.next()) {
         if (!inRecord) {
             if (trimmed(*line).isEmpty()) continue;
@@ -90,64 +80,85 @@ Records read(const QByteArray& text, const QString& fileName, const Layout& layo
             }
             continue;
         }
-        if (line->startsWith("//")) {
+        if (line->size() >= 2 && (*line)[0] == '/' && (*line)[1] == '/') {
             if (!inSequence)
                 lines.fail(QStringLiteral("the record that starts at line %1 has no %2 line "
                                           "before its end")
                                .arg(recordLine)
                                .arg(QString::fromLatin1(layout.sequence.toByteArray())));
-            if (sequence.isEmpty())
+            if (!residues)
                 lines.fail(QStringLiteral("the record %1 has no sequence").arg(shown(accession)));
-            QByteArray name = (version.isEmpty() ? accession : version).toByteArray();
-            if (!definition.isEmpty()) name.append(' ').append(definition);
-            records.push_back({std::move(name), QByteArray(sequence.constData(), sequence.size())});
-            inRecord = inSequence = accessionRead = false;
+            names_.append(version.isEmpty() ? accession : version);
+            if (!definition.isEmpty()) names_.append(' ').append(definition);
+            entries_.push_back({names_.size(), sequenceStart, line->data() - text.constData()});
+            inRecord = inSequence = accessionRead = residues = false;
             accession = version = {};
-            definition.truncate(0), sequence.truncate(0);
+            definition.truncate(0);
             continue;
         }
-        if (inSequence) {
-            if (!isSequenceLine(*line))
-                for (const char& c : *line)
-                    if (!isSequenceByte(c))
-                        lines.fail(QStringLiteral("%1 is not a residue of the sequence")
-                                       .arg(shown(QByteArrayView(&c, 1))));
-            appendResidues(sequence, *line);
-            continue;
-        }
-        QByteArrayView code = codeOf(*line);
-        if (code.isEmpty() && layout.continuedByBlank)
-            code = lastCode;
-        else
-            lastCode = code;
-        const QByteArrayView value =
-            trimmed(line->sliced(std::min(line->size(), layout.codeWidth)));
-        if (code == layout.sequence)
+        // A line that continues a field (GenBank) is of the field above.
+        const QByteArrayView code = codeOf(*line);
+        if (!code.isEmpty() || !layout.continuedByBlank) field = fieldOf(code, layout);
+        const auto value = [&] {
+            return trimmed(line->sliced(std::min(line->size(), layout.codeWidth)));
+        };
+        if (field == Field::Sequence) {
+            // The residue lines up to "//", checked at once.
             inSequence = true;
-        else if (code == layout.definition) {
+            sequenceStart = std::min(lines.position(), text.size());
+            const qsizetype end = sequenceEnd(text, sequenceStart);
+            const QByteArrayView block =
+                QByteArrayView(text).sliced(sequenceStart, end - sequenceStart);
+            const SequenceLines scanned = scanSequence(block);
+            if (!scanned.valid)
+                for (const char& c : block)
+                    if (!isSequenceByte(c))
+                        lines.failAt(
+                            lines.number() + 1 + block.first(&c - block.data()).count('\n'),
+                            QStringLiteral("%1 is not a residue of the sequence")
+                                .arg(shown(QByteArrayView(&c, 1))));
+            residues = scanned.residues;
+            lines.skip(end, scanned.lineFeeds);
+        } else if (field == Field::Definition) {
             if (!definition.isEmpty()) definition += ' ';
-            definition.append(value);
-        } else if (code == layout.accession && !accessionRead) {
-            accession = firstWord(value);  // the start line only named the entry
+            definition.append(value());
+        } else if (field == Field::Accession && !accessionRead) {
+            accession = firstWord(value());  // the start line only named the entry
             accessionRead = true;
-        } else if (!layout.version.isEmpty() && code == layout.version && version.isEmpty())
-            version = firstWord(value);
+        } else if (field == Field::Version && version.isEmpty())
+            version = firstWord(value());
     }
     if (inRecord)
         lines.failAtEnd(
             QStringLiteral("the end ('//') of the record that starts at line %1").arg(recordLine));
-    if (records.empty()) lines.failAtEnd(QStringLiteral("any record"));
-    return records;
+    if (entries_.empty()) lines.failAtEnd(QStringLiteral("any record"));
 }
 
-}  // namespace
-
-Records readGenBank(const QByteArray& text, const QString& fileName) {
-    return read(text, fileName, genBank);
+FlatFile FlatFile::genBank(const QByteArray& text, const QString& fileName) {
+    return FlatFile(text, fileName, genBankLayout);
 }
 
-Records readEmbl(const QByteArray& text, const QString& fileName) {
-    return read(text, fileName, embl);
+FlatFile FlatFile::embl(const QByteArray& text, const QString& fileName) {
+    return FlatFile(text, fileName, emblLayout);
+}
+
+void FlatFile::writeFasta(bool ungap, ChunkWriter& out) const {
+    // The lines hold nothing but residues, '*', '-', blanks, digits and line
+    // feeds: every byte from '@' up is a letter.
+    const Bytes gaps = ungap ? Bytes{} : ~Bytes{};
+    const auto kept = [gaps](Bytes u) {
+        return Bytes(u >= '@') | Bytes(u == '*') | (Bytes(u == '-') & gaps);
+    };
+    QByteArray residues;  // one array for every record
+    qsizetype nameStart = 0;
+    for (const Entry& entry : entries_) {
+        residues.truncate(0);
+        appendRuns(residues,
+                   QByteArrayView(text_).sliced(entry.residues, entry.end - entry.residues), kept);
+        writeFastaRecord(QByteArrayView(names_).sliced(nameStart, entry.nameEnd - nameStart),
+                         residues, out);
+        nameStart = entry.nameEnd;
+    }
 }
 
 }  // namespace stelvane::tandelo::formats

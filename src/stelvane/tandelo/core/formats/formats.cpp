@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <functional>
 #include <memory>
 
 namespace stelvane::tandelo {
@@ -210,8 +211,23 @@ std::optional<Format> detectFormat(QByteArrayView prefix, const QString& fileNam
 
 namespace {
 
-// The records of `text` as its format gives them, gaps kept, or nothing for FASTA.
-std::optional<Records> recordsOf(const QByteArray& text, const QString& fileName, Format& format) {
+// Writes the FASTA of a text read in another format: with `ungap`, without
+// the alignment's gaps.
+using FastaWriter = std::function<void(bool ungap, ChunkWriter& out)>;
+
+FastaWriter writerOf(Records records) {
+    return [records = std::make_shared<const Records>(std::move(records))](
+               bool ungap, ChunkWriter& out) { writeFasta(*records, ungap, out); };
+}
+
+FastaWriter writerOf(FlatFile file) {
+    return [file = std::make_shared<const FlatFile>(std::move(file))](
+               bool ungap, ChunkWriter& out) { file->writeFasta(ungap, out); };
+}
+
+// `text` read as its format gives it, or nothing for FASTA.
+std::optional<FastaWriter> readerOf(const QByteArray& text, const QString& fileName, bool ungap,
+                                    Format& format) {
     const auto detected = detectFormat(text, fileName);
     if (!detected) {
         LineCursor lines(text, fileName);
@@ -225,39 +241,40 @@ std::optional<Records> recordsOf(const QByteArray& text, const QString& fileName
     format = *detected;
     switch (format) {
         case Format::GenBank:
-            return readGenBank(text, fileName);
+            return writerOf(FlatFile::genBank(text, fileName));
         case Format::Embl:
-            return readEmbl(text, fileName);
+            return writerOf(FlatFile::embl(text, fileName));
         case Format::Fastq:
-            return readFastq(text, fileName);
+            return writerOf(readFastq(text, fileName));
         case Format::Clustal:
-            return readClustal(text, fileName);
+            return writerOf(readClustal(text, fileName, ungap));
         case Format::Stockholm:
-            return readStockholm(text, fileName);
+            return writerOf(readStockholm(text, fileName, ungap));
         case Format::Phylip:
-            return readPhylip(text, fileName);
+            return writerOf(readPhylip(text, fileName, ungap));
         case Format::Nexus:
-            return readNexus(text, fileName);
+            return writerOf(readNexus(text, fileName, ungap));
         default:
             return std::nullopt;
     }
 }
 
-}  // namespace
-
-Converted toFasta(const QByteArray& text, const QString& fileName) {
+Converted converted(const QByteArray& text, const QString& fileName, bool ungap) {
     Converted converted;
-    const auto records = recordsOf(text, fileName, converted.format);
+    const auto reader = readerOf(text, fileName, ungap, converted.format);
     // FASTA goes to MAFFT as it is, gaps included: MAFFT removes them itself.
-    converted.fasta = records ? fastaOf(*records, true) : text;
+    converted.fasta = reader ? gathered([&](ChunkWriter& out) { (*reader)(ungap, out); }) : text;
     return converted;
 }
 
+}  // namespace
+
+Converted toFasta(const QByteArray& text, const QString& fileName) {
+    return converted(text, fileName, true);
+}
+
 Converted readAligned(const QByteArray& text, const QString& fileName) {
-    Converted converted;
-    const auto records = recordsOf(text, fileName, converted.format);
-    converted.fasta = records ? fastaOf(*records, false) : text;
-    return converted;
+    return converted(text, fileName, false);
 }
 
 Converted toFasta(const QString& path) {
@@ -270,15 +287,16 @@ Format convertInput(const QString& source, const QString& destination) {
     // or when it is the destination itself) would take the bytes away (SIGBUS).
     const QByteArray text = readNormalisedText(source);
     Format format = Format::Fasta;
-    const auto records = recordsOf(
-        text, source == QLatin1String("-") ? QStringLiteral("Standard input") : source, format);
-    // Written as it is made: the FASTA is never held whole beside the records.
+    const auto reader =
+        readerOf(text, source == QLatin1String("-") ? QStringLiteral("Standard input") : source,
+                 true, format);
+    // Written as it is made: the FASTA is never held whole beside what was read.
     const auto file = FileIO::open(destination, QStringLiteral("w"));
     ChunkWriter out([&](const char* data, qsizetype size) {
         file->writeBytes(QByteArray::fromRawData(data, size));
     });
-    if (records)
-        writeFasta(*records, true, out);
+    if (reader)
+        (*reader)(true, out);
     else
         out.append(text);
     out.finish();

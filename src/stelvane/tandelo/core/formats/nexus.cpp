@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/formats/nexus.h"
 
+#include "stelvane/tandelo/core/formats/bytevectors.h"
 #include "stelvane/tandelo/core/formats/bytewords.h"
 #include "stelvane/tandelo/core/formats/rowindex.h"
 
@@ -15,19 +16,14 @@ namespace {
 constexpr qsizetype kBlockWidth = 60;
 
 struct Token {
-    QByteArrayView text;  // into the file, or into `unquoted`
+    QByteArrayView text;  // into the file, or into the unquoted names
     qsizetype line = 0;
     bool quoted = false;
-    QByteArray unquoted;  // a quoted name with quotes of its own, as one quote each
     bool is(const char* word) const {
         return !quoted && text.compare(word, Qt::CaseInsensitive) == 0;
     }
     bool isSemicolon() const { return text.size() == 1 && text[0] == ';'; }  // quoted or not
 };
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n';
-}
 
 // Words, quoted words, ';' and '=' apart, with the line each starts on, made
 // as they are asked for: a matrix has millions, and the reader looks only a
@@ -35,15 +31,20 @@ bool isSpace(char c) {
 class Tokens {
 public:
     Tokens(const QByteArray& text, LineCursor& lines) : text_(text), lines_(lines) {}
-    // Token `i` (counted from the first), or nothing past the last.
+    // Token `i` (counted from the first), or nothing past the last; good until
+    // the next token is asked for.
     const Token* get(size_t i) {
         while (i >= first_ + window_.size())
             if (!readOne()) return nullptr;
         return &window_[i - first_];
     }
-    // Tokens before `i` are no longer asked for.
+    // Tokens before `i` are no longer asked for: dropped in batches, so that
+    // the window is not moved for every token.
     void forget(size_t i) {
-        for (; first_ < i && !window_.empty(); ++first_) window_.pop_front();
+        const size_t done = std::min(i - std::min(i, first_), window_.size());
+        if (done < 1024 && done < window_.size()) return;
+        window_.erase(window_.begin(), window_.begin() + qsizetype(done));
+        first_ += done;
     }
 
 private:
@@ -51,7 +52,8 @@ private:
 
     const QByteArray& text_;
     LineCursor& lines_;
-    std::deque<Token> window_;  // a deque: tokens stay where they are while it grows
+    std::vector<Token> window_;
+    std::deque<QByteArray> unquoted_;  // quoted names with quotes of their own, one quote each
     size_t first_ = 0;
     qsizetype i_ = 0, line_ = 1;
 };
@@ -63,7 +65,9 @@ bool Tokens::readOne() {
     while (i < text.size()) {
         const char c = text[i];
         if (c == '\n') ++line;
-        if (isSpace(c)) {
+        if (c == ' ' || c == '\t') {
+            i = firstOf(text, i, nonBlanksOf);
+        } else if (c == '\n') {
             ++i;
         } else if (c == '[') {
             const qsizetype start = line;
@@ -76,10 +80,11 @@ bool Tokens::readOne() {
                 lines_.failAt(start, QStringLiteral("the comment is never closed"));
             ++i;
         } else if (c == '\'') {
-            Token& token = window_.emplace_back(Token{{}, line, true, {}});
+            Token& token = window_.emplace_back(Token{{}, line, true});
             const qsizetype start = ++i;
             bool doubled = false;  // '' stands for one quote
             for (;; ++i) {
+                i = firstOf(text, i, [](Bytes u) { return Bytes(u == '\'') | Bytes(u == '\n'); });
                 if (i >= text.size())
                     lines_.failAt(token.line, QStringLiteral("the quoted name is never closed"));
                 if (text[i] == '\'' && i + 1 < text.size() && text[i + 1] == '\'') {
@@ -87,30 +92,26 @@ bool Tokens::readOne() {
                     ++i;
                 } else if (text[i] == '\'') {
                     break;
-                } else if (text[i] == '\n') {
+                } else {
                     ++line;
                 }
             }
             token.text = QByteArrayView(text).sliced(start, i - start);
-            if (doubled) {
-                token.unquoted = token.text.toByteArray().replace("''", "'");
-                token.text = token.unquoted;
-            }
+            if (doubled)
+                token.text = unquoted_.emplace_back(token.text.toByteArray().replace("''", "'"));
             ++i;
             return true;
         } else if (c == ';' || c == '=') {
-            window_.push_back({c == ';' ? ";" : "=", line, false, {}});
+            window_.push_back({c == ';' ? ";" : "=", line, false});
             ++i;
             return true;
         } else {
-            static const auto ends = [] {
-                std::array<bool, 256> table{};
-                for (const char c : {' ', '\t', '\n', ';', '=', '[', '\''}) table[uchar(c)] = true;
-                return table;
-            }();
             const qsizetype start = i;
-            while (i < text.size() && !ends[uchar(text[i])]) ++i;
-            window_.push_back({QByteArrayView(text).sliced(start, i - start), line, false, {}});
+            i = firstOf(text, i, [](Bytes u) {
+                return Bytes(u == ' ') | Bytes(u == '\t') | Bytes(u == '\n') | Bytes(u == ';') |
+                       Bytes(u == '=') | Bytes(u == '[') | Bytes(u == '\'');
+            });
+            window_.push_back({QByteArrayView(text).sliced(start, i - start), line, false});
             return true;
         }
     }
@@ -125,11 +126,11 @@ struct Matrix {
 
 }  // namespace
 
-Records readNexus(const QByteArray& text, const QString& fileName) {
+Records readNexus(const QByteArray& text, const QString& fileName, bool ungap) {
     LineCursor lines(text, fileName);
     Tokens tokens(text, lines);
     size_t at = 1;  // after #NEXUS
-    auto more = [&](const char* what) -> const Token& {
+    auto more = [&](const char* what) -> Token {
         const Token* token = tokens.get(at);
         if (!token) lines.failAtEnd(QString::fromLatin1(what));
         return *token;
@@ -143,7 +144,7 @@ Records readNexus(const QByteArray& text, const QString& fileName) {
     // Into the data block; a TAXA block before it may give NTAX.
     for (;; ++at) {
         tokens.forget(at);
-        const Token& token = more("a DATA or CHARACTERS block");
+        const Token token = more("a DATA or CHARACTERS block");
         if (token.is("NTAX") && tokens.get(at + 2) && textAt(at + 1) == "=")
             matrix.taxa = textAt(at + 2).toLongLong();
         if (token.is("BEGIN") && tokens.get(at + 1) &&
@@ -157,7 +158,7 @@ Records readNexus(const QByteArray& text, const QString& fileName) {
     };
     for (;;) {
         tokens.forget(at);
-        const Token& command = more("the block's MATRIX");
+        const Token command = more("the block's MATRIX");
         if (command.is("MATRIX")) break;
         size_t i = at;
         for (const Token* token; (token = tokens.get(i)) && !token->isSemicolon(); ++i) {
@@ -172,40 +173,43 @@ Records readNexus(const QByteArray& text, const QString& fileName) {
     if (matrix.columns <= 0)
         lines.failAt(matrixLine, QStringLiteral("the block gives no NCHAR= before its MATRIX"));
     ++at;
+    // MATCHCHAR takes the first row's column: the gaps stay until it is resolved.
+    const bool dropGaps = ungap && !matrix.matchChar;
     Records records;
     RowIndex index;  // interleaved blocks repeat the taxa in one order
     const auto findOrAdd = [&](const Token& name) -> Record& {
-        if (const qsizetype known = index.find(name.text); known >= 0)
+        if (const qsizetype known = index.find(name.text); known >= 0) {
+            if (size_t(known + kRowsAhead) < records.size())
+                prefetchEnd(records[size_t(known + kRowsAhead)].sequence);
             return records[size_t(known)];
+        }
         if (matrix.taxa > 0 && qsizetype(records.size()) == matrix.taxa)
             lines.failAt(name.line, QStringLiteral("%1 is one taxon more than NTAX=%2")
                                         .arg(shown(name.text))
                                         .arg(matrix.taxa));
         index.add(name.text);
         records.push_back({name.text.toByteArray(), {}});
-        records.back().sequence.reserve(matrix.columns);
+        if (!dropGaps) records.back().sequence.reserve(matrix.columns);
         return records.back();
     };
     for (;;) {
         tokens.forget(at);
-        if (const Token& next = more("the matrix's closing ';'");
-            !next.quoted && next.isSemicolon())
+        if (const Token next = more("the matrix's closing ';'"); !next.quoted && next.isSemicolon())
             break;
-        const Token& name = *tokens.get(at++);
+        const Token name = *tokens.get(at++);
         Record& record = findOrAdd(name);
-        const qsizetype before = record.sequence.size();
+        const qsizetype before = record.columns;
         // Interleaved: the residues on the name's line; else the name's whole row.
         for (const Token* token;
              (token = tokens.get(at)) && !token->isSemicolon() && !token->quoted &&
-             (matrix.interleaved ? token->line == name.line
-                                 : record.sequence.size() < matrix.columns);
+             (matrix.interleaved ? token->line == name.line : record.columns < matrix.columns);
              ++at)
-            appendResidues(record.sequence, token->text);
-        if (record.sequence.size() == before)
+            appendResidues(record, token->text, dropGaps);
+        if (record.columns == before)
             lines.failAt(
                 name.line,
                 QStringLiteral("the taxon %1 has no residues on this line").arg(shown(name.text)));
-        if (record.sequence.size() > matrix.columns)
+        if (record.columns > matrix.columns)
             lines.failAt(tokens.get(at - 1)->line,
                          QStringLiteral("the taxon %1 has more than NCHAR=%2 columns")
                              .arg(shown(name.text))
@@ -217,10 +221,10 @@ Records readNexus(const QByteArray& text, const QString& fileName) {
                                   .arg(records.size())
                                   .arg(matrix.taxa));
     for (Record& record : records) {
-        if (record.sequence.size() != matrix.columns)
+        if (record.columns != matrix.columns)
             lines.failAt(endLine, QStringLiteral("the taxon %1 has %2 columns, not NCHAR=%3")
                                       .arg(shown(record.name))
-                                      .arg(record.sequence.size())
+                                      .arg(record.columns)
                                       .arg(matrix.columns));
         if (matrix.matchChar && &record != &records.front())
             for (qsizetype i = 0; i < record.sequence.size(); ++i)
@@ -275,6 +279,7 @@ QByteArray nexusName(const QByteArray& name) {
 }  // namespace
 
 void writeNexus(const AlignedRows& alignment, ChunkWriter& out) {
+    constexpr qsizetype kSlack = RowCursor::kSlack;
     const qsizetype columns = alignment.count() == 0 ? 0 : alignment.row(0).residues;
     std::vector<QByteArray> names;
     qsizetype width = 0;
@@ -282,20 +287,35 @@ void writeNexus(const AlignedRows& alignment, ChunkWriter& out) {
         names.push_back(nexusName(name));
         width = std::max(width, names.back().size());
     }
+    // Each name padded to two past the longest, one after the other, moved in
+    // pieces of 16 bytes; each row goes on where its last block ended.
+    const qsizetype stride = width + 2;
+    QByteArray padded(alignment.count() * stride + 16, ' ');
+    std::vector<RowCursor> rowAt;
+    rowAt.reserve(size_t(alignment.count()));
+    for (qsizetype i = 0; i < alignment.count(); ++i) {
+        const QByteArray& name = names[size_t(i)];
+        std::memcpy(padded.data() + i * stride, name.constData(), size_t(name.size()));
+        rowAt.emplace_back(alignment.row(i));
+    }
     out.append("#NEXUS\n\nBEGIN DATA;\n  DIMENSIONS NTAX=" + QByteArray::number(alignment.count()) +
                " NCHAR=" + QByteArray::number(columns) + ";\n  FORMAT DATATYPE=" +
                nexusDataType(alignment) + " MISSING=? GAP=- INTERLEAVE;\n  MATRIX\n");
     for (qsizetype start = 0; start < columns; start += kBlockWidth) {
         if (start > 0) out.append('\n');
         for (qsizetype i = 0; i < alignment.count(); ++i) {
-            out.append(names[size_t(i)]);
-            out.fill(' ', width + 2 - names[size_t(i)].size());
-            const LinedRow& row = alignment.row(i);
-            const qsizetype n = std::clamp<qsizetype>(row.residues - start, 0, kBlockWidth);
-            char* at = out.claim(n + 1);
-            row.copy(start, n, at);
+            const qsizetype n =
+                std::clamp<qsizetype>(alignment.row(i).residues - start, 0, kBlockWidth);
+            if (i + RowCursor::kAhead < alignment.count())
+                rowAt[size_t(i + RowCursor::kAhead)].prefetch();
+            char* at = out.claim(stride + n + 1 + kSlack);
+            for (qsizetype k = 0; k < stride; k += 16)
+                std::memcpy(at + k, padded.constData() + i * stride + k, 16);
+            at += stride;
+            rowAt[size_t(i)].take(n, at);
             toUpperAscii(at, n);
             at[n] = '\n';
+            out.giveBack(kSlack);
         }
     }
     out.append("  ;\nEND;\n");

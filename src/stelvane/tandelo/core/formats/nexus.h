@@ -7,7 +7,7 @@
 // ignores case, but readers built on NCL (IQ-TREE's) know the ambiguity codes
 // only in capitals and refuse MAFFT's lower-case DNA when it holds any.
 //
-//   Records rows = readNexus(text, "primates.nex");
+//   Records rows = readNexus(text, "primates.nex", false);   // gaps kept
 //   writeNexus(AlignedRows(alignment), out);   // DATATYPE from the residues
 
 #include "stelvane/common/io/chunkwriter.h"
@@ -16,7 +16,8 @@
 
 namespace stelvane::tandelo::formats {
 
-Records readNexus(const QByteArray& text, const QString& fileName);
+// With `ungap`, the rows leave their gaps out (see appendResidues).
+Records readNexus(const QByteArray& text, const QString& fileName, bool ungap);
 void writeNexus(const AlignedRows& alignment, ChunkWriter& out);
 // "DNA", "RNA" or "PROTEIN", as the residues of the alignment look.
 QByteArray nexusDataType(const AlignedRows& alignment);

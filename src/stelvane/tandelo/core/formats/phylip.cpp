@@ -15,7 +15,7 @@ struct Header {
 };
 
 // One reading of the rows; ValueError where it stops making sense.
-Records readAs(LineCursor& lines, const Header& header, bool strict, bool interleaved) {
+Records readAs(LineCursor& lines, const Header& header, bool strict, bool interleaved, bool ungap) {
     lines.next();
     Records records;
     auto nextRow = [&]() -> QByteArrayView {
@@ -27,6 +27,7 @@ Records readAs(LineCursor& lines, const Header& header, bool strict, bool interl
     };
     auto named = [&](QByteArrayView line) {
         Record record;
+        if (!ungap) record.sequence.reserve(header.columns);  // never more, or it is refused
         QByteArrayView rest;
         if (strict) {
             record.name = trimmed(line.first(std::min(line.size(), kStrictName))).toByteArray();
@@ -37,11 +38,11 @@ Records readAs(LineCursor& lines, const Header& header, bool strict, bool interl
             record.name = first.toByteArray();
             rest = content.sliced(first.size());
         }
-        appendResidues(record.sequence, rest);
+        appendResidues(record, rest, ungap);
         return record;
     };
     auto check = [&](const Record& record) {
-        if (record.sequence.size() > header.columns)
+        if (record.columns > header.columns)
             lines.fail(QStringLiteral("the taxon %1 has more than the %2 columns the first line "
                                       "declares")
                            .arg(shown(record.name))
@@ -50,22 +51,23 @@ Records readAs(LineCursor& lines, const Header& header, bool strict, bool interl
     for (qsizetype taxon = 0; taxon < header.taxa; ++taxon) {
         records.push_back(named(nextRow()));
         check(records.back());
-        while (!interleaved && records.back().sequence.size() < header.columns) {
-            appendResidues(records.back().sequence, nextRow());
+        while (!interleaved && records.back().columns < header.columns) {
+            appendResidues(records.back(), nextRow(), ungap);
             check(records.back());
         }
     }
-    while (interleaved && records.back().sequence.size() < header.columns)
-        for (Record& record : records) {
-            appendResidues(record.sequence, nextRow());
-            check(record);
+    while (interleaved && records.back().columns < header.columns)
+        for (size_t r = 0; r < records.size(); ++r) {
+            if (r + kRowsAhead < records.size()) prefetchEnd(records[r + kRowsAhead].sequence);
+            appendResidues(records[r], nextRow(), ungap);
+            check(records[r]);
         }
     for (const Record& record : records)
-        if (record.sequence.size() != header.columns)
+        if (record.columns != header.columns)
             lines.fail(QStringLiteral("the taxon %1 has %2 columns, not the %3 the first line "
                                       "declares")
                            .arg(shown(record.name))
-                           .arg(record.sequence.size())
+                           .arg(record.columns)
                            .arg(header.columns));
     while (auto line = lines.next())
         if (!trimmed(*line).isEmpty())
@@ -76,7 +78,7 @@ Records readAs(LineCursor& lines, const Header& header, bool strict, bool interl
 
 }  // namespace
 
-Records readPhylip(const QByteArray& text, const QString& fileName) {
+Records readPhylip(const QByteArray& text, const QString& fileName, bool ungap) {
     LineCursor lines(text, fileName);
     const auto first = words(lines.next().value_or(QByteArrayView()));
     Header header;
@@ -94,7 +96,7 @@ Records readPhylip(const QByteArray& text, const QString& fileName) {
         for (const bool strict : {false, true}) {
             LineCursor reading(text, fileName);
             try {
-                return readAs(reading, header, strict, interleaved);
+                return readAs(reading, header, strict, interleaved, ungap);
             } catch (const ValueError& error) {
                 if (reading.number() > furthestLine)
                     furthest = error, furthestLine = reading.number();

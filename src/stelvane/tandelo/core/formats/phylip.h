@@ -6,7 +6,7 @@
 // blank (relaxed). The layout is the one that gives every taxon exactly the
 // columns the first line declares.
 //
-//   Records rows = readPhylip(text, "tree.phy");
+//   Records rows = readPhylip(text, "tree.phy", false);   // gaps kept
 //   writeRelaxedPhylip(AlignedRows(alignment), out);   // names without blanks
 
 #include "stelvane/common/io/chunkwriter.h"
@@ -15,7 +15,8 @@
 
 namespace stelvane::tandelo::formats {
 
-Records readPhylip(const QByteArray& text, const QString& fileName);
+// With `ungap`, the rows leave their gaps out (see appendResidues).
+Records readPhylip(const QByteArray& text, const QString& fileName, bool ungap);
 // " taxa columns", then one row per taxon: its full name, a blank, its residues.
 void writeRelaxedPhylip(const AlignedRows& alignment, ChunkWriter& out);
 

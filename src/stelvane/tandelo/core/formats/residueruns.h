@@ -1,0 +1,93 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
+#pragma once
+// The residues of a piece of text appended to a row, the bytes between them
+// (blanks, digits, line feeds, gaps, as a layout has them) closed up. Readers
+// call this for every residue of a file: the blocks that keep every byte are
+// copied whole, the rest run by run, the bytes to keep found sixteen at a time.
+//
+//   appendRuns(row, line, [](Bytes u) { return Bytes(u != ' '); });   // blanks dropped
+
+#include "stelvane/tandelo/core/formats/bytevectors.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <algorithm>
+#include <bit>
+
+namespace stelvane::tandelo::formats {
+
+// Makes room for `room` more bytes at the end of `out`, copies the first
+// `whole` bytes of `data` there, and returns where the rest goes; the caller
+// truncates to what it wrote. Capacity at least doubles, so that a row built
+// piece by piece is not moved for every piece.
+inline char* extend(QByteArray& out, qsizetype room, const char* data, qsizetype whole) {
+    const qsizetype before = out.size();
+    if (out.capacity() < before + room) out.reserve(std::max(before + room, 2 * out.capacity()));
+    out.resize(before + room);
+    char* at = out.data() + before;
+    if (whole > 0) std::memcpy(at, data, size_t(whole));  // QByteArray::append allows for
+    return at + whole;                                    // inserting itself: slower
+}
+
+// A bit for each of the 64 bytes from `base` that `kept` marks (0xff in
+// sixteen), none past the end. The last bytes are loaded with the ones before
+// them where there are some: a copy through memory would wait on every line.
+template <class Kept>
+quint64 keptBits(const char* data, qsizetype size, qsizetype base, Kept kept) {
+    quint64 bits = 0;
+    for (qsizetype at = base; at < std::min(size, base + 64); at += 16) {
+        const qsizetype n = std::min<qsizetype>(16, size - at);
+        const unsigned found = n == 16 ? bitsOf(kept(loadBytes(data + at)))
+                               : size >= 16
+                                   ? bitsOf(kept(loadBytes(data + size - 16))) >> (16 - n)
+                                   : bitsOf(kept(lastBytes(data + at, n, 0))) & ((1u << n) - 1);
+        bits |= quint64(found) << (at - base);
+    }
+    return bits;
+}
+
+// How many bytes of `text` `kept` marks.
+template <class Kept>
+qsizetype countKept(QByteArrayView text, Kept kept) {
+    qsizetype count = 0;
+    for (qsizetype base = 0; base < text.size(); base += 64)
+        count += std::popcount(keptBits(text.data(), text.size(), base, kept));
+    return count;
+}
+
+// Appends the bytes of `text` that `kept` marks. Residues come in runs
+// (groups of ten), and runs of one layout take the same branches line after
+// line.
+template <class Kept>
+void appendRuns(QByteArray& row, QByteArrayView text, Kept kept) {
+    constexpr qsizetype kChunk = 64, kCopy = 16;
+    const char* data = text.data();
+    const qsizetype size = text.size();
+    // The whole blocks first, and the bits of the block after them.
+    qsizetype whole = 0;
+    quint64 bits = 0;
+    while (whole < size && (bits = keptBits(data, size, whole, kept)) == ~quint64(0) &&
+           size - whole >= kChunk)
+        whole += kChunk;
+    // Room for the fixed moves only where they are made: a row reserved at
+    // its length must not grow for its last piece.
+    char* at = extend(row, size + (whole < size ? kCopy : 0), data, whole);
+    for (qsizetype base = whole; base < size; base += kChunk) {
+        if (base > whole) bits = keptBits(data, size, base, kept);
+        while (bits) {
+            const int start = std::countr_zero(bits);
+            const int run = std::countr_one(bits >> start);
+            const char* from = data + base + start;
+            if (size - (base + start) >= run + kCopy - 1)  // fixed moves; the room allows
+                for (int k = 0; k < run; k += kCopy) std::memcpy(at + k, from + k, kCopy);
+            else
+                std::memcpy(at, from, size_t(run));
+            at += run;
+            bits = start + run >= kChunk ? 0 : bits & (~quint64(0) << (start + run));
+        }
+    }
+    row.truncate(at - row.constData());
+}
+
+}  // namespace stelvane::tandelo::formats
