@@ -34,7 +34,8 @@ QTextDocument* emptyDocumentLike(const QTextDocument* model) {
 TextFill::TextFill(QPlainTextEdit* view, QString text) : view_(view), text_(std::move(text)) {
     document_ = replaceDocument(view);
     document_->setUndoRedoEnabled(false);
-    insertSlice(kBudgetMs);
+    // One slice is more than a screen: the caller waits for no more than it shows.
+    insertSlice(0);
     if (done()) {
         document_->setUndoRedoEnabled(true);
         return;
