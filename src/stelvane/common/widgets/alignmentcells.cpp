@@ -112,7 +112,8 @@ void AlignmentPainter::colourRow(int row, Span columns) {
         std::fill_n(line, width, colours_.backgroundAt(index_[size_t(i)]));
 }
 
-// The tile of every visible cell of `row`; whether none of them has a letter.
+// The tile of every visible cell of `row`, letters shown; whether the row has
+// no letter at all (only gaps).
 bool AlignmentPainter::tileRow(int row, Span columns) {
     const char* cells = model_->row(row).data();
     const int count = columns.end - columns.first;
@@ -120,24 +121,20 @@ bool AlignmentPainter::tileRow(int row, Span columns) {
     colours_.indices(cells, columns.first, columns.end, index_.data());
     const QRgb** tileOf = tileOf_.data();
     const QRgb** out = rowTiles_.data();
-    bool missing = false;
-    for (int i = 0; i < count; ++i) missing |= !(out[i] = tileOf[index_[size_t(i)]]);
-    const bool letters = layout_.showsLetters();
-    if (missing) {
-        for (int i = 0; i < count; ++i) {
-            if (out[i]) continue;
-            const int index = index_[size_t(i)];
+    for (int i = 0; i < count; ++i) {
+        const int index = index_[size_t(i)];
+        if (!tileOf[index]) {
             const char cell = char(index & 0xff);
-            const bool letter = letters && !AlignmentModel::isGap(cell);
-            out[i] = tileOf[index] = reinterpret_cast<const QRgb*>(
+            tileOf[index] = reinterpret_cast<const QRgb*>(
                 tiles_
-                    .tile(letter ? cell : '\0', colours_.backgroundAt(index),
+                    .tile(AlignmentModel::isGap(cell) ? '\0' : cell, colours_.backgroundAt(index),
                           colours_.textAt(index))
                     .constBits());
         }
+        out[i] = tileOf[index];
     }
-    return !letters || std::all_of(cells + columns.first, cells + columns.end,
-                                   [](char cell) { return AlignmentModel::isGap(cell); });
+    return std::all_of(cells + columns.first, cells + columns.end,
+                       [](char cell) { return AlignmentModel::isGap(cell); });
 }
 
 // Runs of one colour as one rectangle each, to keep vector files small.

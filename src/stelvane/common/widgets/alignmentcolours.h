@@ -34,12 +34,10 @@ public:
         return table_[tableIndex(cell, column)].background;
     }
     QRgb text(char cell, int column) const { return table_[tableIndex(cell, column)].text; }
-    // The cell's entry among entries(), for painters that keep something per
-    // colour pair; the entry's byte is index % 256.
-    int index(char cell, int column) const { return tableIndex(cell, column); }
-    int entries() const { return int(table_.size()); }
-    // index() of cells[first, end) into out[0, end - first).
+    // The entries of cells[first, end) into out[0, end - first), for painters
+    // that keep something per colour pair; an entry's byte is entry % 256.
     void indices(const char* cells, int first, int end, int* out) const;
+    int entries() const { return int(table_.size()); }
     QRgb backgroundAt(int index) const { return table_[size_t(index)].background; }
     QRgb textAt(int index) const { return table_[size_t(index)].text; }
     // The colour of cells that are neither gaps nor coloured, and of the margins.
