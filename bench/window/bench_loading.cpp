@@ -57,9 +57,11 @@ struct Probe {
         clock.start();
         tick.start(5);
     }
-    // Runs the loop until `done`; the seconds it took.
+    // Runs the loop until `done`; the seconds it took. It sleeps between events
+    // (the tick wakes it): with a time limit, processEvents polls, and a loop
+    // that spins takes a core from the threads that do the window's work.
     double until(const std::function<bool()>& done) {
-        while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         return clock.nsecsElapsed() / 1e9;
     }
     QTimer tick;
