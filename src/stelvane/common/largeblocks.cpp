@@ -2,9 +2,14 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/common/largeblocks.h"
 
+#include <cstdint>
 #include <cstdlib>  // defines __GLIBC__ where it applies
 #ifdef __GLIBC__
 #include <malloc.h>
+#endif
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace stelvane {
@@ -18,6 +23,19 @@ constexpr int kTrimFrom = 32 << 20;
 constexpr int kGlibcDefault = 128 * 1024;
 #endif
 }  // namespace
+
+void preferHugePages(void* data, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = (std::uintptr_t(data) + page - 1) & ~(page - 1);
+    const std::uintptr_t to = (std::uintptr_t(data) + bytes) & ~(page - 1);
+    // Advice only: where it is refused, the pages come one by one as before.
+    if (to > from) (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
 
 LargeBlocks::LargeBlocks() {
 #ifdef __GLIBC__

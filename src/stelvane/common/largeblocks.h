@@ -16,7 +16,18 @@
 //       ...
 //   }
 
+#include <cstddef>
+
 namespace stelvane {
+
+// Asks the kernel to back `bytes` from `data` with huge pages, before they are
+// first touched: a block of tens of MiB then costs tens of faults, not tens of
+// thousands. Only whole pages inside the block are advised; nothing happens
+// where the platform has no such advice.
+//
+//   QString text(size, Qt::Uninitialized);
+//   preferHugePages(text.data(), text.size() * sizeof(QChar));
+void preferHugePages(void* data, std::size_t bytes);
 
 class LargeBlocks {
 public:

@@ -4,6 +4,7 @@
 
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/redirect.h"
+#include "stelvane/common/largeblocks.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -39,6 +40,31 @@ CountLen countQuietly(const QString& path) {
 }
 }  // namespace
 
+namespace {
+constexpr qint64 kReadSlice = 4 << 20;
+
+// Line ends of text[from, to) as line feeds, closed up in place; the new end.
+// `afterReturn` carries a "\r" at the end of one slice over to the next.
+qsizetype unifyLineEnds(QChar* text, qsizetype from, qsizetype to, bool& afterReturn) {
+    if (!QStringView(text + from, to - from).contains(u'\r') &&
+        !(afterReturn && from < to && text[from] == u'\n')) {
+        afterReturn = afterReturn && from == to;
+        return to;
+    }
+    qsizetype out = from;
+    for (qsizetype at = from; at < to; ++at) {
+        const QChar c = text[at];
+        if (c == u'\n' && afterReturn) {
+            afterReturn = false;
+            continue;
+        }
+        afterReturn = c == u'\r';
+        text[out++] = afterReturn ? QChar(u'\n') : c;
+    }
+    return out;
+}
+}  // namespace
+
 QString readTextPrefix(const QString& path, qsizetype max,
                        const std::function<bool(qint64, qint64)>& more) {
     QFile file(path);
@@ -46,31 +72,34 @@ QString readTextPrefix(const QString& path, qsizetype max,
         throw FileError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
     // Text files are UTF-8 here, as Qt takes the platform's 8-bit encoding to be.
     QStringDecoder decoder(QStringDecoder::Utf8);
+    // The text is decoded into one block made once at the file's size: growing it
+    // slice by slice faults in fresh pages for every copy, and each fault is dear.
+    const qint64 size = file.isSequential() ? 0 : file.size();
+    const qint64 most = max < 0 ? size : std::min<qint64>(size, max + kReadSlice);
     QString text;
-    bool afterCarriageReturn = false;
+    text.resize(std::max<qint64>(most + 1, 1));
+    preferHugePages(text.data(), text.size() * qsizetype(sizeof(QChar)));
+    QByteArray slice(kReadSlice, Qt::Uninitialized);  // one buffer for every read
+    qsizetype length = 0;
+    bool afterReturn = false;
     qint64 read = 0;
     // Slices of a few MiB: progress can be told and a stale read given up.
-    while (max < 0 || text.size() < max) {
-        const QByteArray chunk = file.read(max < 0 ? 4 << 20 : std::min<qint64>(max, 4 << 20));
-        if (chunk.isEmpty()) {
-            if (file.error() != QFileDevice::NoError)
-                throw FileError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-            break;
-        }
-        read += chunk.size();
-        QString piece = decoder.decode(chunk);
-        if (afterCarriageReturn && piece.startsWith(QLatin1Char('\n'))) piece.remove(0, 1);
-        afterCarriageReturn = piece.endsWith(QLatin1Char('\r'));
-        if (piece.contains(QLatin1Char('\r')))
-            piece.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                .replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        if (text.isEmpty())
-            text = std::move(piece);
-        else
-            text += piece;
+    while (max < 0 || length < max) {
+        const qint64 got =
+            file.read(slice.data(), max < 0 ? kReadSlice : std::min<qint64>(max, kReadSlice));
+        if (got < 0)
+            throw FileError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+        if (got == 0) break;
+        read += got;
+        const QByteArrayView bytes(slice.constData(), got);
+        const qsizetype room = decoder.requiredSpace(bytes.size());
+        if (text.size() - length < room)  // a pipe, or a file that grew
+            text.resize(std::max(text.size() * 2, length + room));
+        const qsizetype end = decoder.appendToBuffer(text.data() + length, bytes) - text.data();
+        length = unifyLineEnds(text.data(), length, end, afterReturn);
         if (more && !more(read, file.size())) break;
     }
-    if (max >= 0 && text.size() > max) text.truncate(max);
+    text.truncate(max >= 0 ? std::min(length, max) : length);
     return text;
 }
 

@@ -10,6 +10,7 @@
 #include "support/rownames.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QTemporaryDir>
 #include <QTest>
 #include <thread>
@@ -145,6 +146,42 @@ TEST(SeqEdit, AnUnreadableFileLeavesTheTextAndReachesTheCaller) {
     EXPECT_EQ(view.toPlainText(), ">a\nACDE\n");
     EXPECT_EQ(view.seq_num, 0);  // the statistics were reset before the failure
     EXPECT_THROW(view.previewPath(files.dir.path()), FileError);
+}
+
+// The reader decodes slices of 4 MiB into one block: what straddles two
+// slices, a limit inside one, and a pipe whose size is unknown.
+TEST(ReadTextPrefix, JoinsSlicesAsIfTheFileWereReadWhole) {
+    constexpr qsizetype kSlice = 4 << 20;
+    const QByteArray filler(kSlice - 1, 'A');
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        qsizetype max;
+        QString expected;
+    };
+    const QString filled = QString::fromLatin1(filler);
+    const std::vector<Case> cases{
+        {"CR LF across slices", filler + "\r\nB\r\n", -1, filled + "\nB\n"},
+        {"lone CR at a slice's end", filler + "\rB", -1, filled + "\nB"},
+        {"CR then CR LF", filler + "\r\r\n", -1, filled + "\n\n"},
+        {"UTF-8 across slices", filler + "\xc3\xa9z", -1, filled + QChar(0xe9) + 'z'},
+        {"limit in the second slice", filler + "BCDEF", kSlice + 2, filled + "BCD"},
+        {"limit in the first slice", filler + "BCDEF", 3, "AAA"},
+    };
+    Files files;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = files.write("slices.fa", c.bytes);
+        EXPECT_TRUE(readTextPrefix(path, c.max) == c.expected);
+    }
+    // A pipe has no size to make room by: the block grows as the text comes.
+    const QString fifo = files.dir.filePath("pipe");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QByteArray piped = filler + filler + "\r\nend\n";
+    std::thread writer([&] { FileIO::open(fifo, "w")->writeBytes(piped); });
+    const QString read = readTextPrefix(fifo, -1);
+    writer.join();
+    EXPECT_TRUE(read == filled + filled + "\nend\n");
 }
 
 TEST(FrontEndLogger, BackspacesAreDeletedFromTextOfEveryThread) {
