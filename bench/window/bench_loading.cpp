@@ -75,14 +75,18 @@ void report(const char* what, double usable, double all, double reference, const
     std::fflush(stdout);
 }
 
+// The median of three: one countlen of a small file varies by a third.
 double readAndCount(const QString& path) {
-    return timed([&] {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        while (!file.read(4 << 20).isEmpty()) {
-        }
-        engine().countlen(path);
-    });
+    std::vector<double> times;
+    for (int i = 0; i < 3; ++i)
+        times.push_back(timed([&] {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            while (!file.read(4 << 20).isEmpty()) {
+            }
+            engine().countlen(path);
+        }));
+    return median(times);
 }
 
 bool running(const Main& w) {
