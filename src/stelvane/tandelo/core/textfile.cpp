@@ -4,6 +4,7 @@
 
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
+#include "stelvane/common/largeblocks.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -72,9 +73,13 @@ QByteArray readText(const QString& source) {
     const qsizetype expected =
         ::fstat(fd, &found) == 0 && S_ISREG(found.st_mode) ? qsizetype(found.st_size) : 0;
     QByteArray text(std::max<qsizetype>(expected + 1, qsizetype(1) << 16), Qt::Uninitialized);
+    preferHugePages(text.data(), size_t(text.size()));  // fresh pages are dear one by one
     qsizetype size = 0;
     for (;;) {
-        if (size == text.size()) text.resize(2 * size);
+        if (size == text.size()) {
+            text.resize(2 * size);
+            preferHugePages(text.data(), size_t(text.size()));
+        }
         const qsizetype n = readSome(fd, text.data() + size, text.size() - size, what);
         if (n == 0) break;
         if (std::memchr(text.constData() + size, '\0', size_t(n)))
