@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QStringDecoder>
 #include <QTextDocument>
+#include <QThreadPool>
 #include <future>
 
 namespace stelvane::tandelo {
@@ -25,6 +26,20 @@ const QString kStyle = QStringLiteral(
 
 // The engine's streams are the process's own: one count at a time.
 QMutex countMutex;
+
+// Counts wait for each other anyway; their thread is kept, since starting one
+// maps its stack, which waits while another thread hands a large document
+// back to the kernel (milliseconds, just after a large file was replaced).
+QThreadPool& countingThread() {
+    static QThreadPool pool;
+    static const bool kept = [] {
+        pool.setMaxThreadCount(1);
+        pool.setExpiryTimeout(-1);
+        return true;
+    }();
+    (void)kept;
+    return pool;
+}
 
 CountLen countQuietly(const QString& path) {
     QMutexLocker lock(&countMutex);
@@ -131,8 +146,11 @@ void SeqEdit::setUpSequenceView(const QString& placeholder) {
 Preview SeqEdit::readPreview(const QString& path, qsizetype max, bool withText,
                              const LatestTask::Ticket* ticket) {
     // countlen is a program of its own: it counts while this thread reads. The
-    // future is waited for on every path.
-    auto counting = std::async(std::launch::async, [path] { return countQuietly(path); });
+    // task holds its own copy of the path: a read that fails leaves it to end.
+    auto task =
+        std::make_shared<std::packaged_task<CountLen()>>([path] { return countQuietly(path); });
+    std::future<CountLen> counting = task->get_future();
+    countingThread().start([task] { (*task)(); });
     Preview preview;
     if (withText) {
         preview.text = readTextPrefix(path, max, [ticket](qint64 done, qint64 total) {
