@@ -2,27 +2,18 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/common/alignment/alignmentreader.h"
 
-#include <sys/mman.h>
+#include "stelvane/common/largeblocks.h"
+
 #include <cstring>
 
 namespace stelvane {
-
-namespace {
-// Tens of MB of cells are touched once each as they fill: in 2 MiB pages the
-// kernel takes a few dozen faults instead of thousands.
-void adviseHugePages(char* data, qint64 bytes) {
-    constexpr quintptr kHuge = 2 << 20;
-    const quintptr begin = (quintptr(data) + kHuge - 1) & ~(kHuge - 1);
-    const quintptr end = (quintptr(data) + quintptr(bytes)) & ~(kHuge - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-}  // namespace
 
 AlignmentReader::AlignmentReader(qint64 expectedBytes) : model_(new AlignmentModel) {
     // Cells are fewer than the file's bytes: the reservation is never outgrown.
     if (expectedBytes > 0) {
         model_->cells_.reserve(expectedBytes);
-        adviseHugePages(model_->cells_.data(), expectedBytes);
+        // Tens of MB of cells are touched once each as they fill.
+        preferHugePages(model_->cells_.data(), size_t(expectedBytes));
     }
 }
 
