@@ -143,6 +143,11 @@ void SeqEdit::setUpSequenceView(const QString& placeholder) {
     setStyleSheet(kStyle);
 }
 
+void SeqEdit::setViewOnly(bool viewOnly) {
+    setReadOnly(viewOnly);
+    if (viewOnly) setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
 Preview SeqEdit::readPreview(const QString& path, qsizetype max, bool withText,
                              const LatestTask::Ticket* ticket) {
     // countlen is a program of its own: it counts while this thread reads. The

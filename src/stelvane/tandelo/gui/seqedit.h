@@ -85,6 +85,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // The look both sequence views share.
     void setUpSequenceView(const QString& placeholder);
+    // Read-only, yet moved through and selected with the keys as well (Ctrl+End,
+    // Shift+arrows), as any text one reads.
+    void setViewOnly(bool viewOnly);
     // Replaces the whole text, in slices; the kept text follows it.
     void fillWith(QString text);
     // The kept text, valid for the document's current state.

@@ -33,7 +33,7 @@ void TextEditInput::handleInputChange() {
 }
 
 void TextEditInput::replaced() {
-    setReadOnly(_locked || overflow);
+    setViewOnly(_locked || overflow);
     notifyChange();
 }
 
@@ -50,7 +50,7 @@ void TextEditInput::notifyChange() {
 
 void TextEditInput::setLocked(bool locked) {
     _locked = locked;
-    setReadOnly(_locked || overflow);
+    setViewOnly(_locked || overflow);
 }
 
 bool TextEditInput::canInsertFromMimeData(const QMimeData* source) const {
@@ -113,7 +113,7 @@ void TextEditInput::dropEvent(QDropEvent* event) {
 
 TextEditOutput::TextEditOutput(QWidget* parent) : SeqEdit(parent) {
     setUpSequenceView(QStringLiteral("\n  Aligned sequences will be displayed here.\n\n"));
-    setReadOnly(true);
+    setViewOnly(true);
 }
 
 }  // namespace stelvane::tandelo

@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTextCursor>
 
 using namespace window_support;
 using namespace testing_support;
@@ -71,6 +72,9 @@ TEST_F(ResponsiveTest, APreviewCutAtTheLimitIsReadOnlyAndTheWholeFileIsAligned) 
     // Typing is refused: the input stays the file, not the cut text.
     QTest::keyClicks(window->textInput, "X");
     EXPECT_EQ(window->textInput->toPlainText().size(), 2000);
+    window->textInput->setTextCursor(QTextCursor(window->textInput->document()));
+    QTest::keyClick(window->textInput, Qt::Key_End, Qt::ControlModifier);  // yet it is read
+    EXPECT_EQ(window->textInput->textCursor().position(), 2000);
     EXPECT_EQ(window->file(), path);
     EXPECT_TRUE(inState("idle/input.file"));
 

@@ -194,6 +194,10 @@ TEST(TextEditInput, ViewsAreSetUpForSequences) {
         EXPECT_EQ(view->document()->documentMargin(), 6);
     }
     EXPECT_TRUE(output.isReadOnly());
+    output.setPlainText(">a\nACDE\n>b\nAC\n");  // read, line by line and to its end
+    QTest::keyClick(&output, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(&output, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(output.textCursor().selectedText(), "AC\u2029");
     EXPECT_TRUE(input.acceptDrops());
     EXPECT_EQ(input.placeholderText().split('\n').size(), 10);
     EXPECT_TRUE(input.placeholderText().endsWith("  Then select a strategy and click on \"Run\"."));
