@@ -22,8 +22,8 @@ namespace stelvane {
 
 // Asks the kernel to back `bytes` from `data` with huge pages, before they are
 // first touched: a block of tens of MiB then costs tens of faults, not tens of
-// thousands. Only whole pages inside the block are advised; nothing happens
-// where the platform has no such advice.
+// thousands. Only whole pages inside a block of 4 MiB or more are advised;
+// nothing happens where the platform has no such advice.
 //
 //   QString text(size, Qt::Uninitialized);
 //   preferHugePages(text.data(), text.size() * sizeof(QChar));

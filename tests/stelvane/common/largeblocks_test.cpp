@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <QFile>
 #include <cstdlib>
 
 namespace {
@@ -49,4 +50,51 @@ TEST(LargeBlocks, BlocksFromFourMibAreMappedWhileItLives) {
     }
     // Back to glibc's initial 128 KiB, fixed.
     EXPECT_TRUE(mappedAfterALargeFree(24 << 20));
+}
+
+namespace {
+
+// The VmFlags of the mapping that holds `address` ("" when none is found).
+QByteArray flagsOfMappingAt(const void* address) {
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    if (!maps.open(QIODevice::ReadOnly)) return {};
+    const auto at = quintptr(address);
+    bool inside = false;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype dash = line.indexOf('-'), blank = line.indexOf(' ');
+        if (dash > 0 && blank > dash && !line.startsWith("VmFlags")) {
+            bool ok = false, ok2 = false;
+            const quintptr from = line.left(dash).toULongLong(&ok, 16);
+            const quintptr to = line.mid(dash + 1, blank - dash - 1).toULongLong(&ok2, 16);
+            if (ok && ok2) inside = from <= at && at < to;
+        } else if (inside && line.startsWith("VmFlags:")) {
+            return line.mid(8);
+        }
+    }
+    return {};
+}
+
+bool adviceTaken(const QByteArray& flags) {
+    return flags.split(' ').contains("hg");
+}
+
+}  // namespace
+
+TEST(LargeBlocks, HugePagesAreAskedForLargeMappedBlocksOnly) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer brings an allocator of its own";
+#endif
+    QFile thp(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    if (!thp.open(QIODevice::ReadOnly) || thp.readAll().contains("[never]"))
+        GTEST_SKIP() << "this kernel gives no huge pages";
+    const stelvane::LargeBlocks mapped;
+    auto* large = static_cast<char*>(allocate(16 << 20));
+    stelvane::preferHugePages(large, 16 << 20);
+    EXPECT_TRUE(adviceTaken(flagsOfMappingAt(large + (8 << 20))));
+    // A small block lives in the heap, which must keep one mapping and no advice.
+    auto* small = static_cast<char*>(allocate(256 << 10));
+    stelvane::preferHugePages(small, 256 << 10);
+    EXPECT_FALSE(adviceTaken(flagsOfMappingAt(small + (128 << 10))));
+    std::free(small);
+    std::free(large);
 }
