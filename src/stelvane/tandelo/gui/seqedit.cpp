@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QMutex>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QStringDecoder>
 #include <QTextDocument>
@@ -151,11 +152,15 @@ void SeqEdit::setViewOnly(bool viewOnly) {
 Preview SeqEdit::readPreview(const QString& path, qsizetype max, bool withText,
                              const LatestTask::Ticket* ticket) {
     // countlen is a program of its own: it counts while this thread reads. The
-    // task holds its own copy of the path: a read that fails leaves it to end.
+    // count is waited for on every path: one left running would hold the
+    // engine's streams, and could outlive the engine at the program's end.
     auto task =
         std::make_shared<std::packaged_task<CountLen()>>([path] { return countQuietly(path); });
     std::future<CountLen> counting = task->get_future();
     countingThread().start([task] { (*task)(); });
+    const auto waited = qScopeGuard([&counting] {
+        if (counting.valid()) counting.wait();
+    });
     Preview preview;
     if (withText) {
         preview.text = readTextPrefix(path, max, [ticket](qint64 done, qint64 total) {
