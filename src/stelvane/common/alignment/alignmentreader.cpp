@@ -17,10 +17,40 @@ AlignmentReader::AlignmentReader(qint64 expectedBytes) : model_(new AlignmentMod
     }
 }
 
+namespace {
+using Bytes = unsigned char __attribute__((vector_size(16)));
+
+// The line feed that ends a line of nothing but cells (no blank, tab, carriage
+// return or other byte up to ' '), found sixteen bytes at a time; null for
+// any other line, and where the line's end is not within the text.
+const char* plainLineEnd(const char* data, const char* end) {
+    for (const char* at = data; end - at >= 16; at += 16) {
+        Bytes u;
+        std::memcpy(&u, at, sizeof u);
+        const Bytes low = Bytes(u <= ' ');
+        quint64 halves[2];
+        std::memcpy(halves, &low, sizeof halves);
+        if (!(halves[0] | halves[1])) continue;
+        for (int i = 0; i < 16; ++i)
+            if (low[i]) return at[i] == '\n' ? at + i : nullptr;
+    }
+    return nullptr;
+}
+}  // namespace
+
 void AlignmentReader::feed(QByteArrayView bytes) {
     const char* data = bytes.data();
     const char* end = data + bytes.size();
     while (data < end) {
+        // Most lines are a row's cells, which go in whole without a look at
+        // each byte; headers, blanks and line ends of other kinds go below.
+        if (partial_.isEmpty() && model_->nameStarts_.size() > 1 && *data != '>') {
+            if (const char* newline = plainLineEnd(data, end)) {
+                model_->cells_.append(data, newline - data);
+                data = newline + 1;
+                continue;
+            }
+        }
         const auto* newline = static_cast<const char*>(std::memchr(data, '\n', size_t(end - data)));
         if (!newline) {
             partial_.append(data, end - data);

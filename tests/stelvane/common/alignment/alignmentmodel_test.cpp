@@ -49,6 +49,24 @@ TEST_P(Reading, GivesTheSameRowsWhenTheBytesArriveOneByOne) {
     expectRows(*reader.finish(), GetParam());
 }
 
+// Longer lines are taken whole where they hold nothing but cells; chunk ends
+// fall inside them, just before their line feeds and just after.
+TEST_P(Reading, GivesTheSameRowsInChunksOfAnySize) {
+    for (const qsizetype size : {2, 7, 15, 16, 17, 61}) {
+        SCOPED_TRACE(size);
+        AlignmentReader reader;
+        const QByteArray& text = GetParam().text;
+        for (qsizetype at = 0; at < text.size(); at += size)
+            reader.feed(QByteArrayView(text).sliced(at, std::min(size, text.size() - at)));
+        expectRows(*reader.finish(), GetParam());
+    }
+}
+
+namespace {
+const QByteArray kSixty = QByteArray("ACDEFGHIKLMNPQRSTVWY-").repeated(3).left(60);
+const QByteArray kTwenty = QByteArray("MKV-LA").repeated(4).left(20);
+}  // namespace
+
 INSTANTIATE_TEST_SUITE_P(
     MafftOutput, Reading,
     ::testing::Values(
@@ -61,7 +79,16 @@ INSTANTIATE_TEST_SUITE_P(
         // MAFFT writes an empty input sequence as a row of gaps.
         ReadCase{"EmptySequence", ">a\nacgt-\n>b\n-----\n", {"a", "b"}, {"acgt-", "-----"}},
         ReadCase{"NoFinalLineEnd", ">a\nAC\n>b\nA-", {"a", "b"}, {"AC", "A-"}},
-        ReadCase{"BlankLinesAndSpaces", "\n>a\nA C\n\n>b\t\nA-\n", {"a", "b"}, {"AC", "A-"}}),
+        ReadCase{"BlankLinesAndSpaces", "\n>a\nA C\n\n>b\t\nA-\n", {"a", "b"}, {"AC", "A-"}},
+        ReadCase{"LongLines",
+                 ">a\n" + kSixty + "\n" + kTwenty + "\n>b\n" + kTwenty + "\n" + kSixty + "\n",
+                 {"a", "b"},
+                 {kSixty + kTwenty, kTwenty + kSixty}},
+        ReadCase{"LongLinesWithCrLfTabsAndBlanks",
+                 ">a\r\n" + kSixty + "\r\n" + kTwenty.left(9) + " " + kTwenty.mid(9) + "\n>b\n" +
+                     kTwenty + "\t\n" + kSixty + "\r\n",
+                 {"a", "b"},
+                 {kSixty + kTwenty, kTwenty + kSixty}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AlignmentModel, SaysWhyTextIsNoAlignment) {
