@@ -15,9 +15,8 @@
 namespace stelvane {
 
 namespace {
-constexpr int kAdviseFrom = 4 << 20;  // where LargeBlocks has blocks mapped
-#ifdef __GLIBC__
 constexpr int kMapFrom = 4 << 20;
+#ifdef __GLIBC__
 // Fixing the mapping threshold also fixes the trim threshold; at glibc's 128 KiB
 // the heap's top would go back to the kernel, and be faulted in again, all the time.
 constexpr int kTrimFrom = 32 << 20;
@@ -27,9 +26,9 @@ constexpr int kGlibcDefault = 128 * 1024;
 
 void preferHugePages(void* data, std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    // A smaller block sits in the shared heap, which the advice would split
-    // into mappings of its own and outlive the block; its faults are few anyway.
-    if (bytes < std::size_t(kAdviseFrom)) return;
+    // A smaller block sits in the shared heap (LargeBlocks maps from this size),
+    // which the advice would split and outlive the block; its faults are few anyway.
+    if (bytes < std::size_t(kMapFrom)) return;
     static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
     const std::uintptr_t from = (std::uintptr_t(data) + page - 1) & ~(page - 1);
     const std::uintptr_t to = (std::uintptr_t(data) + bytes) & ~(page - 1);

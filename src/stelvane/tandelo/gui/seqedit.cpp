@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QFontDatabase>
-#include <QMutex>
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QSignalBlocker>
@@ -25,25 +24,22 @@ const QString kStyle = QStringLiteral(
     "border-bottom: "
     "0px; }");
 
-// The engine's streams are the process's own: one count at a time.
-QMutex countMutex;
-
-// Counts wait for each other anyway; their thread is kept, since starting one
-// maps its stack, which waits while another thread hands a large document
-// back to the kernel (milliseconds, just after a large file was replaced).
+// The engine's streams are the process's own: one count at a time, on one
+// thread. The thread is kept, since starting one maps its stack, which waits
+// while another thread hands a large document back to the kernel.
+struct CountingThread : QThreadPool {
+    CountingThread() {
+        setMaxThreadCount(1);
+        setExpiryTimeout(-1);
+    }
+};
 QThreadPool& countingThread() {
-    static QThreadPool pool;
-    static const bool kept = [] {
-        pool.setMaxThreadCount(1);
-        pool.setExpiryTimeout(-1);
-        return true;
-    }();
-    (void)kept;
+    static CountingThread pool;
     return pool;
 }
 
+// Only on countingThread().
 CountLen countQuietly(const QString& path) {
-    QMutexLocker lock(&countMutex);
     Engine& counter = engine();
     CountLen count;
     redirect(counter, QStringLiteral("stdout"), QStringLiteral("/dev/null"), QStringLiteral("w"),
@@ -54,9 +50,7 @@ CountLen countQuietly(const QString& path) {
              });
     return count;
 }
-}  // namespace
 
-namespace {
 constexpr qint64 kReadSlice = 4 << 20;
 
 // Line ends of text[from, to) as line feeds, closed up in place; the new end.
