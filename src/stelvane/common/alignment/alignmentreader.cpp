@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/common/alignment/alignmentreader.h"
 
+#include "stelvane/common/bytevectors.h"
 #include "stelvane/common/largeblocks.h"
 
 #include <cstring>
@@ -18,16 +19,12 @@ AlignmentReader::AlignmentReader(qint64 expectedBytes) : model_(new AlignmentMod
 }
 
 namespace {
-using Bytes = unsigned char __attribute__((vector_size(16)));
-
 // The line feed that ends a line of nothing but cells (no blank, tab, carriage
 // return or other byte up to ' '), found sixteen bytes at a time; null for
 // any other line, and where the line's end is not within the text.
 const char* plainLineEnd(const char* data, const char* end) {
     for (const char* at = data; end - at >= 16; at += 16) {
-        Bytes u;
-        std::memcpy(&u, at, sizeof u);
-        const Bytes low = Bytes(u <= ' ');
+        const Bytes low = Bytes(loadBytes(at) <= ' ');
         quint64 halves[2];
         std::memcpy(halves, &low, sizeof halves);
         if (!(halves[0] | halves[1])) continue;

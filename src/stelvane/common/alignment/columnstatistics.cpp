@@ -2,8 +2,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/common/alignment/columnstatistics.h"
 
+#include "stelvane/common/bytevectors.h"
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <thread>
 
@@ -23,13 +26,29 @@ constexpr std::array<std::uint8_t, 256> kSlotOf = [] {
     return table;
 }();
 
-// Without a branch per cell: gaps and letters alternate too irregularly to predict.
+// Only letters are counted: gaps are most cells of a typical alignment, so
+// sixteen cells without a letter are passed over at once. Among letters, no
+// branch per cell: they alternate with gaps too irregularly to predict.
 void countRows(const char* cells, qsizetype from, qsizetype to, int columns,
                std::vector<std::uint32_t>& counts) {
     for (qsizetype r = from; r < to; ++r) {
-        const auto* row = reinterpret_cast<const unsigned char*>(cells + r * columns);
-        std::uint32_t* slot = counts.data();
-        for (int c = 0; c < columns; ++c, slot += kSlots) ++slot[kSlotOf[row[c]]];
+        const char* row = cells + r * columns;
+        int c = 0;
+        for (; c + 16 <= columns; c += 16) {
+            unsigned letters = bitsOf(Bytes((loadBytes(row + c) | 0x20) - 'a' < kLetters));
+            if (letters == 0xffff) {
+                std::uint32_t* slot = counts.data() + size_t(c) * kSlots;
+                for (int k = 0; k < 16; ++k, slot += kSlots) ++slot[kSlotOf[uchar(row[c + k])]];
+                continue;
+            }
+            for (; letters; letters &= letters - 1) {
+                const int k = c + std::countr_zero(letters);
+                ++counts[size_t(k) * kSlots + kSlotOf[uchar(row[k])]];
+            }
+        }
+        for (std::uint32_t* slot = counts.data() + size_t(c) * kSlots; c < columns;
+             ++c, slot += kSlots)
+            ++slot[kSlotOf[uchar(row[c])]];
     }
 }
 }  // namespace

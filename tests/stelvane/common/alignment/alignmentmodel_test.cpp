@@ -137,6 +137,41 @@ TEST(AlignmentModel, CountsALargeAlignmentInPartsAsAWhole) {
     }
 }
 
+// Sixteen cells are passed over at once when they hold no letter, counted
+// whole when they hold nothing else, and letter by letter otherwise: every mix,
+// and a row that ends partway through sixteen, counts as one cell at a time.
+TEST(AlignmentModel, CountsLettersAmongGapsAndSignsAsCellByCell) {
+    const QByteArray kinds = "AaCcWw--------..**X?\xe1\x80";
+    for (const int columns : {16, 37, 64, 101}) {
+        const int rows = 57;
+        QByteArray cells;
+        quint32 state = 12345;
+        for (int i = 0; i < rows * columns; ++i) {
+            state = state * 1103515245 + 12345;
+            // Runs of gaps and runs of letters, as alignments have them.
+            const int band = (i / 20) % 3;
+            const int pick = int((state >> 16) % quint32(kinds.size()));
+            cells += band == 0 ? '-' : band == 1 ? char('A' + pick % 4) : kinds[pick];
+        }
+        QByteArray consensus(columns, '-');
+        std::vector<float> share(size_t(columns), 0.0F);
+        for (int c = 0; c < columns; ++c) {
+            int counts[26] = {};
+            for (int r = 0; r < rows; ++r) {
+                const unsigned letter = unsigned(uchar(cells[r * columns + c]) | 0x20) - 'a';
+                if (letter < 26) ++counts[letter];
+            }
+            const int* best = std::max_element(std::begin(counts), std::end(counts));
+            if (*best == 0) continue;
+            consensus[c] = char('A' + (best - counts));
+            share[size_t(c)] = float(*best) / float(rows);
+        }
+        const ColumnStatistics stats = ColumnStatistics::compute(cells.constData(), rows, columns);
+        EXPECT_EQ(stats.consensus, consensus) << columns;
+        EXPECT_EQ(stats.share, share) << columns;
+    }
+}
+
 TEST(AlignmentModel, NumbersResiduesInTheirOwnSequence) {
     const auto model = AlignmentModel::fromBytes(">a\n-AC--.D\n");
     const int expected[] = {0, 1, 2, 0, 0, 0, 3};

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/formats/blockalignment.h"
 
-#include "stelvane/tandelo/core/formats/bytevectors.h"
+#include "stelvane/common/bytevectors.h"
 #include "stelvane/tandelo/core/formats/rowindex.h"
 
 namespace stelvane::tandelo::formats {

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/formats/flatfile.h"
 
-#include "stelvane/tandelo/core/formats/bytevectors.h"
+#include "stelvane/common/bytevectors.h"
 #include "stelvane/tandelo/core/formats/flatsequence.h"
 #include "stelvane/tandelo/core/formats/records.h"
 #include "stelvane/tandelo/core/formats/residueruns.h"

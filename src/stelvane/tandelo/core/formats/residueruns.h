@@ -8,7 +8,7 @@
 //
 //   appendRuns(row, line, [](Bytes u) { return Bytes(u != ' '); });   // blanks dropped
 
-#include "stelvane/tandelo/core/formats/bytevectors.h"
+#include "stelvane/common/bytevectors.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

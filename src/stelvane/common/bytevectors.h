@@ -17,7 +17,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace stelvane::tandelo::formats {
+namespace stelvane {
 
 using Bytes = unsigned char __attribute__((vector_size(16)));
 
@@ -83,4 +83,4 @@ inline qsizetype countOf(const char* at, qsizetype n, char c) {
     return count;
 }
 
-}  // namespace stelvane::tandelo::formats
+}  // namespace stelvane
