@@ -19,6 +19,7 @@
 #include "stelvane/tandelo/core/formats/formats.h"
 #include "support/families.h"
 
+#include <QFile>
 #include <cstdio>
 #include <map>
 
@@ -126,13 +127,20 @@ int main(int argc, char** argv) {
                                       Format::PhylipRelaxed, Format::Nexus,   Format::Stockholm};
 
     std::map<QString, std::vector<double>> reads, writes;
+    // The file written last is removed before the next is timed: dropping its
+    // pages is its own cost, not that of the format after it.
+    const QString infile = folder + "/infile", out = folder + "/out";
     for (int round = 0; round < rounds; ++round) {
-        for (const auto& [name, bytes] : inputs)
-            reads[name].push_back(bench::timed(
-                [&, name = name] { convertInput(folder + '/' + name, folder + "/infile"); }));
-        for (const Format format : outputs)
-            writes[formatName(format)].push_back(bench::timed(
-                [&] { writeAlignment(format, alignment, folder + "/out", "FFT-NS-1"); }));
+        for (const auto& [name, bytes] : inputs) {
+            QFile::remove(infile);
+            reads[name].push_back(
+                bench::timed([&, name = name] { convertInput(folder + '/' + name, infile); }));
+        }
+        for (const Format format : outputs) {
+            QFile::remove(out);
+            writes[formatName(format)].push_back(
+                bench::timed([&] { writeAlignment(format, alignment, out, "FFT-NS-1"); }));
+        }
     }
     std::printf("%zu sequences; alignment %lld columns; %d rounds, medians\n", family.size(),
                 (long long)(alignment.indexOf("\n>") - alignment.indexOf('\n') - 1), rounds);

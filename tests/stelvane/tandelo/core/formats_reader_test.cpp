@@ -273,6 +273,17 @@ TEST_P(ResidueLine, KeepsEveryResidueInPhylip) {
     EXPECT_EQ(toFasta(text, "in.phy").fasta, wrapped("taxon", residues));
 }
 
+// Beside a row of gaps alone as long: a column lost or gained in the count of
+// either is refused as rows of unequal length.
+TEST_P(ResidueLine, KeepsEveryResidueInClustal) {
+    const QByteArray& line = GetParam().line;
+    QByteArray gaps = line;
+    for (char& c : gaps)
+        if (c != ' ' && c != '\t' && !(c >= '0' && c <= '9')) c = '-';
+    const QByteArray text = "CLUSTAL W\n\ntaxon " + line + "\ngaps  " + gaps + '\n';
+    EXPECT_EQ(toFasta(text, "in.aln").fasta, wrapped("taxon", residuesOf(line)) + ">gaps\n");
+}
+
 TEST_P(ResidueLine, KeepsEveryResidueInGenBank) {
     const QByteArray& line = GetParam().line;
     const QByteArray text = "LOCUS       AB1\nORIGIN\n" + line + "\n//";
@@ -291,5 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResidueLineCase{"TabsDigitsAndGaps", "a\tb1c--d 2 e\t\t33f" + QByteArray(70, 'k') + "9z"},
         ResidueLineCase{"BlankAfterWholeBlocks", QByteArray(140, 'm') + " 12\tkk" + "l"},
         ResidueLineCase{"ShorterThanAWord", " ac7"},
-        ResidueLineCase{"BlanksAlone", QByteArray(64, ' ') + "q"}),
+        ResidueLineCase{"BlanksAlone", QByteArray(64, ' ') + "q"},
+        ResidueLineCase{"GapRunsAcrossPieces",
+                        QByteArray(70, '-') + "ac" + QByteArray(64, '-') + QByteArray(64, 'y')}),
     [](const auto& info) { return std::string(info.param.name); });

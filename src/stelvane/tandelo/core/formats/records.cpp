@@ -60,8 +60,9 @@ void appendResidues(Record& row, QByteArrayView text, bool ungap) {
         row.columns += row.sequence.size() - before;
         return;
     }
-    row.columns += countKept(text, residueBytes);
-    appendRuns(row.sequence, text, [](Bytes u) { return residueBytes(u) & ~gapBytes(u); });
+    row.columns += appendRuns(
+        row.sequence, text, [](Bytes u) { return residueBytes(u) & ~gapBytes(u); },
+        [](Bytes u) { return residueBytes(u); });
 }
 
 void writeFasta(const Records& records, bool ungap, ChunkWriter& out) {

@@ -14,6 +14,7 @@
 #include <QByteArrayView>
 #include <algorithm>
 #include <bit>
+#include <type_traits>
 
 namespace stelvane::tandelo::formats {
 
@@ -47,20 +48,35 @@ quint64 keptBits(const char* data, qsizetype size, qsizetype base, Kept kept) {
     return bits;
 }
 
+// The bits set, added in the word: a baseline x86-64 build makes std::popcount
+// a library call, one for every 64 bytes of residues.
+inline qsizetype bitCount(quint64 bits) {
+    bits -= (bits >> 1) & 0x5555555555555555;
+    bits = (bits & 0x3333333333333333) + ((bits >> 2) & 0x3333333333333333);
+    bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0f;
+    return qsizetype((bits * 0x0101010101010101) >> 56);
+}
+
 // How many bytes of `text` `kept` marks.
 template <class Kept>
 qsizetype countKept(QByteArrayView text, Kept kept) {
     qsizetype count = 0;
     for (qsizetype base = 0; base < text.size(); base += 64)
-        count += std::popcount(keptBits(text.data(), text.size(), base, kept));
+        count += bitCount(keptBits(text.data(), text.size(), base, kept));
     return count;
 }
+
+struct NoCount {};
 
 // Appends the bytes of `text` that `kept` marks. Residues come in runs
 // (groups of ten), and runs of one layout take the same branches line after
 // line.
-template <class Kept>
-void appendRuns(QByteArray& row, QByteArrayView text, Kept kept) {
+// With `counted`, also how many bytes it marks (a superset of the kept ones),
+// found in the same pass.
+template <class Kept, class Counted = NoCount>
+qsizetype appendRuns(QByteArray& row, QByteArrayView text, Kept kept, Counted counted = {}) {
+    constexpr bool counting = !std::is_same_v<Counted, NoCount>;
+    qsizetype count = 0;
     constexpr qsizetype kChunk = 64, kCopy = 16;
     const char* data = text.data();
     const qsizetype size = text.size();
@@ -68,13 +84,16 @@ void appendRuns(QByteArray& row, QByteArrayView text, Kept kept) {
     qsizetype whole = 0;
     quint64 bits = 0;
     while (whole < size && (bits = keptBits(data, size, whole, kept)) == ~quint64(0) &&
-           size - whole >= kChunk)
+           size - whole >= kChunk) {
+        if constexpr (counting) count += kChunk;  // every kept byte is counted
         whole += kChunk;
+    }
     // Room for the fixed moves only where they are made: a row reserved at
     // its length must not grow for its last piece.
     char* at = extend(row, size + (whole < size ? kCopy : 0), data, whole);
     for (qsizetype base = whole; base < size; base += kChunk) {
         if (base > whole) bits = keptBits(data, size, base, kept);
+        if constexpr (counting) count += bitCount(keptBits(data, size, base, counted));
         while (bits) {
             const int start = std::countr_zero(bits);
             const int run = std::countr_one(bits >> start);
@@ -88,6 +107,7 @@ void appendRuns(QByteArray& row, QByteArrayView text, Kept kept) {
         }
     }
     row.truncate(at - row.constData());
+    return count;
 }
 
 }  // namespace stelvane::tandelo::formats
