@@ -45,6 +45,28 @@ struct Beside {
     bool made = false, renamed = false;
 };
 
+// Written as writeAll does, the disk set to work on each stretch as soon as
+// it is written: the sync that follows then waits only for the last of it,
+// not for the whole file after the last byte.
+void writeSynced(int fd, const Producer& write, const QString& what) {
+    constexpr qsizetype kStretch = qsizetype(8) << 20;
+    qsizetype written = 0, started = 0;
+    ChunkWriter out([&](const char* data, qsizetype size) {
+        for (qsizetype at = 0; at < size; at += kStretch) {
+            const qsizetype piece = std::min(kStretch, size - at);
+            writeAll(fd, data + at, piece, what);
+            written += piece;
+            if (written - started >= kStretch) {
+                // Advice only: where refused, the sync does it all as before.
+                (void)::sync_file_range(fd, started, written - started, SYNC_FILE_RANGE_WRITE);
+                started = written;
+            }
+        }
+    });
+    write(out);
+    out.finish();
+}
+
 }  // namespace
 
 void SaveTarget::save(const QByteArray& bytes) {
@@ -83,7 +105,7 @@ bool SaveTarget::replace(const Producer& write) {
         // Its permissions, never a set-user-ID, set-group-ID or sticky bit on a file we wrote.
         if (::fchmod(part.file.get(), found_.st_mode & 0777) != 0) fail(errno);
     }
-    writeAll(part.file.get(), write, path_);
+    writeSynced(part.file.get(), write, path_);
     // On disk before it replaces anything; a file system that cannot sync says EINVAL.
     if (::fsync(part.file.get()) != 0 && errno != EINVAL) fail(errno);
     part.file.close(path_);
