@@ -183,6 +183,16 @@ TEST(AlignedReaders, CountTheGapsTheyLeaveOut) {
     }
 }
 
+// A row's line taken whole, as its words would be one by one: blanks and tabs
+// between groups, and a comment that ends the line.
+TEST(AlignedReaders, TakeTheWordsOfANexusRowLineTogether) {
+    const QByteArray text =
+        "#NEXUS\nBEGIN DATA; DIMENSIONS NTAX=2 NCHAR=7; FORMAT INTERLEAVE;\nMATRIX\n"
+        "a  AC GT\nb  -- A\tC  [2]\na  A C\t G\nb G T\t-\n;\nEND;\n";
+    EXPECT_EQ(toFasta(text, "in.nex").fasta, ">a\nACGTACG\n>b\nACGT\n");
+    EXPECT_EQ(readAligned(text, "in.nex").fasta, ">a\nACGTACG\n>b\n--ACGT-\n");
+}
+
 TEST(FlatFile, KeepsTheGapsOfAnAlignedReading) {
     const QByteArray text = "LOCUS       AB1\nORIGIN\n        1 ac-gt* tt\n//\n";
     EXPECT_EQ(toFasta(text, "in.gb").fasta, ">AB1\nacgt*tt\n");

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <deque>
+#include <optional>
 
 namespace stelvane::tandelo::formats {
 
@@ -45,6 +46,21 @@ public:
         if (done < 1024 && done < window_.size()) return;
         window_.erase(window_.begin(), window_.begin() + qsizetype(done));
         first_ += done;
+    }
+
+    // The rest of the line after token `next - 1`, the last one read, when it
+    // holds words alone (no ';', '=', comment or quote), which are then not
+    // made into tokens; nothing otherwise. A matrix's rows are such lines.
+    std::optional<QByteArrayView> wordsToLineEnd(size_t next) {
+        if (next != first_ + window_.size()) return std::nullopt;
+        const qsizetype end = firstOf(text_, i_, [](Bytes u) {
+            return Bytes(u == '\n') | Bytes(u == ';') | Bytes(u == '=') | Bytes(u == '[') |
+                   Bytes(u == '\'');
+        });
+        if (end < text_.size() && text_[end] != '\n') return std::nullopt;
+        const QByteArrayView rest = QByteArrayView(text_).sliced(i_, end - i_);
+        i_ = end;
+        return rest;
     }
 
 private:
@@ -200,6 +216,9 @@ Records readNexus(const QByteArray& text, const QString& fileName, bool ungap) {
         Record& record = findOrAdd(name);
         const qsizetype before = record.columns;
         // Interleaved: the residues on the name's line; else the name's whole row.
+        if (matrix.interleaved)
+            if (const auto words = tokens.wordsToLineEnd(at))
+                appendResidues(record, *words, dropGaps);
         for (const Token* token;
              (token = tokens.get(at)) && !token->isSemicolon() && !token->quoted &&
              (matrix.interleaved ? token->line == name.line : record.columns < matrix.columns);
