@@ -62,8 +62,15 @@ namespace {
 
 // The whole file, read straight into one array (sized from a regular file's
 // length) rather than copied over from a reading buffer; refused at the first
-// NUL byte, which also ends /dev/zero, that never ends.
-QByteArray readText(const QString& source) {
+// NUL byte, which also ends /dev/zero, that never ends. Read a slice at a time,
+// each looked through while the cache still holds it.
+struct Text {
+    QByteArray bytes;
+    qsizetype firstCarriageReturn = -1;
+};
+
+Text readText(const QString& source) {
+    constexpr qsizetype kSlice = qsizetype(1) << 20;
     const bool standardInput = source == QLatin1String("-");
     const QString what = standardInput ? QStringLiteral("standard input") : source;
     UniqueFd file;
@@ -74,31 +81,37 @@ QByteArray readText(const QString& source) {
         ::fstat(fd, &found) == 0 && S_ISREG(found.st_mode) ? qsizetype(found.st_size) : 0;
     QByteArray text(std::max<qsizetype>(expected + 1, qsizetype(1) << 16), Qt::Uninitialized);
     preferHugePages(text.data(), size_t(text.size()));  // fresh pages are dear one by one
-    qsizetype size = 0;
+    qsizetype size = 0, carriageReturn = -1;
     for (;;) {
         if (size == text.size()) {
             text.resize(2 * size);
             preferHugePages(text.data(), size_t(text.size()));
         }
-        const qsizetype n = readSome(fd, text.data() + size, text.size() - size, what);
+        const char* slice = text.constData() + size;
+        const qsizetype n =
+            readSome(fd, text.data() + size, std::min(kSlice, text.size() - size), what);
         if (n == 0) break;
-        if (std::memchr(text.constData() + size, '\0', size_t(n)))
+        if (std::memchr(slice, '\0', size_t(n)))
             refuseBinary(standardInput ? QStringLiteral("Standard input") : source);
+        if (carriageReturn < 0)
+            if (const void* found = std::memchr(slice, '\r', size_t(n)))
+                carriageReturn = static_cast<const char*>(found) - text.constData();
         size += n;
     }
     text.truncate(size);
-    return text;
+    return {std::move(text), carriageReturn};
 }
 
 }  // namespace
 
 QByteArray readNormalisedText(const QString& source) {
-    QByteArray text = readText(source);
+    Text read = readText(source);
+    QByteArray& text = read.bytes;
     // Carriage returns are rare: only a text that has one is walked byte by byte.
-    if (auto* first = static_cast<char*>(std::memchr(text.data(), '\r', size_t(text.size())))) {
-        char* to = first;
+    if (read.firstCarriageReturn >= 0) {
+        char* to = text.data() + read.firstCarriageReturn;
         const char* end = text.constData() + text.size();
-        for (const char* from = first; from < end;) {
+        for (const char* from = to; from < end;) {
             const char c = *from++;
             *to++ = c == '\r' ? '\n' : c;
             if (c == '\r' && from < end && *from == '\n') ++from;
