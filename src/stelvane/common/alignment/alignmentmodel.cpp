@@ -5,6 +5,7 @@
 #include "stelvane/common/alignment/alignmentreader.h"
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/rawio.h"
+#include "stelvane/common/io/readahead.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,12 +28,12 @@ std::shared_ptr<const AlignmentModel> AlignmentModel::fromFile(const QString& pa
     AlignmentReader reader(total);
     qint64 done = 0;
     report(progress, 0, total);
-    readEach(in.get(), path, [&](const char* data, qsizetype size) {
-        reader.feed(QByteArrayView(data, size));
-        done += size;
+    ReadAhead ahead(in.get(), path);
+    for (QByteArrayView chunk; !(chunk = ahead.next()).isEmpty();) {
+        reader.feed(chunk);
+        done += chunk.size();
         report(progress, done, total);
-        return true;
-    });
+    }
     return reader.finish();
 }
 
