@@ -134,6 +134,30 @@ TEST(LikeF2clOnOddText, LeavesItToF2cl) {
     EXPECT_THROW(formatAlignment(Format::Phylip, odd), EngineError);
 }
 
+// Bytes that f2cl reads its own way, anywhere in the text: left to f2cl, our
+// writers give what it gives, or fail as it fails.
+TEST(LikeF2clOnOddText, GivesWhatF2clGives) {
+    const QByteArray row(37, 'M');
+    for (const QByteArray& odd :
+         {">a\n" + row + "<K\n>b\n" + row + "LV\n", ">a\n" + row + "\n>b\n" + row + ">V\n",
+          QByteArray(">a\nMK>LV\n>b\nMKLV\n"), QByteArray("\0\n>a\nMK\n>b\nML\n", 14),
+          QByteArray(">a\0x\nMK\n>b\nML\n", 15), QByteArray(">a\nMK\n>b\nM\0\n", 13)}) {
+        SCOPED_TRACE(odd.toHex().toStdString());
+        for (const auto& [format, arguments] :
+             {std::pair{Format::Clustal, QStringList{"-n", "-1", "-c", "FFT-NS-2", "-N"}},
+              std::pair{Format::Phylip, QStringList{"-n", "-1", "-y"}}}) {
+            QByteArray expected;
+            try {
+                expected = runF2cl(odd, arguments);
+            } catch (const EngineError&) {
+                EXPECT_THROW(formatAlignment(format, odd, "FFT-NS-2"), EngineError);
+                continue;
+            }
+            EXPECT_EQ(formatAlignment(format, odd, "FFT-NS-2"), expected);
+        }
+    }
+}
+
 // Columns drawn from small pools, so that every group and its near misses show up.
 TEST(LikeF2clOnRandomColumns, ProteinAndNucleotides) {
     std::mt19937 random(23);
