@@ -22,7 +22,7 @@ namespace stelvane {
 
 class [[nodiscard]] ReadAhead {
 public:
-    static constexpr qsizetype kChunk = qsizetype(1) << 20;
+    static constexpr qsizetype kChunk = qsizetype(1) << 18;
 
     ReadAhead(int fd, QString what);
     ~ReadAhead();
