@@ -133,7 +133,7 @@ struct Start {
     int errorFd;
 };
 
-int startChild(void* start) {
+[[maybe_unused]] int startChild(void* start) {  // not under AddressSanitizer
     const auto* s = static_cast<const Start*>(start);
     execChild(*s->setup, *s->prepared, s->parent, s->errorFd);
 }
