@@ -15,6 +15,8 @@ AlignmentReader::AlignmentReader(qint64 expectedBytes) : model_(new AlignmentMod
         model_->cells_.reserve(expectedBytes);
         // Tens of MB of cells are touched once each as they fill.
         preferHugePages(model_->cells_.data(), size_t(expectedBytes));
+        if (expectedBytes >= FarHalf::kFrom)
+            farHalf_ = std::make_unique<FarHalf>(model_->cells_.data(), expectedBytes);
     }
 }
 
@@ -36,6 +38,9 @@ const char* plainLineEnd(const char* data, const char* end) {
 }  // namespace
 
 void AlignmentReader::feed(QByteArrayView bytes) {
+    // The cells grow by no more than the bytes pending and given.
+    if (farHalf_ && model_->cells_.size() + partial_.size() + bytes.size() > farHalf_->start())
+        farHalf_.reset();
     const char* data = bytes.data();
     const char* end = data + bytes.size();
     while (data < end) {
@@ -87,6 +92,7 @@ void AlignmentReader::line(QByteArrayView text) {
 }
 
 std::shared_ptr<const AlignmentModel> AlignmentReader::finish() {
+    farHalf_.reset();
     if (!partial_.isEmpty()) line(std::exchange(partial_, {}));
     AlignmentModel& m = *model_;
     // rowStarts_ holds each row's start and, once closed here, the end of the last.

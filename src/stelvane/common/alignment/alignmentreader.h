@@ -9,6 +9,7 @@
 //   std::shared_ptr<const AlignmentModel> model = reader.finish();
 
 #include "stelvane/common/alignment/alignmentmodel.h"
+#include "stelvane/common/farhalf.h"
 
 namespace stelvane {
 
@@ -26,6 +27,7 @@ private:
     std::shared_ptr<AlignmentModel> model_;
     QByteArray partial_;
     bool textBeforeHeader_ = false;
+    std::unique_ptr<FarHalf> farHalf_;  // after the model, whose cells it touches
 };
 
 }  // namespace stelvane

@@ -4,6 +4,7 @@
 #include "stelvane/common/alignment/alignmentmodel.h"
 #include "stelvane/common/alignment/alignmentreader.h"
 #include "stelvane/common/errors.h"
+#include "stelvane/common/farhalf.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -170,6 +171,42 @@ TEST(AlignmentModel, CountsLettersAmongGapsAndSignsAsCellByCell) {
         EXPECT_EQ(stats.consensus, consensus) << columns;
         EXPECT_EQ(stats.share, share) << columns;
     }
+}
+
+// Large enough that a second thread touches the far half of the cells while the
+// rows come in, in pieces of a fraction of a megabyte: every cell is as written,
+// and a read stopped part way leaves nothing running.
+TEST(AlignmentModel, ReadsALargeFileCellForCell) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pre");
+    const int rows = 20'000, columns = 1'013;
+    const auto cellOf = [](int r, int c) { return "ACDEFGHIKLMNPQRSTVWY-"[(r * 7 + c) % 21]; };
+    QByteArray text;
+    text.reserve(qsizetype(rows) * (columns + columns / 60 + 12));
+    for (int r = 0; r < rows; ++r) {
+        text += ">s" + QByteArray::number(r) + '\n';
+        for (int c = 0; c < columns; ++c) {
+            text += cellOf(r, c);
+            if (c % 60 == 59 || c == columns - 1) text += '\n';
+        }
+    }
+    ASSERT_GT(text.size(), FarHalf::kFrom);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+
+    const auto model = AlignmentModel::fromFile(path);
+    ASSERT_TRUE(model->isAligned()) << model->problem().toStdString();
+    ASSERT_EQ(model->rowCount(), rows);
+    int wrong = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) wrong += model->cell(r, c) != cellOf(r, c);
+    EXPECT_EQ(wrong, 0);
+
+    EXPECT_THROW(
+        AlignmentModel::fromFile(path, [](qint64 done, qint64) { return done < (1 << 20); }),
+        CancelledError);
 }
 
 TEST(AlignmentModel, NumbersResiduesInTheirOwnSequence) {
