@@ -57,15 +57,6 @@ inline qsizetype bitCount(quint64 bits) {
     return qsizetype((bits * 0x0101010101010101) >> 56);
 }
 
-// How many bytes of `text` `kept` marks.
-template <class Kept>
-qsizetype countKept(QByteArrayView text, Kept kept) {
-    qsizetype count = 0;
-    for (qsizetype base = 0; base < text.size(); base += 64)
-        count += bitCount(keptBits(text.data(), text.size(), base, kept));
-    return count;
-}
-
 struct NoCount {};
 
 // Appends the bytes of `text` that `kept` marks. Residues come in runs
