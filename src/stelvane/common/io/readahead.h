@@ -4,7 +4,8 @@
 // A descriptor read on a thread of its own, a few chunks ahead of the caller,
 // so that the system's copying of the bytes overlaps the caller's work on the
 // chunk before. Errors of the reading (FileError, InterruptedError) come out
-// of next(), in order; the reading stops with the object.
+// of next(), in order; the reading stops with the object, once a read under way
+// returns (on a pipe, when its writer writes or closes).
 //
 //   ReadAhead ahead(fd, QStringLiteral("the result"));
 //   for (QByteArrayView chunk; !(chunk = ahead.next()).isEmpty();)
