@@ -161,6 +161,10 @@ TEST(Writers, RefuseCutNamesThatCollideAndPointToTheRelaxedForm) {
     }
     EXPECT_THROW(formatAlignment(Format::Phylip, ">abcdefghij1\nAC\n>abcdefghij2\nAG\n"),
                  ValueError);
+    // Also in a text left to f2cl to read.
+    EXPECT_THROW(formatAlignment(Format::Phylip, ">abcdefghij1\nA=\n>abcdefghij2\nAG\n"),
+                 ValueError);
+    EXPECT_NO_THROW(formatAlignment(Format::Clustal, ">abcdefghij1\nAC\n>abcdefghij2\nAG\n"));
     EXPECT_NO_THROW(formatAlignment(Format::PhylipRelaxed, alignment));
     EXPECT_THROW(formatAlignment(Format::Stockholm, ">a b\nAC\n>a_b\nAG\n"), ValueError);
 }

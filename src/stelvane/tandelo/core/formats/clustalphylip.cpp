@@ -121,6 +121,14 @@ QByteArray paddedNames(const F2clRows& rows, qsizetype length) {
     return names;
 }
 
+// Names that f2cl's cut makes equal are refused, as the text's own names say
+// (the rows keep only the cut): found among the rows where they were read.
+void refuseCollisions(const std::optional<F2clRows>& rows, const QByteArray& alignment,
+                      qsizetype length, const QString& format) {
+    if (!rows || rows->cutNamesCollide(length))
+        refuseCollidingCutNames(fastaNames(alignment), length, format);
+}
+
 std::vector<RowCursor> cursors(const F2clRows& rows) {
     std::vector<RowCursor> found;
     found.reserve(size_t(rows.count()));
@@ -134,6 +142,7 @@ std::vector<RowCursor> cursors(const F2clRows& rows) {
 // ended, so nothing of the size of the alignment is made.
 Producer mafftClustalWriter(const QByteArray& alignment, const QString& method) {
     auto read = F2clRows::read(alignment);
+    refuseCollisions(read, alignment, 15, QStringLiteral("Clustal"));
     if (!read) return whole(runF2cl(alignment, {"-n", "-1", "-c", method, "-N"}));
     const auto rows = std::make_shared<const F2clRows>(std::move(*read));
     const QByteArray header =
@@ -166,6 +175,7 @@ Producer mafftClustalWriter(const QByteArray& alignment, const QString& method) 
 
 Producer mafftPhylipWriter(const QByteArray& alignment) {
     auto read = F2clRows::read(alignment);
+    refuseCollisions(read, alignment, 10, QStringLiteral("PHYLIP"));
     if (!read) return whole(runF2cl(alignment, {"-n", "-1", "-y"}));
     const auto rows = std::make_shared<const F2clRows>(std::move(*read));
     return [alignment, rows](ChunkWriter& out) {

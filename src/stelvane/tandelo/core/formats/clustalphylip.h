@@ -20,7 +20,8 @@ namespace stelvane::tandelo::formats {
 class F2clRows;
 
 // The writers of those outputs, `alignment` read (or f2cl run) already; they
-// keep what they need of it.
+// keep what they need of it. ValueError, naming both, where the cut makes two
+// names the same: the file would mix up their sequences.
 Producer mafftClustalWriter(const QByteArray& alignment, const QString& method);
 Producer mafftPhylipWriter(const QByteArray& alignment);
 

@@ -4,6 +4,7 @@
 
 #include "stelvane/common/bytevectors.h"
 
+#include <QSet>
 #include <cstring>
 
 namespace stelvane::tandelo::formats {
@@ -63,6 +64,17 @@ QByteArrayView f2clCutName(QByteArrayView header, qsizetype length) {
 
 QByteArrayView F2clRows::cutName(qsizetype i, qsizetype length) const {
     return QByteArrayView(names_[size_t(i)]).first(std::min(names_[size_t(i)].size(), length));
+}
+
+bool F2clRows::cutNamesCollide(qsizetype length) const {
+    QSet<QByteArrayView> seen;
+    seen.reserve(count());
+    for (qsizetype i = 0; i < count(); ++i) {
+        const QByteArrayView name = cutName(i, length);
+        if (seen.contains(name)) return true;
+        seen.insert(name);
+    }
+    return false;
 }
 
 std::optional<F2clRows> F2clRows::read(const QByteArray& fasta) {

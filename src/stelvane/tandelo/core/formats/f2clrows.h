@@ -39,6 +39,8 @@ public:
     QByteArrayView cutName(qsizetype i, qsizetype length) const;
     // MAFFT's guess: more than 75% of the letters of the first million are ACGTUN.
     bool nucleotides() const { return nucleotides_; }
+    // Whether the names of two rows, cut to `length`, are the same.
+    bool cutNamesCollide(qsizetype length) const;
 
 private:
     std::vector<QByteArray> names_;

@@ -333,10 +333,8 @@ Producer alignmentWriter(Format format, const QByteArray& alignment, const QStri
         case Format::Fasta:
             return [alignment](ChunkWriter& out) { out.append(alignment); };
         case Format::Clustal:
-            checkNames(format, alignment);
             return mafftClustalWriter(alignment, method);
         case Format::Phylip:
-            checkNames(format, alignment);
             return mafftPhylipWriter(alignment);
         case Format::PhylipRelaxed:
         case Format::Nexus:
