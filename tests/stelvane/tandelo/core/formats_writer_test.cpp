@@ -169,6 +169,14 @@ TEST(Writers, RefuseCutNamesThatCollideAndPointToTheRelaxedForm) {
     EXPECT_THROW(formatAlignment(Format::Stockholm, ">a b\nAC\n>a_b\nAG\n"), ValueError);
 }
 
+// Rows are found by their headers alone. Here the header `cc` sits where a
+// row as long as the first would have a line of residues.
+TEST(Writers, FindEveryRowWhereRowsDifferInLength) {
+    EXPECT_EQ(
+        formatAlignment(Format::Stockholm, ">a\nAAAAA\nBBBBB\n>b\nCCC\n>cc\nDDD\n>d\nEEEEEEEEEE\n"),
+        "# STOCKHOLM 1.0\n\na   AAAAABBBBB\nb   CCC\ncc  DDD\nd   EEEEEEEEEE\n//\n");
+}
+
 TEST(Writers, NexusSaysWhatTheResiduesAre) {
     EXPECT_TRUE(formatAlignment(Format::Nexus, protein()).contains("DATATYPE=PROTEIN"));
     EXPECT_TRUE(formatAlignment(Format::Nexus, dna()).contains("DATATYPE=DNA"));
