@@ -25,15 +25,9 @@ namespace {
 // return or other byte up to ' '), found sixteen bytes at a time; null for
 // any other line, and where the line's end is not within the text.
 const char* plainLineEnd(const char* data, const char* end) {
-    for (const char* at = data; end - at >= 16; at += 16) {
-        const Bytes low = Bytes(loadBytes(at) <= ' ');
-        quint64 halves[2];
-        std::memcpy(halves, &low, sizeof halves);
-        if (!(halves[0] | halves[1])) continue;
-        for (int i = 0; i < 16; ++i)
-            if (low[i]) return at[i] == '\n' ? at + i : nullptr;
-    }
-    return nullptr;
+    const QByteArrayView text(data, end);
+    const qsizetype low = firstOf(text, 0, [](Bytes u) { return Bytes(u <= ' '); });
+    return low < text.size() && data[low] == '\n' ? data + low : nullptr;
 }
 }  // namespace
 

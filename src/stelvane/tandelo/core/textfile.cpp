@@ -87,9 +87,8 @@ Text readText(const QString& source) {
             text.resize(2 * size);
             preferHugePages(text.data(), size_t(text.size()));
         }
-        const char* slice = text.constData() + size;
-        const qsizetype n =
-            readSome(fd, text.data() + size, std::min(kSlice, text.size() - size), what);
+        char* slice = text.data() + size;
+        const qsizetype n = readSome(fd, slice, std::min(kSlice, text.size() - size), what);
         if (n == 0) break;
         if (std::memchr(slice, '\0', size_t(n)))
             refuseBinary(standardInput ? QStringLiteral("Standard input") : source);
