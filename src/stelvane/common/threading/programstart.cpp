@@ -14,6 +14,7 @@ namespace {
 
 struct Start {
     std::bitset<NSIG> ignored;
+    std::bitset<3> closed;
     int image = -1;  // kept for the life of the process
 };
 
@@ -23,7 +24,10 @@ const Start& start() {
     std::call_once(once, [] {
         // In order, so that each open takes the lowest number: the one that is missing.
         for (int fd = 0; fd < 3; ++fd)
-            if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) ::open("/dev/null", O_RDWR);
+            if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+                taken.closed[size_t(fd)] = true;
+                ::open("/dev/null", O_RDWR);
+            }
         for (int signal = 1; signal < NSIG; ++signal) {
             struct sigaction current {};
             if (::sigaction(signal, nullptr, &current) == 0)
@@ -42,6 +46,10 @@ void takeProgramStart() {
 
 bool ignoredAtStart(int signal) {
     return signal > 0 && signal < NSIG && start().ignored[size_t(signal)];
+}
+
+bool closedAtStart(int fd) {
+    return fd >= 0 && fd < 3 && start().closed[size_t(fd)];
 }
 
 int runningImage() {

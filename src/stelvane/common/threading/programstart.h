@@ -5,7 +5,7 @@
 // does it, before anything opens a file):
 // - descriptors 0, 1 and 2 are made valid: a closed one becomes the null
 //   device, so that a file opened later cannot land on it and be taken for a
-//   standard stream;
+//   standard stream (closedAtStart says which were: nothing written there is kept);
 // - the signals that were ignored (nohup, trap '' INT) are recorded: they stay
 //   ignored, in this program and in every child it starts;
 // - an execute descriptor is opened on the running image, so that a child in
@@ -23,6 +23,9 @@ namespace stelvane {
 void takeProgramStart();
 
 bool ignoredAtStart(int signal);
+
+// Whether standard descriptor `fd` (0, 1 or 2) was closed when the process started.
+bool closedAtStart(int fd);
 
 // The execute descriptor (close-on-exec) of the running image, or -1 when it
 // could not be opened.

@@ -10,6 +10,7 @@
 #include "stelvane/common/threading/childrole.h"
 #include "stelvane/common/threading/endingsignals.h"
 #include "stelvane/common/threading/processors.h"
+#include "stelvane/common/threading/programstart.h"
 #include "stelvane/tandelo/cli/heldlog.h"
 #include "stelvane/tandelo/cli/terminalprogress.h"
 #include "stelvane/tandelo/core/formats/formats.h"
@@ -47,8 +48,10 @@ QString howItEnded(int code) {
 
 // A name for this program's own standard output (/dev/stdout, /proc/self/fd/1,
 // or the file it was redirected to) is written through the descriptor, which
-// keeps the shell's append or the pipe.
+// keeps the shell's append or the pipe. One that was closed is nobody's: a
+// name that leads to the null device put there is that device.
 bool isStandardOutput(const QString& path) {
+    if (closedAtStart(1)) return false;
     struct stat named {
     }, out{};
     return ::stat(encodePath(path).constData(), &named) == 0 && ::fstat(1, &out) == 0 &&
@@ -227,6 +230,10 @@ int main(int argc, char** argv) {
     const auto parsed = parse(argc, argv);
     if (const int* code = std::get_if<int>(&parsed)) return *code;
     const Request& options = std::get<Request>(parsed);
+    // The alignment would go to the null device and the run would end as a success.
+    if (options.output.isNull() && closedAtStart(1))
+        return fail(QStringLiteral(
+            "standard output is closed, so the alignment would be lost: name a file with -o"));
 
     MultipleSequenceAlignment msa(options.input);
     try {

@@ -147,6 +147,15 @@ TEST_P(ClosedDescriptor, DoesNotBreakTheRun) {
     EXPECT_EQ(readAll(scratch("got")), fftns1());
 }
 
+// Without -o the alignment has nowhere to go: a success would be a lost result.
+TEST_F(Cli, AClosedStandardOutputWithoutAFileIsAFailureBeforeTheRun) {
+    Running running(Shell{"exec >&- \"$ALIGN\" -s ginsi \"$1\""}, {dataFile("sh3-4.fa")},
+                    inScratch());
+    EXPECT_EQ(running.finish(), 1);
+    EXPECT_TRUE(running.err.contains("standard output is closed")) << running.err.toStdString();
+    EXPECT_FALSE(running.err.contains("All-to-all")) << "MAFFT ran for nothing";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClosedDescriptor,
     ::testing::Values(ScriptRow{"StandardOutput", "exec >&- \"$ALIGN\" -s fftns1 -o got \"$1\""},
