@@ -317,5 +317,8 @@ INSTANTIATE_TEST_SUITE_P(
         ResidueLineCase{"ShorterThanAWord", " ac7"},
         ResidueLineCase{"BlanksAlone", QByteArray(64, ' ') + "q"},
         ResidueLineCase{"GapRunsAcrossPieces",
-                        QByteArray(70, '-') + "ac" + QByteArray(64, '-') + QByteArray(64, 'y')}),
+                        QByteArray(70, '-') + "ac" + QByteArray(64, '-') + QByteArray(64, 'y')},
+        // Room is made for what a long row keeps, up to its last residue.
+        ResidueLineCase{"FewResiduesInALongRow", QByteArray("---------m").repeated(16) +
+                                                     QByteArray(100, '-') + QByteArray(33, 'v')}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -68,7 +68,7 @@ template <class Kept, class Counted = NoCount>
 qsizetype appendRuns(QByteArray& row, QByteArrayView text, Kept kept, Counted counted = {}) {
     constexpr bool counting = !std::is_same_v<Counted, NoCount>;
     qsizetype count = 0;
-    constexpr qsizetype kChunk = 64, kCopy = 16;
+    constexpr qsizetype kChunk = 64, kCopy = 16, kCountFrom = 256;
     const char* data = text.data();
     const qsizetype size = text.size();
     // The whole blocks first, and the bits of the block after them.
@@ -79,9 +79,19 @@ qsizetype appendRuns(QByteArray& row, QByteArrayView text, Kept kept, Counted co
         if constexpr (counting) count += kChunk;  // every kept byte is counted
         whole += kChunk;
     }
+    // A long text may keep a small part of itself (a whole aligned row without
+    // its gaps): room for all of it, row after row, would be fresh memory
+    // faulted in for nothing. Where the row has to grow, what is kept is
+    // counted first, while the text is in the cache.
+    qsizetype room = size;
+    if (size - whole > kCountFrom && row.capacity() - row.size() < size + kCopy) {
+        room = whole;
+        for (qsizetype base = whole; base < size; base += kChunk)
+            room += bitCount(keptBits(data, size, base, kept));
+    }
     // Room for the fixed moves only where they are made: a row reserved at
     // its length must not grow for its last piece.
-    char* at = extend(row, size + (whole < size ? kCopy : 0), data, whole);
+    char* at = extend(row, room + (whole < size ? kCopy : 0), data, whole);
     for (qsizetype base = whole; base < size; base += kChunk) {
         if (base > whole) bits = keptBits(data, size, base, kept);
         if constexpr (counting) count += bitCount(keptBits(data, size, base, counted));
