@@ -58,6 +58,13 @@ bool isStandardOutput(const QString& path) {
            named.st_dev == out.st_dev && named.st_ino == out.st_ino;
 }
 
+// The names that mean this process's standard output, whatever it is.
+bool namesStandardOutput(const QString& path) {
+    static const QStringList names{QStringLiteral("/dev/stdout"), QStringLiteral("/dev/fd/1"),
+                                   QStringLiteral("/proc/self/fd/1")};
+    return names.contains(QFileInfo(path).absoluteFilePath());
+}
+
 // The working directory goes here rather than with the analysis object, so
 // that a failure to remove it is said as this program's and is not a success.
 int removeWorkingDirectory(MultipleSequenceAlignment& msa, int code) {
@@ -231,7 +238,7 @@ int main(int argc, char** argv) {
     if (const int* code = std::get_if<int>(&parsed)) return *code;
     const Request& options = std::get<Request>(parsed);
     // The alignment would go to the null device and the run would end as a success.
-    if (options.output.isNull() && closedAtStart(1))
+    if (closedAtStart(1) && (options.output.isNull() || namesStandardOutput(options.output)))
         return fail(QStringLiteral(
             "standard output is closed, so the alignment would be lost: name a file with -o"));
 

@@ -49,6 +49,7 @@ struct ScriptRow {
 class PipedInput : public Cli, public ::testing::WithParamInterface<ScriptRow> {};
 class NoRegularOutput : public Cli, public ::testing::WithParamInterface<ScriptRow> {};
 class ClosedDescriptor : public Cli, public ::testing::WithParamInterface<ScriptRow> {};
+class ClosedOutput : public Cli, public ::testing::WithParamInterface<ScriptRow> {};
 class FullDisk : public Cli, public ::testing::WithParamInterface<const char*> {};
 
 }  // namespace
@@ -147,14 +148,21 @@ TEST_P(ClosedDescriptor, DoesNotBreakTheRun) {
     EXPECT_EQ(readAll(scratch("got")), fftns1());
 }
 
-// Without -o the alignment has nowhere to go: a success would be a lost result.
-TEST_F(Cli, AClosedStandardOutputWithoutAFileIsAFailureBeforeTheRun) {
-    Running running(Shell{"exec >&- \"$ALIGN\" -s ginsi \"$1\""}, {dataFile("sh3-4.fa")},
-                    inScratch());
+// With standard output closed the alignment has nowhere to go: a success
+// would be a lost result.
+TEST_P(ClosedOutput, IsAFailureBeforeTheRun) {
+    Running running(Shell{GetParam().script}, {dataFile("sh3-4.fa")}, inScratch());
     EXPECT_EQ(running.finish(), 1);
     EXPECT_TRUE(running.err.contains("standard output is closed")) << running.err.toStdString();
     EXPECT_FALSE(running.err.contains("All-to-all")) << "MAFFT ran for nothing";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClosedOutput,
+    ::testing::Values(ScriptRow{"NoFile", "exec >&- \"$ALIGN\" -s ginsi \"$1\""},
+                      ScriptRow{"DevStdout", "exec >&- \"$ALIGN\" -s ginsi -o /dev/stdout \"$1\""},
+                      ScriptRow{"DevFd1", "exec >&- \"$ALIGN\" -s ginsi -o /dev/fd/1 \"$1\""}),
+    RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClosedDescriptor,
