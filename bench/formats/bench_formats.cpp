@@ -5,7 +5,9 @@
 // each output format written for the family's alignment against FASTA's write.
 // An alignment format is read against the same alignment as FASTA (aligned.fas),
 // the others against the family's FASTA. The median of ROUNDS rounds, the
-// formats alternated within each round.
+// formats alternated within each round. Beside each ratio, the floor that the
+// bytes alone set: reading the file's bytes as the run reads them, and saving
+// the written file's bytes as they are, against the same FASTA reference.
 //
 //   bench_formats FASTA [ALIGNMENT] [ROUNDS]
 //
@@ -17,6 +19,7 @@
 #include "stelvane/common/io/savefile.h"
 #include "stelvane/common/io/temporarydirectory.h"
 #include "stelvane/tandelo/core/formats/formats.h"
+#include "stelvane/tandelo/core/textfile.h"
 #include "support/families.h"
 
 #include <QFile>
@@ -126,7 +129,11 @@ int main(int argc, char** argv) {
     const std::vector<Format> outputs{Format::Fasta,         Format::Clustal, Format::Phylip,
                                       Format::PhylipRelaxed, Format::Nexus,   Format::Stockholm};
 
-    std::map<QString, std::vector<double>> reads, writes;
+    std::map<QString, QByteArray> written;
+    for (const Format format : outputs)
+        written[formatName(format)] = formatAlignment(format, alignment, "FFT-NS-1");
+
+    std::map<QString, std::vector<double>> reads, writes, readBytes, writeBytes;
     // The file written last is removed before the next is timed: dropping its
     // pages is its own cost, not that of the format after it.
     const QString infile = folder + "/infile", out = folder + "/out";
@@ -135,30 +142,39 @@ int main(int argc, char** argv) {
             QFile::remove(infile);
             reads[name].push_back(
                 bench::timed([&, name = name] { convertInput(folder + '/' + name, infile); }));
+            readBytes[name].push_back(
+                bench::timed([&, name = name] { readNormalisedText(folder + '/' + name); }));
         }
         for (const Format format : outputs) {
             QFile::remove(out);
             writes[formatName(format)].push_back(
                 bench::timed([&] { writeAlignment(format, alignment, out, "FFT-NS-1"); }));
+            QFile::remove(out);
+            writeBytes[formatName(format)].push_back(
+                bench::timed([&] { saveFile(out, written[formatName(format)]); }));
         }
     }
     std::printf("%zu sequences; alignment %lld columns; %d rounds, medians\n", family.size(),
                 (long long)(alignment.indexOf("\n>") - alignment.indexOf('\n') - 1), rounds);
-    std::printf("\nread (convertInput)      size MB   seconds   x FASTA   against\n");
+    std::printf(
+        "\nread (convertInput)      size MB   seconds   x FASTA   bytes alone x   against\n");
     for (const auto& [name, bytes] : inputs) {
         const bool aligned = name.endsWith(".aln") || name.endsWith(".sto") ||
                              name.endsWith(".phy") || name.endsWith(".nex");
         const QString reference = aligned ? "aligned.fas" : "fasta.fa";
-        std::printf("%-22s %9.1f %9.3f %9.2f   %s\n", qPrintable(name), bytes.size() / 1e6,
-                    bench::median(reads[name]),
-                    bench::median(reads[name]) / bench::median(reads[reference]),
-                    qPrintable(reference));
+        const double against = bench::median(reads[reference]);
+        std::printf("%-22s %9.1f %9.3f %9.2f %15.2f   %s\n", qPrintable(name), bytes.size() / 1e6,
+                    bench::median(reads[name]), bench::median(reads[name]) / against,
+                    bench::median(readBytes[name]) / against, qPrintable(reference));
     }
     const double fastaWrite = bench::median(writes["FASTA"]);
-    std::printf("\nwrite (writeAlignment)              seconds   x FASTA\n");
-    for (const Format format : outputs)
-        std::printf("%-32s %9.3f %9.2f\n", qPrintable(formatName(format)),
-                    bench::median(writes[formatName(format)]),
-                    bench::median(writes[formatName(format)]) / fastaWrite);
+    std::printf("\nwrite (writeAlignment)   size MB   seconds   x FASTA   bytes alone x\n");
+    for (const Format format : outputs) {
+        const QString name = formatName(format);
+        std::printf("%-22s %9.1f %9.3f %9.2f %15.2f\n", qPrintable(name),
+                    written[name].size() / 1e6, bench::median(writes[name]),
+                    bench::median(writes[name]) / fastaWrite,
+                    bench::median(writeBytes[name]) / fastaWrite);
+    }
     return 0;
 }
