@@ -4,6 +4,7 @@
 
 #include "stelvane/common/io/rawio.h"
 #include "stelvane/common/io/savetarget.h"
+#include "stelvane/common/io/writebehind.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -51,7 +52,8 @@ struct Beside {
 void writeSynced(int fd, const Producer& write, const QString& what) {
     constexpr qsizetype kStretch = qsizetype(8) << 20;
     qsizetype written = 0, started = 0;
-    ChunkWriter out([&](const char* data, qsizetype size) {
+    // The bytes are made while the last of them are copied to the system.
+    WriteBehind behind([&](const char* data, qsizetype size) {
         for (qsizetype at = 0; at < size; at += kStretch) {
             const qsizetype piece = std::min(kStretch, size - at);
             writeAll(fd, data + at, piece, what);
@@ -63,8 +65,10 @@ void writeSynced(int fd, const Producer& write, const QString& what) {
             }
         }
     });
+    ChunkWriter out([&](const char* data, qsizetype size) { behind.write(data, size); });
     write(out);
     out.finish();
+    behind.finish();
 }
 
 }  // namespace

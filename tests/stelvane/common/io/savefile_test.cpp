@@ -10,11 +10,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 
 #include "support/qtprinters.h"
 
@@ -165,3 +168,49 @@ TEST_P(SaveFile, KeepsItsPromiseForEachKindOfName) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SaveFile, ::testing::ValuesIn(kRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Files may not grow past `bytes`, and going past says EFBIG rather than
+// ending the process; both as they were afterwards.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : oldAction_(::signal(SIGXFSZ, SIG_IGN)) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        const rlimit limited{bytes, old_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::signal(SIGXFSZ, oldAction_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    sighandler_t oldAction_;
+};
+
+}  // namespace
+
+// The bytes are written while later ones are made: a write that fails part way
+// is still the save's failure, and the file saved before stays as it was.
+TEST(SaveFileFailing, PartWayThroughARegularFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kept.fas");
+    saveFile(path, kNew);
+    try {
+        const FileSizeLimit limit(1 << 20);
+        saveFile(path, [](ChunkWriter& out) {
+            for (int i = 0; i < 64; ++i) out.fill(char('a' + i % 26), 64 * 1024);
+        });
+        FAIL() << "a file past the limit was saved";
+    } catch (const FileError& error) {
+        EXPECT_TRUE(error.message().endsWith("File too large")) << error.what();
+    }
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), kNew);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files), QStringList{"kept.fas"});
+}
