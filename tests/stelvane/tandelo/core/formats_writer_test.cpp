@@ -188,6 +188,16 @@ TEST(Writers, NexusSaysWhatTheResiduesAre) {
               "END;\n");
 }
 
+// Small letters, and nothing else, become capitals: at the edges of the range,
+// past the bytes moved sixteen at a time, and in a block after the first.
+TEST(Writers, NexusWritesSmallLettersAsCapitals) {
+    const QByteArray row = QByteArray("`az{@AZ[-*\x80\xe1mk").repeated(5);  // 70 columns
+    const QByteArray nexus = formatAlignment(Format::Nexus, ">a\n" + row + "\n");
+    const QByteArray capitals = QByteArray("`AZ{@AZ[-*\x80\xe1MK").repeated(5);
+    EXPECT_TRUE(nexus.contains("a  " + capitals.left(60) + "\n")) << nexus.constData();
+    EXPECT_TRUE(nexus.contains("a  " + capitals.mid(60) + "\n")) << nexus.constData();
+}
+
 TEST(Writers, SuffixesAndNamesChooseTheOutputFormat) {
     EXPECT_EQ(formatForSuffix("x/out.FASTA"), Format::Fasta);
     EXPECT_EQ(formatForSuffix("out.clustal"), Format::Clustal);

@@ -8,6 +8,8 @@
 //   const quint64 w = loadWord(line);
 //   if ((within(w & ~kHigh, '0', '9') & ~w) == kHigh) ...;   // eight digits
 
+#include "stelvane/common/bytevectors.h"
+
 #include <QtEndian>
 #include <QtGlobal>
 
@@ -39,14 +41,17 @@ constexpr int countMarked(quint64 marked) {
     return int(((marked >> 7) * kOnes) >> 56);
 }
 
-// The ASCII small letters of `n` bytes made capitals, in place.
+// The ASCII small letters of `n` bytes made capitals, in place, sixteen at a
+// time: up to 15 bytes past the `n` are changed too, room that the caller
+// writes over or gives back. Moves of sixteen read back what RowCursor::take
+// has just written in the same moves, which the processor hands on from its
+// stores; words of eight across them waited for every store to land.
 inline void toUpperAscii(char* data, qsizetype n) {
-    qsizetype k = 0;
-    for (; k + 8 <= n; k += 8) {
-        const quint64 w = loadWord(data + k);
-        storeWord(w - ((within(w & ~kHigh, 'a', 'z') & ~w) >> 2), data + k);
+    for (qsizetype k = 0; k < n; k += 16) {
+        Bytes u = loadBytes(data + k);
+        u -= Bytes(Bytes(u - 'a') < 26) & 0x20;
+        std::memcpy(data + k, &u, sizeof u);
     }
-    for (; k < n; ++k) data[k] = char(data[k] - (uchar(data[k] - 'a') < 26 ? 'a' - 'A' : 0));
 }
 
 }  // namespace stelvane::tandelo::formats
