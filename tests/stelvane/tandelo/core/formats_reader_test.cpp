@@ -193,6 +193,18 @@ TEST(AlignedReaders, TakeTheWordsOfANexusRowLineTogether) {
     EXPECT_EQ(readAligned(text, "in.nex").fasta, ">a\nACGTACG\n>b\n--ACGT-\n");
 }
 
+// Each setting's value is read on from its name, after any number of words
+// before it: reading on must not lose the name's token (the sanitizers see it).
+TEST(AlignedReaders, ReadNexusSettingsAfterAnyNumberOfWords) {
+    for (int words = 0; words < 40; ++words) {
+        const QByteArray text = "#NEXUS\nBEGIN DATA; DIMENSIONS" +
+                                QByteArray(" W").repeated(words) +
+                                " NTAX=2 NCHAR=3; FORMAT MATCHCHAR=. INTERLEAVE=NO;\nMATRIX\n"
+                                "a  ACG\nb  .T-\n;\nEND;\n";
+        EXPECT_EQ(toFasta(text, "in.nex").fasta, ">a\nACG\n>b\nAT\n") << words;
+    }
+}
+
 TEST(FlatFile, KeepsTheGapsOfAnAlignedReading) {
     const QByteArray text = "LOCUS       AB1\nORIGIN\n        1 ac-gt* tt\n//\n";
     EXPECT_EQ(toFasta(text, "in.gb").fasta, ">AB1\nacgt*tt\n");

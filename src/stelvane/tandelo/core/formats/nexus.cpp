@@ -177,11 +177,16 @@ Records readNexus(const QByteArray& text, const QString& fileName, bool ungap) {
         const Token command = more("the block's MATRIX");
         if (command.is("MATRIX")) break;
         size_t i = at;
-        for (const Token* token; (token = tokens.get(i)) && !token->isSemicolon(); ++i) {
-            if (token->is("NTAX")) matrix.taxa = value(i).toLongLong();
-            if (token->is("NCHAR")) matrix.columns = value(i).toLongLong();
-            if (token->is("INTERLEAVE")) matrix.interleaved = value(i).toLower() != "no";
-            if (token->is("MATCHCHAR")) matrix.matchChar = value(i).left(1).append('\0').at(0);
+        for (const Token* found; (found = tokens.get(i)) && !found->isSemicolon(); ++i) {
+            const Token token = *found;  // value() reads on, which may move the window
+            if (token.is("NTAX"))
+                matrix.taxa = value(i).toLongLong();
+            else if (token.is("NCHAR"))
+                matrix.columns = value(i).toLongLong();
+            else if (token.is("INTERLEAVE"))
+                matrix.interleaved = value(i).toLower() != "no";
+            else if (token.is("MATCHCHAR"))
+                matrix.matchChar = value(i).left(1).append('\0').at(0);
         }
         at = i + 1;
     }
