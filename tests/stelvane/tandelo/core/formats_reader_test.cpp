@@ -150,6 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "truncated."},
         BadCase{"NexusWithATaxonTooMany", changed("interleaved.nex", 19, "'Homo erectus'  acgt"),
                 "t.nex", "t.nex, line 19: 'Homo erectus' is one taxon more than NTAX=5"},
+        BadCase{"NexusWithAnNcharBeyondTheFile",
+                changed("interleaved.nex", 11, "  DIMENSIONS NCHAR=13044444444444444;"), "t.nex",
+                "t.nex, line 32: the taxon 'Homo sapiens (human)' has 130 columns, not "
+                "NCHAR=13044444444444444"},
         BadCase{"NexusWithoutNchar", changed("interleaved.nex", 11, "  DIMENSIONS;"), "t.nex",
                 "t.nex, line 13: the block gives no NCHAR= before its MATRIX"},
         BadCase{"NoKnownFormat", QByteArray("\nSequence one: MKVLAAGIV\n"), "notes.txt",
@@ -203,6 +207,18 @@ TEST(AlignedReaders, ReadNexusSettingsAfterAnyNumberOfWords) {
                                 "a  ACG\nb  .T-\n;\nEND;\n";
         EXPECT_EQ(toFasta(text, "in.nex").fasta, ">a\nACG\n>b\nAT\n") << words;
     }
+}
+
+// Rows read with their gaps get room for the columns the file declares, but
+// never more than the file could hold: a wrong count is refused, not allocated.
+TEST(AlignedReaders, RefuseDeclaredColumnsBeyondTheFile) {
+    const std::pair<const char*, QByteArray> texts[] = {
+        {"in.phy", " 2 9223372036854775807\na  ACG\nb  AT-\n"},
+        {"in.nex",
+         "#NEXUS\nBEGIN DATA; DIMENSIONS NTAX=2 NCHAR=13044444444444444;\nMATRIX\n"
+         "a  ACG\nb  AT-\n;\nEND;\n"}};
+    for (const auto& [name, text] : texts)
+        EXPECT_THROW(readAligned(text, name), ValueError) << name;
 }
 
 TEST(FlatFile, KeepsTheGapsOfAnAlignedReading) {

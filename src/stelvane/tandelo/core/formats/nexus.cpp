@@ -198,6 +198,7 @@ Records readNexus(const QByteArray& text, const QString& fileName, bool ungap) {
     const bool dropGaps = ungap && !matrix.matchChar;
     Records records;
     RowIndex index;  // interleaved blocks repeat the taxa in one order
+    qsizetype reserved = 0;
     const auto findOrAdd = [&](const Token& name) -> Record& {
         if (const qsizetype known = index.find(name.text); known >= 0) {
             if (size_t(known + kRowsAhead) < records.size())
@@ -210,7 +211,12 @@ Records readNexus(const QByteArray& text, const QString& fileName, bool ungap) {
                                         .arg(matrix.taxa));
         index.add(name.text);
         records.push_back({name.text.toByteArray(), {}});
-        if (!dropGaps) records.back().sequence.reserve(matrix.columns);
+        // Room for the row's declared columns while all rows' room fits in the
+        // file, as every cell is a byte of it: a wrong NCHAR asks for no more.
+        if (!dropGaps && matrix.columns <= text.size() - reserved) {
+            records.back().sequence.reserve(matrix.columns);
+            reserved += matrix.columns;
+        }
         return records.back();
     };
     for (;;) {

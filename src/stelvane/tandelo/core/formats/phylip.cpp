@@ -15,9 +15,11 @@ struct Header {
 };
 
 // One reading of the rows; ValueError where it stops making sense.
-Records readAs(LineCursor& lines, const Header& header, bool strict, bool interleaved, bool ungap) {
+Records readAs(LineCursor& lines, const Header& header, qsizetype textSize, bool strict,
+               bool interleaved, bool ungap) {
     lines.next();
     Records records;
+    qsizetype reserved = 0;
     auto nextRow = [&]() -> QByteArrayView {
         while (auto line = lines.next())
             if (!trimmed(*line).isEmpty()) return *line;
@@ -27,7 +29,12 @@ Records readAs(LineCursor& lines, const Header& header, bool strict, bool interl
     };
     auto named = [&](QByteArrayView line) {
         Record record;
-        if (!ungap) record.sequence.reserve(header.columns);  // never more, or it is refused
+        // Never more, or it is refused; and all rows' room within the file, as
+        // every column is a byte of it: a wrong count asks for no more.
+        if (!ungap && header.columns <= textSize - reserved) {
+            record.sequence.reserve(header.columns);
+            reserved += header.columns;
+        }
         QByteArrayView rest;
         if (strict) {
             record.name = trimmed(line.first(std::min(line.size(), kStrictName))).toByteArray();
@@ -96,7 +103,7 @@ Records readPhylip(const QByteArray& text, const QString& fileName, bool ungap) 
         for (const bool strict : {false, true}) {
             LineCursor reading(text, fileName);
             try {
-                return readAs(reading, header, strict, interleaved, ungap);
+                return readAs(reading, header, text.size(), strict, interleaved, ungap);
             } catch (const ValueError& error) {
                 if (reading.number() > furthestLine)
                     furthest = error, furthestLine = reading.number();
