@@ -169,6 +169,30 @@ TEST(Writers, RefuseCutNamesThatCollideAndPointToTheRelaxedForm) {
     EXPECT_THROW(formatAlignment(Format::Stockholm, ">a b\nAC\n>a_b\nAG\n"), ValueError);
 }
 
+// MAFFT keeps a bare '>'. The formats whose rows start with their names
+// refuse it before writing a file that reads back with residues for a name;
+// in Clustal and PHYLIP, as MAFFT writes them, the name is blanks, and reads
+// back as no name.
+TEST(Writers, RefuseARowWithoutANameWhereNamesStartTheRow) {
+    const QByteArray alignment = ">a\nAC-GT\n>\nACGGT\n";
+    for (const Format format : {Format::PhylipRelaxed, Format::Nexus, Format::Stockholm}) {
+        try {
+            formatAlignment(format, alignment);
+            FAIL() << "written: " << formatName(format).toStdString();
+        } catch (const ValueError& error) {
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("The sequence at row 2 has no name, which %1 cannot write. "
+                                     "Name it, or save as FASTA, Clustal or PHYLIP.")
+                          .arg(formatName(format)));
+        }
+        EXPECT_THROW(checkNames(format, alignment), ValueError) << formatName(format).toStdString();
+    }
+    for (const Format format : {Format::Clustal, Format::Phylip})
+        EXPECT_EQ(rowsOf(readAligned(formatAlignment(format, alignment), "x").fasta),
+                  rowsOf(alignment))
+            << formatName(format).toStdString();
+}
+
 // Rows are found by their headers alone. Here the header `cc` sits where a
 // row as long as the first would have a line of residues.
 TEST(Writers, FindEveryRowWhereRowsDifferInLength) {

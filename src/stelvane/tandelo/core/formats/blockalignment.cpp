@@ -9,7 +9,7 @@ namespace stelvane::tandelo::formats {
 
 namespace {
 
-enum class Line { Skip, Row, End };
+enum class Line { Skip, Row, Nameless, End };
 
 // Gathers the rows; `classify` says what each line is. Every row counts the
 // same number of columns at the end, or the line of the short one is named.
@@ -31,7 +31,7 @@ Records readBlocks(const QByteArray& text, const QString& fileName, const char* 
         }
         if (kind == Line::Skip) continue;
         const QByteArrayView content = trimmed(*line);
-        const qsizetype nameEnd = firstOf(content, 0, blanksOf);
+        const qsizetype nameEnd = kind == Line::Nameless ? 0 : firstOf(content, 0, blanksOf);
         const QByteArrayView name = content.first(nameEnd),
                              rest = content.sliced(firstOf(content, nameEnd, nonBlanksOf));
         if (rest.isEmpty())
@@ -78,8 +78,13 @@ Records readBlocks(const QByteArray& text, const QString& fileName, const char* 
 
 Records readClustal(const QByteArray& text, const QString& fileName, bool ungap) {
     return readBlocks(text, fileName, "Clustal", false, ungap, [](QByteArrayView line) {
-        // Blank lines and the conservation rows, which start with blanks.
-        return line.isEmpty() || line[0] == ' ' || line[0] == '\t' ? Line::Skip : Line::Row;
+        if (line.isEmpty()) return Line::Skip;
+        if (line[0] != ' ' && line[0] != '\t') return Line::Row;
+        // Blanks then marks alone are the conservation row under a block; blanks
+        // then residues are a row without a name, as MAFFT writes one.
+        for (const char c : line)
+            if (c != ' ' && c != '\t' && c != '*' && c != ':' && c != '.') return Line::Nameless;
+        return Line::Skip;
     });
 }
 

@@ -102,6 +102,17 @@ bool namesEndAtBlanks(Format format) {
     return format == Format::PhylipRelaxed || format == Format::Stockholm;
 }
 
+// A row without a name (MAFFT keeps a bare '>') would start with blanks, and
+// its residues would be read back as its name.
+bool needsNames(Format format) {
+    return namesEndAtBlanks(format) || format == Format::Nexus;
+}
+
+void refuseEmptyNames(const std::vector<QByteArray>& names, Format format) {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i].isEmpty()) refuseNameless(qsizetype(i) + 1, formatName(format));
+}
+
 std::vector<QByteArray> blankFreeNames(std::vector<QByteArray> names, Format format) {
     return blankFreeNames(std::move(names), format == Format::Stockholm
                                                 ? QStringLiteral("Stockholm")
@@ -111,6 +122,7 @@ std::vector<QByteArray> blankFreeNames(std::vector<QByteArray> names, Format for
 // The rows of an alignment for a writer, in place, with the names it writes.
 std::shared_ptr<const AlignedRows> rowsFor(Format format, const QByteArray& alignment) {
     auto rows = std::make_shared<AlignedRows>(alignment);
+    if (needsNames(format)) refuseEmptyNames(rows->names(), format);
     if (namesEndAtBlanks(format)) rows->rename(blankFreeNames(rows->names(), format));
     return rows;
 }
@@ -320,10 +332,11 @@ void checkNames(Format format, const QByteArray& fasta) {
             refuseCollidingCutNames(rows, 10, QStringLiteral("PHYLIP"));
             break;
         default:
-            if (namesEndAtBlanks(format)) {
+            if (needsNames(format)) {
                 std::vector<QByteArray> names;
                 for (const Record& row : rows) names.push_back(row.name);
-                blankFreeNames(std::move(names), format);
+                refuseEmptyNames(names, format);
+                if (namesEndAtBlanks(format)) blankFreeNames(std::move(names), format);
             }
     }
 }
