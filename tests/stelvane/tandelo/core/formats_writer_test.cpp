@@ -173,7 +173,7 @@ TEST(Writers, RefuseCutNamesThatCollideAndPointToTheRelaxedForm) {
 // refuse it before writing a file that reads back with residues for a name;
 // in Clustal and PHYLIP, as MAFFT writes them, the name is blanks, and reads
 // back as no name.
-TEST(Writers, RefuseARowWithoutANameWhereNamesStartTheRow) {
+TEST(Writers, RefuseNamesThatWouldNotReadBack) {
     const QByteArray alignment = ">a\nAC-GT\n>\nACGGT\n";
     for (const Format format : {Format::PhylipRelaxed, Format::Nexus, Format::Stockholm}) {
         try {
@@ -191,6 +191,13 @@ TEST(Writers, RefuseARowWithoutANameWhereNamesStartTheRow) {
         EXPECT_EQ(rowsOf(readAligned(formatAlignment(format, alignment), "x").fasta),
                   rowsOf(alignment))
             << formatName(format).toStdString();
+    // Stockholm's markup and end lines look like rows named so.
+    for (const QByteArray name : {"#=GS", "//end"}) {
+        const QByteArray marked = ">a\nAC-GT\n>" + name + "\nACGGT\n";
+        EXPECT_THROW(formatAlignment(Format::Stockholm, marked), ValueError) << name.constData();
+        EXPECT_THROW(checkNames(Format::Stockholm, marked), ValueError) << name.constData();
+        EXPECT_NO_THROW(formatAlignment(Format::PhylipRelaxed, marked)) << name.constData();
+    }
 }
 
 // Rows are found by their headers alone. Here the header `cc` sits where a

@@ -109,8 +109,17 @@ bool needsNames(Format format) {
 }
 
 void refuseEmptyNames(const std::vector<QByteArray>& names, Format format) {
-    for (size_t i = 0; i < names.size(); ++i)
+    for (size_t i = 0; i < names.size(); ++i) {
         if (names[i].isEmpty()) refuseNameless(qsizetype(i) + 1, formatName(format));
+        // Stockholm's own lines start so: the row would be skipped, or end the file.
+        if (format == Format::Stockholm && (names[i].startsWith('#') || names[i].startsWith("//")))
+            throw ValueError(QStringLiteral("Stockholm reads a line that starts with '#' as "
+                                            "markup and one that starts with '//' as the end, "
+                                            "so the sequence %1 at row %2 cannot be written. "
+                                            "Rename it, or save in another format.")
+                                 .arg(shown(names[i]))
+                                 .arg(i + 1));
+    }
 }
 
 std::vector<QByteArray> blankFreeNames(std::vector<QByteArray> names, Format format) {
