@@ -69,7 +69,8 @@ TEST_F(Installed, TheWindowFindsItsDrawingsLoadsItsFileAndQuitsWhenAsked) {
     ASSERT_TRUE(
         eventually([&] { return !(id = display.window("^Tandelo - sh3-4.fa$")).isEmpty(); }, 60000))
         << "windows:\n"
-        << display.titles().toStdString() << program.readAllStandardError().toStdString();
+        << display.titles().toStdString() << program.readAllStandardError().toStdString()
+        << processState(program.processId());
     // Escape asks "Are you sure you want to quit?"; Return takes its default, Yes.
     ASSERT_TRUE(display.pressUntil(
         id, "Escape", [&] { return display.windows("^Tandelo - sh3-4.fa$").size() >= 2; }));

@@ -39,20 +39,8 @@ protected:
             eventually([&] { return !(id = display.window("^" + title + "$")).isEmpty(); });
         EXPECT_TRUE(shown) << title.toStdString() << ": "
                            << process.readAllStandardError().toStdString() << "\nwindows:\n"
-                           << display.titles().toStdString() << programState();
+                           << display.titles().toStdString() << processState(process.processId());
         return id;
-    }
-    // The program's state line and where it waits, for a failure's message.
-    std::string programState() const {
-        const QString proc = "/proc/" + QString::number(process.processId());
-        QFile status(proc + "/status");
-        QByteArray state;
-        if (status.open(QIODevice::ReadOnly))
-            for (const QByteArray& line : status.readAll().split('\n'))
-                if (line.startsWith("State:")) state = line;
-        QFile wchan(proc + "/wchan");
-        if (wchan.open(QIODevice::ReadOnly)) state += " wchan: " + wchan.readAll();
-        return state.toStdString();
     }
     int finish() {
         EXPECT_TRUE(process.waitForFinished(30000));

@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -60,6 +62,23 @@ bool eventually(Condition condition, int ms = 20000) {
         QThread::msleep(20);
     }
     return true;
+}
+
+// A program's state line and where each of its threads waits, for the
+// message of a test whose window never showed: stopped, in a box, or blocked.
+inline std::string processState(qint64 pid) {
+    const QString proc = "/proc/" + QString::number(pid);
+    QFile status(proc + "/status");
+    QByteArray state;
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("State:")) state = line;
+    for (const QString& task : QDir(proc + "/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(proc + "/task/" + task + "/comm"), wchan(proc + "/task/" + task + "/wchan");
+        if (name.open(QIODevice::ReadOnly) && wchan.open(QIODevice::ReadOnly))
+            state += "\n  thread " + name.readAll().trimmed() + " waits in " + wchan.readAll();
+    }
+    return state.toStdString();
 }
 
 // An X server of our own for the length of a test; Xvfb picks a free display.
