@@ -102,16 +102,27 @@ bool namesEndAtBlanks(Format format) {
     return format == Format::PhylipRelaxed || format == Format::Stockholm;
 }
 
-// A row without a name (MAFFT keeps a bare '>') would start with blanks, and
-// its residues would be read back as its name.
-bool needsNames(Format format) {
+std::vector<QByteArray> blankFreeNames(std::vector<QByteArray> names, Format format) {
+    return blankFreeNames(std::move(names), format == Format::Stockholm
+                                                ? QStringLiteral("Stockholm")
+                                                : QStringLiteral("Relaxed PHYLIP"));
+}
+
+// The formats whose rows start with their whole names.
+bool writesWholeNames(Format format) {
     return namesEndAtBlanks(format) || format == Format::Nexus;
 }
 
-void refuseEmptyNames(const std::vector<QByteArray>& names, Format format) {
+// The names such a format writes, each one that would not read back as its
+// row's name refused: none (MAFFT keeps a bare '>') starts the row with
+// blanks, and in Stockholm '#' and '//' start lines of its own.
+std::vector<QByteArray> writtenNames(std::vector<QByteArray> names, Format format) {
     for (size_t i = 0; i < names.size(); ++i) {
-        if (names[i].isEmpty()) refuseNameless(qsizetype(i) + 1, formatName(format));
-        // Stockholm's own lines start so: the row would be skipped, or end the file.
+        if (names[i].isEmpty())
+            throw ValueError(QStringLiteral("The sequence at row %1 has no name, which %2 cannot "
+                                            "write. Name it, or save as FASTA, Clustal or PHYLIP.")
+                                 .arg(i + 1)
+                                 .arg(formatName(format)));
         if (format == Format::Stockholm && (names[i].startsWith('#') || names[i].startsWith("//")))
             throw ValueError(QStringLiteral("Stockholm reads a line that starts with '#' as "
                                             "markup and one that starts with '//' as the end, "
@@ -120,19 +131,13 @@ void refuseEmptyNames(const std::vector<QByteArray>& names, Format format) {
                                  .arg(shown(names[i]))
                                  .arg(i + 1));
     }
-}
-
-std::vector<QByteArray> blankFreeNames(std::vector<QByteArray> names, Format format) {
-    return blankFreeNames(std::move(names), format == Format::Stockholm
-                                                ? QStringLiteral("Stockholm")
-                                                : QStringLiteral("Relaxed PHYLIP"));
+    return namesEndAtBlanks(format) ? blankFreeNames(std::move(names), format) : names;
 }
 
 // The rows of an alignment for a writer, in place, with the names it writes.
 std::shared_ptr<const AlignedRows> rowsFor(Format format, const QByteArray& alignment) {
     auto rows = std::make_shared<AlignedRows>(alignment);
-    if (needsNames(format)) refuseEmptyNames(rows->names(), format);
-    if (namesEndAtBlanks(format)) rows->rename(blankFreeNames(rows->names(), format));
+    if (writesWholeNames(format)) rows->rename(writtenNames(rows->names(), format));
     return rows;
 }
 
@@ -341,11 +346,10 @@ void checkNames(Format format, const QByteArray& fasta) {
             refuseCollidingCutNames(rows, 10, QStringLiteral("PHYLIP"));
             break;
         default:
-            if (needsNames(format)) {
+            if (writesWholeNames(format)) {
                 std::vector<QByteArray> names;
                 for (const Record& row : rows) names.push_back(row.name);
-                refuseEmptyNames(names, format);
-                if (namesEndAtBlanks(format)) blankFreeNames(std::move(names), format);
+                writtenNames(std::move(names), format);
             }
     }
 }

@@ -123,11 +123,4 @@ QString shown(QByteArrayView name) {
     return quoted(QString::fromUtf8(name));
 }
 
-void refuseNameless(qsizetype row, const QString& format) {
-    throw ValueError(QStringLiteral("The sequence at row %1 has no name, which %2 cannot write. "
-                                    "Name it, or save as FASTA, Clustal or PHYLIP.")
-                         .arg(row)
-                         .arg(format));
-}
-
 }  // namespace stelvane::tandelo::formats

@@ -94,8 +94,5 @@ std::vector<qsizetype> fastaHeaders(const QByteArray& fasta);
 Records fastaNames(const QByteArray& fasta);
 // "'name'" for messages.
 QString shown(QByteArrayView name);
-// ValueError for the row (counted from 1) that has no name, which `format`
-// would write as blanks alone, so that the row could not be read back.
-[[noreturn]] void refuseNameless(qsizetype row, const QString& format);
 
 }  // namespace stelvane::tandelo::formats
