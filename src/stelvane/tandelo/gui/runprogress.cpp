@@ -30,6 +30,7 @@ RunProgress::RunProgress(QWidget* parent) : QWidget(parent) {
 
 TextStreamPtr RunProgress::follow(const QString& strategyKey, TextStreamPtr log) {
     progress_ = std::make_shared<SharedProgress>(programsForStrategy(strategyKey));
+    passed_ = {};
     refresh();
     timer_.start();
     show();
@@ -38,6 +39,10 @@ TextStreamPtr RunProgress::follow(const QString& strategyKey, TextStreamPtr log)
 
 void RunProgress::stop() {
     timer_.stop();
+    if (progress_) {
+        passed_.stages = progress_->stagesSeen();
+        passed_.fraction = progress_->snapshot().fraction;
+    }
     progress_.reset();
     hide();
 }
@@ -47,6 +52,8 @@ void RunProgress::refresh() {
     shown_ = progress_->snapshot();
     stage->setText(shown_.label.isEmpty() ? QStringLiteral("Starting MAFFT") : shown_.label);
     bar->setValue(int(shown_.fraction * barRange));
+    if (passed_.values.isEmpty() || passed_.values.last() != bar->value())
+        passed_.values << bar->value();
     const QString left = shown_.timeLeftText();
     time->setText(formatClock(shown_.elapsed) +
                   (left.isEmpty() ? QString() : QStringLiteral(" · ") + left));

@@ -9,6 +9,7 @@
 //   auto* progress = new RunProgress(pane);
 //   runner->setStream(progress->follow("ginsi", logStream));   // shows it
 //   progress->stop();                                          // hides it
+//   progress->passed().stages;   // "Computing distances", "Aligning progressively"
 
 #include "stelvane/common/io/textstream.h"
 #include "stelvane/tandelo/core/progresstee.h"
@@ -28,6 +29,15 @@ public:
     static constexpr int refreshMs = 200;
     static constexpr int barRange = 1000;
 
+    // What the last run's progress went through, kept once it has stopped: the
+    // display is looked at a few times a second, so a stage may open and close
+    // between two looks, and only this record tells every one of them.
+    struct Passed {
+        QStringList stages;   // every stage the run opened, in order
+        QList<int> values;    // the distinct bar values shown, in order
+        double fraction = 0;  // how far the run had come when it stopped
+    };
+
     explicit RunProgress(QWidget* parent = nullptr);
     // Follows a new run of `strategyKey`: text written to the returned stream,
     // from any thread, reaches `log` unchanged.
@@ -35,6 +45,7 @@ public:
     // Hides; whatever the last run still writes is no longer looked at.
     void stop();
     const ProgressSnapshot& shown() const { return shown_; }
+    const Passed& passed() const { return passed_; }
 
     QLabel* stage = nullptr;
     QProgressBar* bar = nullptr;
@@ -49,6 +60,7 @@ private:
     QTimer timer_;
     std::shared_ptr<SharedProgress> progress_;
     ProgressSnapshot shown_;
+    Passed passed_;
 };
 
 }  // namespace stelvane::tandelo

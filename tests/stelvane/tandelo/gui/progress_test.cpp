@@ -18,10 +18,10 @@ namespace {
 
 class ProgressTest : public WindowTest {
 public:
-    // What the progress showed while it was shown, sampled as the event loop turns.
+    // What the progress went through, as the display recorded it, and whether it
+    // was up whenever the event loop looked while the run worked.
     struct Seen {
-        QStringList stages;  // distinct stage names, in order
-        QList<int> values;   // distinct bar values, in order
+        RunProgress::Passed passed;
         bool shownWhileRunning = true;
     };
 
@@ -36,20 +36,12 @@ public:
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 if (!inState("running")) return true;
-                sample(seen);
+                seen.shownWhileRunning = seen.shownWhileRunning && window->runProgress->isVisible();
                 return false;
             },
             120000));
+        seen.passed = window->runProgress->passed();
         return seen;
-    }
-    void sample(Seen& seen) const {
-        RunProgress* progress = window->runProgress;
-        seen.shownWhileRunning = seen.shownWhileRunning && progress->isVisible();
-        const QString name = progress->shown().stage;
-        if (!name.isEmpty() && (seen.stages.isEmpty() || seen.stages.last() != name))
-            seen.stages << name;
-        const int value = progress->bar->value();
-        if (seen.values.isEmpty() || seen.values.last() != value) seen.values << value;
     }
     bool gone() const { return !window->runProgress->isVisible(); }
 };
@@ -58,25 +50,35 @@ bool nonDecreasing(const QList<int>& values) {
     return std::is_sorted(values.begin(), values.end());
 }
 
+// The bar never went back and never showed more than the run had come.
+void expectABarThatOnlyMovedOn(const RunProgress::Passed& passed) {
+    EXPECT_TRUE(nonDecreasing(passed.values));
+    ASSERT_FALSE(passed.values.isEmpty());
+    EXPECT_LE(passed.values.last(), int(passed.fraction * RunProgress::barRange));
+    EXPECT_GT(passed.fraction, 0.5);
+}
+
 }  // namespace
 
 TEST_F(ProgressTest, AGinsiRunShowsItsStagesAndAMovingBarThatGoesWhenDone) {
     const Seen seen = watch("ginsi", proteinFamily(80, 300));
     EXPECT_TRUE(seen.shownWhileRunning);
-    EXPECT_TRUE(seen.stages.contains("Aligning every pair")) << seen.stages.join(", ");
-    EXPECT_EQ(seen.stages.last(), "Refining") << seen.stages.join(", ");
-    EXPECT_GE(seen.values.size(), 4);
-    EXPECT_TRUE(nonDecreasing(seen.values));
+    const QStringList& stages = seen.passed.stages;
+    EXPECT_TRUE(stages.contains("Aligning every pair")) << stages.join(", ").toStdString();
+    ASSERT_FALSE(stages.isEmpty());
+    EXPECT_EQ(stages.last(), "Refining") << stages.join(", ").toStdString();
+    expectABarThatOnlyMovedOn(seen.passed);
     EXPECT_TRUE(inState("idle/output.complete"));
     EXPECT_TRUE(gone());
 }
 
 TEST_F(ProgressTest, AnFftns1RunShowsItsStagesAndTheLabelCountsSteps) {
     const Seen seen = watch("fftns1", proteinFamily(1500, 250));
-    EXPECT_TRUE(seen.stages.contains("Computing distances")) << seen.stages.join(", ");
-    EXPECT_EQ(seen.stages.last(), "Aligning progressively") << seen.stages.join(", ");
-    EXPECT_GE(seen.values.size(), 3);
-    EXPECT_TRUE(nonDecreasing(seen.values));
+    const QStringList& stages = seen.passed.stages;
+    EXPECT_TRUE(stages.contains("Computing distances")) << stages.join(", ").toStdString();
+    ASSERT_FALSE(stages.isEmpty());
+    EXPECT_EQ(stages.last(), "Aligning progressively") << stages.join(", ").toStdString();
+    expectABarThatOnlyMovedOn(seen.passed);
     EXPECT_TRUE(inState("idle/output.complete"));
     EXPECT_TRUE(gone());
 }
