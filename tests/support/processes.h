@@ -15,6 +15,19 @@ inline int entries(const QString& dir) {
                    .size());
 }
 
+// This process's threads but for the workers of Qt's global pool, which start
+// as tasks come, as many as there are processors, and end 30 s after their last:
+// how many there are at a moment tells the machine and its load, not a leak.
+inline int ownThreads() {
+    int count = 0;
+    for (const QString& task : QDir("/proc/self/task").entryList({"[0-9]*"}, QDir::Dirs)) {
+        QFile comm("/proc/self/task/" + task + "/comm");
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() != "Thread (pooled)")
+            ++count;
+    }
+    return count;
+}
+
 struct Children {
     int live = 0, zombies = 0;
     QStringList pids;  // the live ones

@@ -122,17 +122,17 @@ TEST(ProcessQuit, RepeatedRunsLeakNoDescriptorsThreadsProcessesOrDirectories) {
 
     startAndQuit(true);  // first uses allocate for good (thread storage, caches)
     completeRun();
-    const int fds = entries("/proc/self/fd"), tasks = entries("/proc/self/task");
+    const int fds = entries("/proc/self/fd"), tasks = testing_support::ownThreads();
     for (int i = 0; i < 50; ++i) startAndQuit(i % 2 == 1);
     for (int i = 0; i < 50; ++i) completeRun();
 
     // A finished thread's task may linger a moment after wait() returns, and one
     // counted at the start may have ended since: a leak shows as more, never fewer.
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return entries("/proc/self/fd") <= fds && entries("/proc/self/task") <= tasks; },
+        [&] { return entries("/proc/self/fd") <= fds && testing_support::ownThreads() <= tasks; },
         10000))
         << "descriptors " << fds << " -> " << entries("/proc/self/fd") << ", threads " << tasks
-        << " -> " << entries("/proc/self/task");
+        << " -> " << testing_support::ownThreads();
     const Children left = children();
     EXPECT_EQ(left.live, 0);
     EXPECT_EQ(left.zombies, 0);

@@ -241,17 +241,16 @@ TEST_F(RunTest, RepeatedRunsAndCancelsLeakNothing) {
     cycle(true);  // first uses allocate for good (thread storage, caches)
     cycle(false);
     ASSERT_TRUE(QTest::qWaitFor([] { return children().live == 0; }, 10000));
-    const int fds = entries("/proc/self/fd"), tasks = entries("/proc/self/task");
+    const int fds = entries("/proc/self/fd"), tasks = ownThreads();
     for (int i = 0; i < 20; ++i) cycle(false);
     for (int i = 0; i < 20; ++i) cycle(true);
     window->process.reset();  // the latest runner: its thread is part of the window's state
 
     // A leak shows as more, never fewer: a thread counted at the start may have ended.
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return entries("/proc/self/fd") <= fds && entries("/proc/self/task") <= tasks; },
-        10000))
+        [&] { return entries("/proc/self/fd") <= fds && ownThreads() <= tasks; }, 10000))
         << "descriptors " << fds << " -> " << entries("/proc/self/fd") << ", threads " << tasks
-        << " -> " << entries("/proc/self/task");
+        << " -> " << ownThreads();
     EXPECT_TRUE(QTest::qWaitFor([] { return children().live == 0; }, 10000));
     EXPECT_EQ(children().zombies, 0);
     EXPECT_EQ(workingDirectories(), QStringList(QFileInfo(window->temp->path()).fileName()));
