@@ -14,6 +14,7 @@
 #include "stelvane/tandelo/cli/heldlog.h"
 #include "stelvane/tandelo/cli/terminalprogress.h"
 #include "stelvane/tandelo/core/formats/formats.h"
+#include "stelvane/tandelo/core/leftovers.h"
 #include "stelvane/tandelo/core/methods.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "stelvane/tandelo/core/registration.h"
@@ -237,6 +238,7 @@ int main(int argc, char** argv) {
     const auto parsed = parse(argc, argv);
     if (const int* code = std::get_if<int>(&parsed)) return *code;
     const Request& options = std::get<Request>(parsed);
+    removeLeftovers();
     // The alignment would go to the null device and the run would end as a success.
     if (closedAtStart(1) && (options.output.isNull() || namesStandardOutput(options.output)))
         return fail(QStringLiteral(
@@ -263,9 +265,14 @@ int main(int argc, char** argv) {
         // can be read twice.
         if (options.format != Format::Fasta && QFileInfo(options.input).isFile())
             checkNames(options.format, toFasta(options.input).fasta);
+        // Made before the output's placeholder, so that it can record it: a later
+        // start removes both should this process be killed.
+        msa.makeWorkingDirectory();
         // What can be known about the output is said before MAFFT starts.
-        if (!options.output.isNull() && !isStandardOutput(options.output))
+        if (!options.output.isNull() && !isStandardOutput(options.output)) {
             output.emplace(options.output);
+            if (const QString made = output->placeholder(); !made.isNull()) msa._temp->adopt(made);
+        }
         if (held) {
             msa.log = held;
             redirect(standardStreams(), QStringLiteral("stdout"), held,
@@ -297,6 +304,7 @@ int main(int argc, char** argv) {
                 code = fail(error.message());
         }
     }
+    output.reset();  // a placeholder goes while the working directory still records it
     code = removeWorkingDirectory(msa, code);
     return code == 0 && ending.received() ? 128 + ending.received() : code;
 }

@@ -1,0 +1,55 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
+// What tandelo-align leaves when it cannot clean up: a run killed outright
+// leaves its working directory and output placeholder to the next start, which
+// removes them but never a live run's.
+#include "stelvane/tandelo/cli/clifixture.h"
+
+#include <csignal>
+
+using namespace testing_support;
+
+namespace {
+
+class Leftovers : public Cli {
+protected:
+    // The working directories in the private TMPDIR.
+    QStringList workDirs() const { return QDir(tmp_.path()).entryList({"mafft_*"}, QDir::Dirs); }
+};
+
+}  // namespace
+
+TEST_F(Leftovers, AKilledRunsDirectoryAndPlaceholderGoAtTheNextStartButALiveRunsStay) {
+    const QString input = busyInput();
+    Running live({"-s", "ginsi", "-o", scratch("live.fa"), input}, inScratch());
+    ASSERT_TRUE(becomesBusy(live)) << live.err.toStdString();
+    ASSERT_EQ(workDirs().size(), 1);
+    const QString liveDir = QDir(tmp_.path()).filePath(workDirs().first());
+
+    Running killed({"-s", "ginsi", "-o", scratch("killed.fa"), input}, inScratch());
+    QString killedDir;
+    ASSERT_TRUE(killed.waitFor([&] {
+        for (const QString& name : workDirs())
+            if (QDir(tmp_.path()).filePath(name) != liveDir)
+                killedDir = QDir(tmp_.path()).filePath(name);
+        return !killedDir.isEmpty() && !processesWorkingIn(killedDir).isEmpty();
+    })) << killed.err.toStdString();
+    ::kill(killed.pid(), SIGKILL);
+    EXPECT_EQ(killed.finish(), 128 + SIGKILL);
+    // The engine ends with it; what it worked in stays.
+    EXPECT_TRUE(eventually([&] { return processesWorkingIn(killedDir).isEmpty(); }));
+    ASSERT_TRUE(QFileInfo::exists(killedDir));
+    ASSERT_TRUE(QFileInfo::exists(scratch("killed.fa")));
+
+    const Outcome next = run({"-s", "fftns1", dataFile("sh3-4.fa")});
+    EXPECT_EQ(next.code, 0) << next.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(killedDir));
+    EXPECT_FALSE(QFileInfo::exists(scratch("killed.fa")));
+    EXPECT_TRUE(QFileInfo::exists(liveDir + "/infile"));
+    EXPECT_TRUE(QFileInfo::exists(scratch("live.fa")));
+    EXPECT_FALSE(processesWorkingIn(liveDir).isEmpty()) << "the live run goes on";
+
+    ::kill(live.pid(), SIGTERM);
+    EXPECT_EQ(live.finish(), 128 + SIGTERM);
+    // Its own directory gone too: the fixture checks.
+}
