@@ -303,6 +303,14 @@ int main(int argc, char** argv) {
             else
                 code = fail(error.message());
         }
+    } catch (const std::bad_alloc&) {
+        code = ending.received()
+                   ? 128 + ending.received()
+                   : fail(notEnoughMemory(
+                         QStringLiteral("align %1")
+                             .arg(options.input == QLatin1String("-")
+                                      ? QStringLiteral("the sequences from standard input")
+                                      : options.input)));
     }
     output.reset();  // a placeholder goes while the working directory still records it
     code = removeWorkingDirectory(msa, code);

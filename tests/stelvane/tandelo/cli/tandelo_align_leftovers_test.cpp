@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // What tandelo-align leaves when it cannot clean up: a run killed outright
 // leaves its working directory and output placeholder to the next start, which
-// removes them but never a live run's.
+// removes them but never a live run's; a run out of memory says so and leaves
+// nothing.
 #include "stelvane/tandelo/cli/clifixture.h"
 
 #include <csignal>
@@ -52,4 +53,21 @@ TEST_F(Leftovers, AKilledRunsDirectoryAndPlaceholderGoAtTheNextStartButALiveRuns
     ::kill(live.pid(), SIGTERM);
     EXPECT_EQ(live.finish(), 128 + SIGTERM);
     // Its own directory gone too: the fixture checks.
+}
+
+// Under a limit on the address space (ulimit -v), an endless standard input
+// runs out of memory long before any limit of the program's own.
+TEST_F(Leftovers, RunningOutOfMemorySaysSoAndLeavesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+    Running running(Shell{"yes '>a' | (ulimit -v 300000 && exec \"$ALIGN\" -s fftns1 -)"}, {},
+                    inScratch());
+    EXPECT_EQ(running.finish(), 1) << running.err.toStdString();
+    EXPECT_TRUE(lastLine(running.err)
+                    .startsWith("tandelo-align: Not enough memory to read the input from standard "
+                                "input ("))
+        << running.err.toStdString();
+    EXPECT_FALSE(running.err.contains("bad_alloc")) << running.err.toStdString();
+    EXPECT_TRUE(workDirs().isEmpty());
 }
