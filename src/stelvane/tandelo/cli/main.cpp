@@ -82,6 +82,14 @@ int removeWorkingDirectory(MultipleSequenceAlignment& msa, int code) {
     return code;
 }
 
+// The report's "Results: DIR" names the working directory, which is removed
+// as the program ends: a failure does not send anyone there.
+QString withoutResults(const QString& lines) {
+    QStringList kept = lines.split(QLatin1Char('\n'));
+    kept.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("Results: ")); });
+    return kept.join(QLatin1Char('\n'));
+}
+
 struct Request {
     QString input, output, strategy;
     std::optional<int> threads;  // none: the analysis's default
@@ -297,7 +305,8 @@ int main(int argc, char** argv) {
         if (ending.received()) {  // ended by a signal: clean up and say nothing
             code = 128 + ending.received();
         } else {
-            if (held) printErr(held->lastLines(kHeldLines));
+            // The engine's last words, unless it completed: then they say nothing of this failure.
+            if (held && msa.results.isNull()) printErr(withoutResults(held->lastLines(kHeldLines)));
             if (msa.exitcode && *msa.exitcode != 0)  // a child that failed has said why
                 code = *msa.exitcode == 1 ? 1 : fail(howItEnded(*msa.exitcode));
             else

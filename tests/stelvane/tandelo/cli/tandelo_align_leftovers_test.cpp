@@ -3,7 +3,7 @@
 // What tandelo-align leaves when it cannot clean up: a run killed outright
 // leaves its working directory and output placeholder to the next start, which
 // removes them but never a live run's; a run out of memory says so and leaves
-// nothing.
+// nothing; a quiet failure names no directory that is gone.
 #include "stelvane/tandelo/cli/clifixture.h"
 
 #include <csignal>
@@ -70,4 +70,14 @@ TEST_F(Leftovers, RunningOutOfMemorySaysSoAndLeavesNothing) {
         << running.err.toStdString();
     EXPECT_FALSE(running.err.contains("bad_alloc")) << running.err.toStdString();
     EXPECT_TRUE(workDirs().isEmpty());
+}
+
+// A run that completed and then failed to write its alignment: the engine's
+// report is no reason, and its "Results:" directory is removed by then.
+TEST_F(Leftovers, AQuietFailureNamesNoDirectoryThatIsGone) {
+    const Outcome failed =
+        run({"--quiet", "-s", "fftns1", "-o", "/dev/full", dataFile("sh3-4.fa")});
+    EXPECT_EQ(failed.code, 1);
+    EXPECT_FALSE(failed.err.contains("Results:")) << failed.err.toStdString();
+    EXPECT_EQ(failed.err, "tandelo-align: Cannot write to /dev/full: No space left on device\n");
 }
