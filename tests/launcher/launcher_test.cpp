@@ -104,6 +104,34 @@ TEST_F(Launcher, AHangupDuringARunStopsTheEngineAndRemovesItsDirectory) {
     EXPECT_EQ(leftovers(), QStringList());
 }
 
+// Killed outright, the window cannot clean up; its next start does, before the window shows.
+TEST_F(Launcher, AKilledWindowsDirectoriesGoAtItsNextStart) {
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.name.isEmpty());
+    start({file("busy.fa", proteinFamily(120, 400))}, TANDELO_PROGRAM, display.name);
+    const QString id = windowTitled(display, "Tandelo - busy.fa");
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(display.pressUntil(id, "ctrl+r", [&] {
+        for (const QString& dir : leftovers())
+            if (dir.startsWith("tandelo_") && !processesWorkingIn(tmp.filePath(dir)).isEmpty())
+                return true;
+        return false;
+    }));
+    ::kill(process.processId(), SIGKILL);
+    EXPECT_EQ(finish(), -1);
+    EXPECT_TRUE(eventually([&] { return processesWorkingIn(tmp.path()).isEmpty(); }, 10000));
+    const QStringList left = leftovers();
+    ASSERT_FALSE(left.isEmpty());
+
+    // A title of its own: the killed window's may linger on the display a moment.
+    start({file("next.fa", ">a\nACDE\n")}, TANDELO_PROGRAM, display.name);
+    windowTitled(display, "Tandelo - next.fa");
+    for (const QString& dir : left) EXPECT_FALSE(QFileInfo::exists(tmp.filePath(dir))) << dir;
+    ::kill(process.processId(), SIGTERM);
+    EXPECT_EQ(finish(), 128 + SIGTERM);
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
 TEST_F(Launcher, AMissingIconEndsTheProgramWithItsPath) {
     const QString program = copyWithout("icons/svg/run.svg");
     start({}, program);
