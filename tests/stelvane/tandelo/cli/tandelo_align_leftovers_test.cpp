@@ -21,19 +21,24 @@ protected:
 }  // namespace
 
 TEST_F(Leftovers, AKilledRunsDirectoryAndPlaceholderGoAtTheNextStartButALiveRunsStay) {
+    // Single-threaded, so that the runs last as long on any number of processors.
     const QString input = busyInput();
-    Running live({"-s", "ginsi", "-o", scratch("live.fa"), input}, inScratch());
+    Running live({"-s", "ginsi", "--threads", "0", "-o", scratch("live.fa"), input}, inScratch());
     ASSERT_TRUE(becomesBusy(live)) << live.err.toStdString();
+    // Stopped, it lives on whatever its engine does meanwhile.
+    ::kill(live.pid(), SIGSTOP);
     ASSERT_EQ(workDirs().size(), 1);
     const QString liveDir = QDir(tmp_.path()).filePath(workDirs().first());
 
-    Running killed({"-s", "ginsi", "-o", scratch("killed.fa"), input}, inScratch());
+    Running killed({"-s", "ginsi", "--threads", "0", "-o", scratch("killed.fa"), input},
+                   inScratch());
     QString killedDir;
     ASSERT_TRUE(killed.waitFor([&] {
         for (const QString& name : workDirs())
             if (QDir(tmp_.path()).filePath(name) != liveDir)
                 killedDir = QDir(tmp_.path()).filePath(name);
-        return !killedDir.isEmpty() && !processesWorkingIn(killedDir).isEmpty();
+        return killed.err.contains("All-to-all") && !killedDir.isEmpty() &&
+               !processesWorkingIn(killedDir).isEmpty();
     })) << killed.err.toStdString();
     ::kill(killed.pid(), SIGKILL);
     EXPECT_EQ(killed.finish(), 128 + SIGKILL);
@@ -48,9 +53,9 @@ TEST_F(Leftovers, AKilledRunsDirectoryAndPlaceholderGoAtTheNextStartButALiveRuns
     EXPECT_FALSE(QFileInfo::exists(scratch("killed.fa")));
     EXPECT_TRUE(QFileInfo::exists(liveDir + "/infile"));
     EXPECT_TRUE(QFileInfo::exists(scratch("live.fa")));
-    EXPECT_FALSE(processesWorkingIn(liveDir).isEmpty()) << "the live run goes on";
 
     ::kill(live.pid(), SIGTERM);
+    ::kill(live.pid(), SIGCONT);
     EXPECT_EQ(live.finish(), 128 + SIGTERM);
     // Its own directory gone too: the fixture checks.
 }
