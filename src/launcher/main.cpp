@@ -5,6 +5,7 @@
 // need no display.
 #include "commandline.h"
 #include "stelvane/common/threading/childrole.h"
+#include "stelvane/tandelo/core/leftovers.h"
 #include "stelvane/tandelo/core/registration.h"
 #include "stelvane/tandelo/gui/registration.h"
 #include "stelvane/tandelo/gui/run.h"
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
     stelvane::tandelo::registerGui();
     if (auto code = stelvane::takeOver(argc, argv)) return *code;
     if (auto code = stelvane::tandelo::answerCommandLine(argc, argv)) return *code;
+    stelvane::tandelo::removeLeftovers();
     return stelvane::tandelo::run(argc, argv);
 }

@@ -51,6 +51,16 @@ protected:
         FileIO::open(path, "w")->writeBytes(bytes);
         return path;
     }
+    // Starts the window on a large family and runs it (Ctrl+R); true once the
+    // run is under way, MAFFT at work in its directory.
+    bool startsABusyRun(const VirtualDisplay& display) {
+        start({file("busy.fa", proteinFamily(120, 400))}, TANDELO_PROGRAM, display.name);
+        const QString id = windowTitled(display, "Tandelo - busy.fa");
+        return !id.isEmpty() && display.pressUntil(id, "ctrl+r", [&] {
+            const QStringList dirs = leftovers();
+            return !dirs.isEmpty() && !processesWorkingIn(tmp.filePath(dirs.first())).isEmpty();
+        });
+    }
     // Working directories; Qt may keep a runtime folder of its own there too.
     QStringList leftovers() const { return QDir(tmp.path()).entryList({"tandelo_*", "mafft_*"}); }
     // A copy of the program beside a copy of its data, without the file `missing`.
@@ -90,17 +100,30 @@ TEST_F(Launcher, OpensItsFirstArgumentOnceTheWindowIsUpAndEndsCleanOnSignals) {
 TEST_F(Launcher, AHangupDuringARunStopsTheEngineAndRemovesItsDirectory) {
     const VirtualDisplay display;
     ASSERT_FALSE(display.name.isEmpty());
-    start({file("busy.fa", proteinFamily(120, 400))}, TANDELO_PROGRAM, display.name);
-    const QString id = windowTitled(display, "Tandelo - busy.fa");
-    ASSERT_FALSE(id.isEmpty());
-    // Ctrl+R runs; the run is under way once MAFFT works in its directory.
-    ASSERT_TRUE(display.pressUntil(id, "ctrl+r", [&] {
-        const QStringList dirs = leftovers();
-        return !dirs.isEmpty() && !processesWorkingIn(tmp.filePath(dirs.first())).isEmpty();
-    }));
+    ASSERT_TRUE(startsABusyRun(display));
     ::kill(process.processId(), SIGHUP);
     EXPECT_EQ(finish(), 128 + SIGHUP);
     EXPECT_TRUE(eventually([&] { return processesWorkingIn(tmp.path()).isEmpty(); }, 10000));
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+// Killed outright, the window cannot clean up; its next start does, before the window shows.
+TEST_F(Launcher, AKilledWindowsDirectoriesGoAtItsNextStart) {
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.name.isEmpty());
+    ASSERT_TRUE(startsABusyRun(display));
+    ::kill(process.processId(), SIGKILL);
+    EXPECT_EQ(finish(), -1);
+    EXPECT_TRUE(eventually([&] { return processesWorkingIn(tmp.path()).isEmpty(); }, 10000));
+    const QStringList left = leftovers();
+    ASSERT_FALSE(left.isEmpty());
+
+    // A title of its own: the killed window's may linger on the display a moment.
+    start({file("next.fa", ">a\nACDE\n")}, TANDELO_PROGRAM, display.name);
+    windowTitled(display, "Tandelo - next.fa");
+    for (const QString& dir : left) EXPECT_FALSE(QFileInfo::exists(tmp.filePath(dir))) << dir;
+    ::kill(process.processId(), SIGTERM);
+    EXPECT_EQ(finish(), 128 + SIGTERM);
     EXPECT_EQ(leftovers(), QStringList());
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <new>
 
 namespace stelvane {
 
@@ -68,6 +69,7 @@ std::unique_ptr<Error> Error::fromVariant(const QVariantMap& data) {
         {"RuntimeError", [](auto& d) { return std::make_unique<RuntimeError>(msg(d)); }},
         {"FileError", [](auto& d) { return std::make_unique<FileError>(msg(d)); }},
         {"InterruptedError", [](auto& d) { return std::make_unique<InterruptedError>(msg(d)); }},
+        {"MemoryError", [](auto& d) { return std::make_unique<MemoryError>(msg(d)); }},
         {"KeyError",
          [](auto& d) { return std::make_unique<KeyError>(d.value("key").toString(), msg(d)); }},
         {"FailedError",
@@ -95,16 +97,28 @@ std::unique_ptr<Error> Error::from(std::exception_ptr exception) {
     }
 }
 
+std::unique_ptr<Error> Error::of(const std::exception& exception) {
+    if (const auto* error = dynamic_cast<const Error*>(&exception)) return error->clone();
+    if (dynamic_cast<const std::bad_alloc*>(&exception))
+        return std::make_unique<MemoryError>(notEnoughMemory());
+    return std::make_unique<RuntimeError>(QString::fromLocal8Bit(exception.what()));
+}
+
 std::unique_ptr<Error> Error::fromCurrentException() {
     try {
         throw;
-    } catch (const Error& e) {
-        return e.clone();
     } catch (const std::exception& e) {
-        return std::make_unique<RuntimeError>(QString::fromLocal8Bit(e.what()));
+        return of(e);
     } catch (...) {
         return std::make_unique<RuntimeError>(QStringLiteral("unknown error"));
     }
+}
+
+QString notEnoughMemory(const QString& doing) {
+    return QStringLiteral(
+               "Not enough memory to %1. Close other programs, or raise this program's limit "
+               "(ulimit -v), or give it less to do, and try again.")
+        .arg(doing.isEmpty() ? QStringLiteral("finish the task") : doing);
 }
 
 QString quoted(const QString& text) {

@@ -29,7 +29,10 @@ public:
     // comes back as a plain Error with the same message.
     virtual QVariantMap toVariant() const;
     static std::unique_ptr<Error> fromVariant(const QVariantMap& data);
-    // The current exception as an Error: ours unchanged, any other as RuntimeError.
+    // An exception as an Error: ours unchanged, std::bad_alloc as MemoryError
+    // (notEnoughMemory), any other as RuntimeError.
+    static std::unique_ptr<Error> of(const std::exception& exception);
+    // The same for the current exception.
     static std::unique_ptr<Error> fromCurrentException();
     // The same for an exception carried from another thread.
     static std::unique_ptr<Error> from(std::exception_ptr exception);
@@ -57,6 +60,12 @@ STELVANE_ERROR_KIND(RuntimeError, Error)
 STELVANE_ERROR_KIND(FileError, Error)
 // Blocking input or output given up because a signal asked the program to end.
 STELVANE_ERROR_KIND(InterruptedError, Error)
+// Memory refused (std::bad_alloc), said as what could not be done for want of it.
+STELVANE_ERROR_KIND(MemoryError, Error)
+
+// "Not enough memory to <doing>." and what the user can do about it; where
+// nobody said what was being done, "to finish the task".
+QString notEnoughMemory(const QString& doing = {});
 
 // Missing key; the message is the key's display form, as the key itself is what callers want.
 class KeyError : public Error {

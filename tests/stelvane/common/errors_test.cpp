@@ -19,6 +19,7 @@ TEST(Errors, EveryKindSurvivesSerialisationWithItsKindAndMessage) {
         std::make_shared<RuntimeError>("r"),
         std::make_shared<FileError>("f"),
         std::make_shared<InterruptedError>("Interrupted by signal 15 (Terminated)"),
+        std::make_shared<MemoryError>(notEnoughMemory("read the input")),
         std::make_shared<KeyError>("strategy"),
         std::make_shared<FailedError>(3),
         std::make_shared<CancelledError>(),
@@ -50,6 +51,23 @@ TEST(Errors, ForeignExceptionsBecomeRuntimeErrors) {
         EXPECT_EQ(error->kind(), "RuntimeError");
         EXPECT_EQ(error->message(), "index 9");
     }
+}
+
+// Never "std::bad_alloc": what the user can do instead, wherever it is caught.
+TEST(Errors, MemoryRefusedIsSaidInWordsAndSaysWhatToDo) {
+    try {
+        throw std::bad_alloc();
+    } catch (...) {
+        const auto error = Error::fromCurrentException();
+        EXPECT_EQ(error->kind(), "MemoryError");
+        EXPECT_EQ(error->message(), notEnoughMemory());
+        EXPECT_EQ(Error::of(std::bad_alloc())->message(), error->message());
+    }
+    EXPECT_TRUE(
+        notEnoughMemory().startsWith("Not enough memory to finish the task. Close other "
+                                     "programs"));
+    EXPECT_TRUE(notEnoughMemory("read x").startsWith("Not enough memory to read x. "));
+    EXPECT_EQ(Error::of(ValueError("v"))->kind(), "ValueError");
 }
 
 namespace layer {

@@ -44,6 +44,12 @@ public:
     // replaced file as it was; write in place only what cannot fail but for I/O.
     void save(const Producer& write);
 
+    // The empty file made to hold the claim of a name that did not exist, while
+    // nothing has been saved; null otherwise.
+    QString placeholder() const {
+        return regular_ && !existed_ && !saved_ && claim_.valid() ? target_ : QString();
+    }
+
 private:
     // Writes beside the target and renames into place; false, having changed
     // nothing, where only writing in place keeps the folder's or the owner's rule.

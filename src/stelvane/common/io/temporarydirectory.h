@@ -6,12 +6,22 @@
 // that reached another process (fromPath) never removes anything: only the
 // maker cleans up.
 //
+// A process killed before it could clean up leaves its directory behind; a
+// later start removes it (removeOrphans). Whoever holds a handle holds a lock
+// on a file inside, with close-on-exec, so that the programs it starts hold
+// nothing: a directory whose lock nobody holds has lost its owner.
+//
 //   auto dir = TemporaryDirectory::make("mafft_");   // /tmp/mafft_Ab12Cd
 //   QFile::copy(input, dir->path() + "/infile");
 //   dir->remove();                                    // FileError if something stays
 //   dir.reset();                                      // gone, content included
+//
+//   TemporaryDirectory::removeOrphans({"mafft_"});     // at a start: the dead's leftovers
+
+#include "stelvane/common/io/descriptor.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace stelvane {
@@ -36,6 +46,20 @@ public:
     // that stays.
     void remove();
 
+    // Records an empty file made elsewhere for this work (the placeholder of a
+    // claimed output, say), for removeOrphans to remove with the directory should
+    // this process die first: only while it is still that very empty file,
+    // unchanged since, that nobody holds a lock on. Nothing when it is no empty
+    // file or cannot be recorded.
+    void adopt(const QString& file);
+
+    // Removes the directories whose owner died without removing them, with the
+    // files they adopted: in folder(), only those named <prefix>XXXXXX (as make
+    // names them) for one of `prefixes`, belonging to this user, holding the
+    // lock file and not held by anyone. Never fails: what cannot be removed now
+    // stays for a later start.
+    static void removeOrphans(const QStringList& prefixes);
+
     // The folder new directories are made in: TMPDIR when set, else /tmp.
     static QString folder();
 
@@ -44,6 +68,7 @@ private:
     QString path_;
     bool owning_;
     bool removed_ = false;
+    UniqueFd lock_;  // shared while held; removeOrphans takes it exclusively
 };
 
 using TemporaryDirectoryPtr = std::shared_ptr<TemporaryDirectory>;

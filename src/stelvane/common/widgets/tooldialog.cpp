@@ -81,8 +81,7 @@ int ToolDialog::msgShow(QMessageBox* dialog) {
 }
 
 void ToolDialog::fail(const std::exception& exception) {
-    const auto* error = dynamic_cast<const stelvane::Error*>(&exception);
-    const QString message = error ? error->message() : QString::fromUtf8(exception.what());
+    const QString message = stelvane::Error::of(exception)->message();
     auto* box = new QMessageBox(QMessageBox::Critical, windowTitle(),
                                 QStringLiteral("An exception occured:"), QMessageBox::Ok, this);
     box->setInformativeText(message);

@@ -14,6 +14,7 @@
 #include "stelvane/tandelo/cli/heldlog.h"
 #include "stelvane/tandelo/cli/terminalprogress.h"
 #include "stelvane/tandelo/core/formats/formats.h"
+#include "stelvane/tandelo/core/leftovers.h"
 #include "stelvane/tandelo/core/methods.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "stelvane/tandelo/core/registration.h"
@@ -79,6 +80,14 @@ int removeWorkingDirectory(MultipleSequenceAlignment& msa, int code) {
                     code == 0 ? 1 : code);
     }
     return code;
+}
+
+// The report's "Results: DIR" names the working directory, which is removed
+// as the program ends: a failure does not send anyone there.
+QString withoutResults(const QString& lines) {
+    QStringList kept = lines.split(QLatin1Char('\n'));
+    kept.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("Results: ")); });
+    return kept.join(QLatin1Char('\n'));
 }
 
 struct Request {
@@ -237,6 +246,7 @@ int main(int argc, char** argv) {
     const auto parsed = parse(argc, argv);
     if (const int* code = std::get_if<int>(&parsed)) return *code;
     const Request& options = std::get<Request>(parsed);
+    removeLeftovers();
     // The alignment would go to the null device and the run would end as a success.
     if (closedAtStart(1) && (options.output.isNull() || namesStandardOutput(options.output)))
         return fail(QStringLiteral(
@@ -263,9 +273,14 @@ int main(int argc, char** argv) {
         // can be read twice.
         if (options.format != Format::Fasta && QFileInfo(options.input).isFile())
             checkNames(options.format, toFasta(options.input).fasta);
+        // Made before the output's placeholder, so that it can record it: a later
+        // start removes both should this process be killed.
+        msa.makeWorkingDirectory();
         // What can be known about the output is said before MAFFT starts.
-        if (!options.output.isNull() && !isStandardOutput(options.output))
+        if (!options.output.isNull() && !isStandardOutput(options.output)) {
             output.emplace(options.output);
+            if (const QString made = output->placeholder(); !made.isNull()) msa._temp->adopt(made);
+        }
         if (held) {
             msa.log = held;
             redirect(standardStreams(), QStringLiteral("stdout"), held,
@@ -290,13 +305,23 @@ int main(int argc, char** argv) {
         if (ending.received()) {  // ended by a signal: clean up and say nothing
             code = 128 + ending.received();
         } else {
-            if (held) printErr(held->lastLines(kHeldLines));
+            // The engine's last words, unless it completed: then they say nothing of this failure.
+            if (held && msa.results.isNull()) printErr(withoutResults(held->lastLines(kHeldLines)));
             if (msa.exitcode && *msa.exitcode != 0)  // a child that failed has said why
                 code = *msa.exitcode == 1 ? 1 : fail(howItEnded(*msa.exitcode));
             else
                 code = fail(error.message());
         }
+    } catch (const std::bad_alloc&) {
+        code = ending.received()
+                   ? 128 + ending.received()
+                   : fail(notEnoughMemory(
+                         QStringLiteral("align %1")
+                             .arg(options.input == QLatin1String("-")
+                                      ? QStringLiteral("the sequences from standard input")
+                                      : options.input)));
     }
+    output.reset();  // a placeholder goes while the working directory still records it
     code = removeWorkingDirectory(msa, code);
     return code == 0 && ending.received() ? 128 + ending.received() : code;
 }

@@ -19,6 +19,7 @@
 #include "stelvane/tandelo/core/textfile.h"
 
 #include <QFile>
+#include <utility>
 
 namespace stelvane::tandelo {
 
@@ -114,9 +115,15 @@ void MultipleSequenceAlignment::run() {
     if (!results.isNull()) saveFile(target + QLatin1Char('/') + kStrategyFile, strategy.toUtf8());
 }
 
-void MultipleSequenceAlignment::launch() {
+void MultipleSequenceAlignment::makeWorkingDirectory() {
     _temp = TemporaryDirectory::make(QStringLiteral("mafft_"));
     target = _temp->path();
+    madeAhead_ = true;
+}
+
+void MultipleSequenceAlignment::launch() {
+    if (!std::exchange(madeAhead_, false)) makeWorkingDirectory();
+    madeAhead_ = false;
     QVariantMap state = toVariant();
     // Read here, where a terminal lets us read: the child's process group is in the
     // background. Other formats are converted here too, so that bad input is refused

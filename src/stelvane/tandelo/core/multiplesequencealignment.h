@@ -46,9 +46,14 @@ public:
     // read once), driver run inside target. The alignment is checked before the
     // run counts as complete (EngineError when MAFFT left it incomplete).
     void run();
-    // One run in a child process of this executable; waits for it. The child
-    // inherits the standard streams; its error text passes through this process.
+    // One run in a child process of this executable, in a fresh working
+    // directory; waits for it. The child inherits the standard streams; its
+    // error text passes through this process.
     void launch();
+    // Makes the directory the next launch() works in now, for what must be
+    // recorded in it before (see TemporaryDirectory::adopt); launch() makes
+    // one itself otherwise.
+    void makeWorkingDirectory();
     // Copies pre of the results to destination, replacing it only once the copy
     // is whole (see saveFile).
     void fetch(const QString& destination) const;
@@ -64,6 +69,9 @@ public:
     static std::unique_ptr<MultipleSequenceAlignment> fromVariant(const QVariantMap& state);
     // The child job launch() starts (registerCore registers it).
     static void registerLaunchJob();
+
+private:
+    bool madeAhead_ = false;  // by makeWorkingDirectory, for the next launch()
 };
 
 // Aligns `input` in a child process and writes pre, byte for byte, and one line

@@ -5,10 +5,13 @@
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/largeblocks.h"
+#include "stelvane/tandelo/core/memoryestimate.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <QFileInfo>
+#include <QLocale>
+#include <algorithm>
 #include <cstring>
 
 namespace stelvane::tandelo {
@@ -69,7 +72,16 @@ struct Text {
     qsizetype firstCarriageReturn = -1;
 };
 
-Text readText(const QString& source) {
+[[noreturn]] void refuseLarger(const QString& source, qint64 limit) {
+    throw ValueError(
+        QStringLiteral("%1 holds more than %2, the most Tandelo reads as its input (the smaller of "
+                       "4 GiB and the memory available). Check that it is the sequences meant: "
+                       "split a larger set, or free memory, and try again.")
+            .arg(source == QLatin1String("-") ? QStringLiteral("Standard input") : source,
+                 QLocale::c().formattedDataSize(limit)));
+}
+
+Text readText(const QString& source, qint64 limit) {
     constexpr qsizetype kSlice = qsizetype(1) << 20;
     const bool standardInput = source == QLatin1String("-");
     const QString what = standardInput ? QStringLiteral("standard input") : source;
@@ -79,23 +91,34 @@ Text readText(const QString& source) {
     struct stat found {};
     const qsizetype expected =
         ::fstat(fd, &found) == 0 && S_ISREG(found.st_mode) ? qsizetype(found.st_size) : 0;
-    QByteArray text(std::max<qsizetype>(expected + 1, qsizetype(1) << 16), Qt::Uninitialized);
-    preferHugePages(text.data(), size_t(text.size()));  // fresh pages are dear one by one
+    if (expected > limit) refuseLarger(source, limit);
+    // Never more than one byte past the limit, which tells that there is more.
+    const qsizetype most = qsizetype(limit) + 1;
+    QByteArray text;
     qsizetype size = 0, carriageReturn = -1;
-    for (;;) {
-        if (size == text.size()) {
-            text.resize(2 * size);
-            preferHugePages(text.data(), size_t(text.size()));
+    try {
+        text.resize(std::min(std::max<qsizetype>(expected + 1, qsizetype(1) << 16), most));
+        preferHugePages(text.data(), size_t(text.size()));  // fresh pages are dear one by one
+        for (;;) {
+            if (size == text.size()) {
+                if (size == most) refuseLarger(source, limit);
+                text.resize(std::min(2 * size, most));
+                preferHugePages(text.data(), size_t(text.size()));
+            }
+            char* slice = text.data() + size;
+            const qsizetype n = readSome(fd, slice, std::min(kSlice, text.size() - size), what);
+            if (n == 0) break;
+            if (std::memchr(slice, '\0', size_t(n)))
+                refuseBinary(standardInput ? QStringLiteral("Standard input") : source);
+            if (carriageReturn < 0)
+                if (const void* found = std::memchr(slice, '\r', size_t(n)))
+                    carriageReturn = static_cast<const char*>(found) - text.constData();
+            size += n;
         }
-        char* slice = text.data() + size;
-        const qsizetype n = readSome(fd, slice, std::min(kSlice, text.size() - size), what);
-        if (n == 0) break;
-        if (std::memchr(slice, '\0', size_t(n)))
-            refuseBinary(standardInput ? QStringLiteral("Standard input") : source);
-        if (carriageReturn < 0)
-            if (const void* found = std::memchr(slice, '\r', size_t(n)))
-                carriageReturn = static_cast<const char*>(found) - text.constData();
-        size += n;
+    } catch (const std::bad_alloc&) {
+        text = QByteArray();  // what the message needs is this memory
+        throw MemoryError(notEnoughMemory(QStringLiteral("read the input from %1 (%2 read)")
+                                              .arg(what, QLocale::c().formattedDataSize(size))));
     }
     text.truncate(size);
     return {std::move(text), carriageReturn};
@@ -103,8 +126,17 @@ Text readText(const QString& source) {
 
 }  // namespace
 
+qint64 inputLimit(qint64 available) {
+    constexpr qint64 kMost = qint64(4) << 30;
+    return available > 0 ? std::min(available, kMost) : kMost;
+}
+
 QByteArray readNormalisedText(const QString& source) {
-    Text read = readText(source);
+    return readNormalisedText(source, inputLimit(availableMemory()));
+}
+
+QByteArray readNormalisedText(const QString& source, qint64 limit) {
+    Text read = readText(source, limit);
     QByteArray& text = read.bytes;
     // Carriage returns are rare: only a text that has one is walked byte by byte.
     if (read.firstCarriageReturn >= 0) {

@@ -30,12 +30,20 @@ TextFileFacts inspectTextFile(const QString& path);
 // last line has none; all other bytes unchanged. The source is read once, to
 // its end, before the destination is written (they may be the same file), so
 // a pipe or a FIFO serves. ValueError (refuseBinary) at the first NUL byte,
-// FileError when either file fails.
+// FileError when either file fails; the limits of readNormalisedText hold.
 void normaliseLineEnds(const QString& source, const QString& destination);
 
 // The records MAFFT's driver counts: lines that begin with ">" or "=".
 qint64 countRecords(const QString& path);
-// The bytes normaliseLineEnds writes, read the same way.
+
+// The most input that is read whole: the smaller of 4 GiB and `available`
+// memory (availableMemory; 0 when unknown), so that an endless stream
+// (yes | tandelo-align -) is refused before it takes the machine's memory.
+qint64 inputLimit(qint64 available);
+// The bytes normaliseLineEnds writes, read the same way. ValueError for more
+// than `limit` bytes (a regular file before it is read); MemoryError when the
+// memory for them is refused.
+QByteArray readNormalisedText(const QString& source, qint64 limit);
 QByteArray readNormalisedText(const QString& source);
 
 // ValueError, in words a user can act on, for a file MAFFT cannot read as text.

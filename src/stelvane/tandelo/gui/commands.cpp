@@ -144,7 +144,7 @@ void Main::handleSave() {
                 name, analysis->strategy);
     } catch (const std::exception& error) {
         fail(RuntimeError(QStringLiteral("The alignment could not be saved as %1.\n%2")
-                              .arg(name, QString::fromUtf8(error.what()))));
+                              .arg(name, Error::of(error)->message())));
         return;
     }
     _unsaved = false;
