@@ -73,12 +73,12 @@ void checkRequest(Engine& engine, const RunSettings& v, const QString& input) {
             "--keeplength keeps the columns of an alignment that sequences are added to: give "
             "--add or --addfragments too, or leave --keeplength out."));
     if (adding(v)) {
-        if (method->distance == QLatin1String("parttree"))
+        if (method->distance == Distance::PartTree)
             throw ValueError(QStringLiteral(
                 "PartTree cannot add sequences to an alignment: choose another strategy, such as "
                 "FFT-NS-2, or align all the sequences together."));
-        if (v.additions.fragment && (method->distance == QLatin1String("global") ||
-                                     method->distance == QLatin1String("localgenaf")))
+        if (v.additions.fragment &&
+            (method->distance == Distance::Global || method->distance == Distance::LocalGenaf))
             throw ValueError(QStringLiteral("--addfragments works with L-INS-i or the FFT-NS and "
                                             "NW-NS strategies, not %1: choose one of them.")
                                  .arg(method->name));

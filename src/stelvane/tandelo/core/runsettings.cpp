@@ -4,23 +4,11 @@
 
 #include "stelvane/common/errors.h"
 
-#include <array>
-#include <utility>
-
 namespace stelvane::tandelo {
 
 namespace {
 
 const QString kProgress = QStringLiteral("progressfile");
-
-constexpr std::array<std::pair<Distance, const char*>, 6> kDistanceWords{{
-    {Distance::Ktuples, "ktuples"},
-    {Distance::Global, "global"},
-    {Distance::Local, "local"},
-    {Distance::LocalGenaf, "localgenaf"},
-    {Distance::PartTree, "parttree"},
-    {Distance::Multi, "multi"},
-}};
 
 // Every setting that travels, each under its name once: the one list both
 // directions of the copy walk.
@@ -138,21 +126,9 @@ void fromValue(const QString&, const QVariant& value, T& field) {
 
 }  // namespace
 
-QString distanceWord(Distance distance) {
-    for (const auto& [each, word] : kDistanceWords)
-        if (each == distance) return QString::fromLatin1(word);
-    return {};
-}
-
-std::optional<Distance> distanceNamed(const QString& word) {
-    for (const auto& [each, name] : kDistanceWords)
-        if (word == QLatin1String(name)) return each;
-    return std::nullopt;
-}
-
 void RunSettings::applyMethod() {
     if (method->isAuto()) return;
-    distance = *distanceNamed(method->distance);
+    distance = *method->distance;
     fft = method->fft;
     cycle = method->cycle;
     if (method->iterate >= 0) iterate = method->iterate;

@@ -22,15 +22,6 @@
 
 namespace stelvane::tandelo {
 
-// How the guide tree's distances are found. Multi is the driver's own: fragments
-// added without L-INS-i.
-enum class Distance { Ktuples, Global, Local, LocalGenaf, PartTree, Multi };
-
-// MAFFT's word for a distance ("ktuples", "localgenaf", ...), and back; nothing
-// for a word that is none.
-QString distanceWord(Distance distance);
-std::optional<Distance> distanceNamed(const QString& word);
-
 // An inclusive range of whole numbers a setting may take.
 struct Bounds {
     int low = INT_MIN;

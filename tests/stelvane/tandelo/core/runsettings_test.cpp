@@ -71,10 +71,10 @@ TEST(RunSettings, StrategyRuleSetsOnlyItsVariablesAndNeverRestores) {
     EXPECT_EQ(v.iterate, 1000);
 
     EXPECT_EQ(with("fftns1").iterate, 0);
-    // Every method's distance is one the driver knows.
+    // Every method's distance reaches the driver.
     for (const Method& method : methods()) {
         if (method.isAuto()) continue;
-        EXPECT_EQ(distanceWord(with(method.key.toLatin1().constData()).distance), method.distance);
+        EXPECT_EQ(with(method.key.toLatin1().constData()).distance, method.distance);
     }
 }
 
