@@ -80,6 +80,18 @@ TEST_F(Analysis, ANewObjectStartsAutomaticWithNothingToFetch) {
     EXPECT_EQ(msa.strategyKey(), "auto");
 }
 
+// The window keeps one analysis for its life: a method chosen before must leave
+// nothing behind (G-INS-i's 1000 iterations would turn a large auto run into FFT-NS-i).
+TEST_F(Analysis, ChoosingAMethodChangesTheMethodAloneAndARunAppliesIt) {
+    const MultipleSequenceAlignment fresh;
+    MultipleSequenceAlignment msa;
+    msa.setStrategyKey("ginsi");
+    EXPECT_EQ(msa.settings.method->key, "ginsi");
+    EXPECT_EQ(msa.settings.iterate, 0);
+    msa.setStrategyKey("auto");
+    EXPECT_EQ(msa.settings, fresh.settings);
+}
+
 // The affinity, not the machine's count: taskset, containers and batch systems narrow it.
 // On one processor MAFFT's unthreaded path is the faster.
 TEST_F(Analysis, ANewObjectThreadsOnEveryProcessorItMayRunOn) {
