@@ -34,9 +34,9 @@ void runDriver(const QString& input, const QString& strategy) {
     auto dir = TemporaryDirectory::make("bench_");
     normaliseLineEnds(input, dir->path() + "/infile");
     MultipleSequenceAlignment msa;
-    msa.vars.update_from_params(strategy);
-    msa.vars.set("infilename", "infile");
-    msa.vars.progressfile = QStringLiteral("/dev/null");
+    msa.setStrategyKey(strategy);
+    msa.settings.infilename = QStringLiteral("infile");
+    msa.settings.progressfile = QStringLiteral("/dev/null");
     msa.target = dir->path();
     Pushd inside(dir->path());
     redirect(standardStreams(), "stdout", QStringLiteral("/dev/null"),

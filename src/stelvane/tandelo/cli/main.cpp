@@ -203,7 +203,7 @@ std::variant<Request, int> parse(int argc, char** argv) {
     if (parser.isSet(threadsOption)) {
         bool whole = false;
         options.threads = parser.value(threadsOption).toInt(&whole);
-        if (!whole || *options.threads < 0)
+        if (!whole || !RunSettings::kThreads.holds(*options.threads))
             return fail(QStringLiteral("--threads takes a whole number, 0 or more, not %1")
                             .arg(quoted(parser.value(threadsOption))),
                         kUsage);
@@ -260,11 +260,9 @@ int main(int argc, char** argv) {
                         .arg(quoted(options.strategy), methodKeys()),
                     kUsage);
     }
-    if (options.threads) msa.vars.set("numthreads", *options.threads);
-    msa.vars.set("addfile", options.addFile);
-    msa.vars.set("fragment", options.fragments ? 1 : 0);
-    msa.vars.set("keeplength", options.keepLength ? 1 : 0);
-    msa.vars.set("adjustdirection", options.adjustDirection ? 1 : 0);
+    if (options.threads) msa.settings.numthreads = *options.threads;
+    msa.settings.additions = {options.addFile, options.fragments, options.keepLength,
+                              options.adjustDirection};
     const auto held = options.quiet ? std::make_shared<HeldLog>() : nullptr;
     std::optional<SaveTarget> output;
     int code = 0;

@@ -17,8 +17,8 @@ namespace stelvane::tandelo {
 
 namespace {
 
-bool adding(const MafftVars& v) {
-    return !v.text("addfile").isEmpty();
+bool adding(const RunSettings& v) {
+    return !v.additions.addfile.isEmpty();
 }
 
 QByteArray readText(const QString& path) {
@@ -37,7 +37,7 @@ QList<qsizetype> recordLengths(const QByteArray& fasta) {
     return lengths;
 }
 
-CountLen counted(Engine& engine, const MafftVars& v, const QString& path) {
+CountLen counted(Engine& engine, const RunSettings& v, const QString& path) {
     CountLen count;
     routed(engine, QStringLiteral("/dev/null"), v, [&] { count = engine.countlen(path); });
     return count;
@@ -66,21 +66,19 @@ void renameOver(const QString& from, const QString& to) {
 
 }  // namespace
 
-void checkRequest(Engine& engine, const MafftVars& v, const QString& input,
-                  const QString& strategy) {
-    const Method* method = findMethod(strategy);
-    if (v.integer("keeplength") != 0 && !adding(v))
+void checkRequest(Engine& engine, const RunSettings& v, const QString& input) {
+    const Method* method = v.method;
+    if (v.additions.keeplength && !adding(v))
         throw ValueError(QStringLiteral(
             "--keeplength keeps the columns of an alignment that sequences are added to: give "
             "--add or --addfragments too, or leave --keeplength out."));
     if (adding(v)) {
-        if (method && method->distance == QLatin1String("parttree"))
+        if (method->distance == Distance::PartTree)
             throw ValueError(QStringLiteral(
                 "PartTree cannot add sequences to an alignment: choose another strategy, such as "
                 "FFT-NS-2, or align all the sequences together."));
-        if (v.integer("fragment") != 0 && method &&
-            (method->distance == QLatin1String("global") ||
-             method->distance == QLatin1String("localgenaf")))
+        if (v.additions.fragment &&
+            (method->distance == Distance::Global || method->distance == Distance::LocalGenaf))
             throw ValueError(QStringLiteral("--addfragments works with L-INS-i or the FFT-NS and "
                                             "NW-NS strategies, not %1: choose one of them.")
                                  .arg(method->name));
@@ -92,9 +90,9 @@ void checkRequest(Engine& engine, const MafftVars& v, const QString& input,
                                "and sequences can only be added to an alignment: align it "
                                "first, or align all the sequences together without adding."));
     }
-    if (v.integer("adjustdirection") != 0) {
+    if (v.additions.adjustdirection) {
         QStringList files{input};
-        if (adding(v)) files << v.text("addfile");
+        if (adding(v)) files << v.additions.addfile;
         for (const QString& file : files)
             if (counted(engine, v, file).type == QLatin1String("p"))
                 throw ValueError(
@@ -104,10 +102,10 @@ void checkRequest(Engine& engine, const MafftVars& v, const QString& input,
     }
 }
 
-void appendAddFile(const MafftVars& v, const QString& directory, const QString& infile) {
+void appendAddFile(const RunSettings& v, const QString& directory, const QString& infile) {
     if (!adding(v)) return;
     const QString copy = directory + QLatin1Char('/') + kAddFile;
-    normaliseLineEnds(v.text("addfile"), copy);
+    normaliseLineEnds(v.additions.addfile, copy);
     QByteArray kept;
     for (const QByteArray& line : readText(copy).split('\n'))
         if (!line.isEmpty()) kept += line + '\n';
@@ -115,33 +113,33 @@ void appendAddFile(const MafftVars& v, const QString& directory, const QString& 
     FileIO::open(infile, QStringLiteral("a"))->writeBytes(kept);
 }
 
-void settleAddition(Engine& engine, MafftVars& v) {
-    v.set("add2ndhalfarg", v.integer("keeplength") != 0 ? " -Y " : " ");
+void settleAddition(Engine& engine, RunSettings& v) {
+    v.add2ndhalfarg = v.additions.keeplength ? " -Y " : " ";
     if (!QFile::exists(kAddFile)) return;
     const qlonglong added = counted(engine, v, kAddFile).sequences;
     if (added == 0)
         throw ValueError(QStringLiteral("%1 holds no sequence to add: name a FASTA file of the "
                                         "sequences to add.")
-                             .arg(v.text("addfile")));
-    v.set("nadd", QString::number(added));
+                             .arg(v.additions.addfile));
+    v.nadd = QString::number(added);
     const QString addarg = QStringLiteral("-K -I %1").arg(added);
-    if (v.integer("fragment") != 0) {
-        v.set("addarg", addarg + QStringLiteral(" -g -0.01"));
-        v.set("cycle", 1);
-        v.set("iterate", 0);
-        if (v.text("distance") != QLatin1String("local")) v.set("distance", "multi");
+    if (v.additions.fragment) {
+        v.addarg = addarg + QStringLiteral(" -g -0.01");
+        v.cycle = 1;
+        v.iterate = 0;
+        if (v.distance != Distance::Local) v.distance = Distance::Multi;
     } else {
-        v.set("addarg", addarg);
-        v.set("bunkatsuopt", " -B ");
-        if (v.integer("keeplength") != 0) v.set("iterate", 0);
+        v.addarg = addarg;
+        v.bunkatsuopt = " -B ";
+        if (v.additions.keeplength) v.iterate = 0;
     }
 }
 
-void adjustDirection(Engine& engine, const MafftVars& v) {
-    if (v.integer("adjustdirection") == 0) return;
-    const QString infile = v.text("infilename");
+void adjustDirection(Engine& engine, const RunSettings& v) {
+    if (!v.additions.adjustdirection) return;
+    const QString infile = v.infilename;
     const OptionSet list = fromWords(
-        QStringLiteral("-F -C 0 -m -I %1 -i %2 -t 0.00 -r 5000 -o a").arg(v.text("nadd"), infile));
+        QStringLiteral("-F -C 0 -m -I %1 -i %2 -t 0.00 -r 5000 -o a").arg(v.nadd, infile));
     routed(engine, QStringLiteral("_direction"), v,
            [&] { engine.call(QStringLiteral("makedirectionlist"), list); });
     const OptionSet turn = fromWords(QStringLiteral("-d _direction -i %1").arg(infile));
@@ -150,52 +148,50 @@ void adjustDirection(Engine& engine, const MafftVars& v) {
     renameOver(QStringLiteral("infiled"), infile);
 }
 
-void addFragments(Engine& engine, const MafftVars& v) {
-    const bool multi = v.text("distance") == QLatin1String("multi");
+void addFragments(Engine& engine, const RunSettings& v) {
+    const bool multi = v.distance == Distance::Multi;
     const QString null = QStringLiteral("/dev/null");
-    const auto words = [&](std::initializer_list<const char*> parts) {
+    const auto words = [&](std::initializer_list<QString> parts) {
         QString text;
-        for (const char* part : parts)
-            text += QLatin1Char(' ') +
-                    (part[0] == '$' ? v.text(QString::fromLatin1(part + 1)) : QLatin1String(part));
-        return fromWords(text + QStringLiteral(" -i ") + v.text("infilename"));
+        for (const QString& part : parts) text += QLatin1Char(' ') + part;
+        return fromWords(text + QStringLiteral(" -i ") + v.infilename);
     };
     if (multi) {
         const OptionSet distances =
-            words({"$model", "-M 2", "$addarg", "-C 0", "$seqtype", "$model", "-g", "$lexp", "-f",
-                   "$lgop", "-h", "$laof", "$usenaivepairscore"});
+            words({v.model, "-M 2", v.addarg, "-C 0", v.seqtype, v.model, "-g", v.lexp, "-f",
+                   v.lgop, "-h", v.laof, v.usenaivepairscore});
         routed(engine, null, v, [&] { engine.call(QStringLiteral("dndpre"), distances); });
         renameOver(QStringLiteral("hat2"), QStringLiteral("hat2i"));
     }
     const OptionSet pairs =
-        words({"$localparam", "$addarg", "-C 0", "$seqtype", "$model", "-g", "$lexp", "-f", "$lgop",
-               "-Q", "$spfactor", "-h", "$laof", multi ? "-Y" : "-L", "$usenaivepairscore"});
+        words({v.localparam, v.addarg, "-C 0", v.seqtype, v.model, "-g", v.lexp, "-f", v.lgop, "-Q",
+               v.spfactor, "-h", v.laof, multi ? "-Y" : "-L", v.usenaivepairscore});
     routed(engine, null, v, [&] { engine.call(QStringLiteral("pairlocalalign"), pairs); });
     if (multi) renameOver(QStringLiteral("hat2"), QStringLiteral("hat2n"));
-    const QString gop = QStringLiteral("-") + v.text("gop");
+    const QString gop = QStringLiteral("-") + v.gop;
     OptionSet add = words({"-Q 100",
-                           "$legacygapopt",
+                           v.legacygapopt,
                            multi ? "-d" : "",
                            "-O",
-                           "$outnum",
-                           "$addsinglearg",
-                           "$addarg",
-                           "$add2ndhalfarg",
+                           v.outnum,
+                           v.addsinglearg,
+                           v.addarg,
+                           v.add2ndhalfarg,
                            "-C 0",
-                           "$memopt",
-                           "$weightopt",
-                           "$treeinopt",
-                           "$treeoutopt",
-                           "$distoutopt",
-                           "$seqtype",
-                           "$model",
+                           v.memopt,
+                           v.weightopt,
+                           v.treeinopt,
+                           v.treeoutopt,
+                           v.distoutopt,
+                           v.seqtype,
+                           v.model,
                            "-f",
                            "-h",
-                           "$aof",
-                           "$param_fft",
-                           "$localparam",
-                           "$algopt",
-                           "$treealg"});
+                           v.aof,
+                           v.param_fft,
+                           v.localparam,
+                           v.algopt,
+                           v.treealg});
     add.add(QStringLiteral("f"), gop);  // in -f's place: a negative value reads as no key
     routed(engine, null, v, [&] { engine.call(QStringLiteral("addsingle"), add); });
 }

@@ -33,7 +33,7 @@ qint64 availableMemory() {
 
 QString largeInputWarning(qint64 sequences, const QString& strategy, qint64 available) {
     const Method* method = findMethod(strategy);
-    if (available <= 0 || (method && method->distance == QLatin1String("parttree"))) return {};
+    if (available <= 0 || (method && method->distance == Distance::PartTree)) return {};
     const qint64 needed = distanceMemory(sequences);
     if (needed <= available / 2) return {};
     return QStringLiteral(

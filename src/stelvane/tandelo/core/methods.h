@@ -15,8 +15,18 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace stelvane::tandelo {
+
+// How the guide tree's distances are found. Multi is the driver's own: fragments
+// added without L-INS-i.
+enum class Distance { Ktuples, Global, Local, LocalGenaf, PartTree, Multi };
+
+// MAFFT's word for a distance ("ktuples", "localgenaf", ...), and back; nothing
+// for a word that is none.
+QString distanceWord(Distance distance);
+std::optional<Distance> distanceNamed(const QString& word);
 
 struct Method {
     QString key;               // "fftns2"; what -s and the parameter tree take
@@ -24,12 +34,12 @@ struct Method {
     QStringList mafftOptions;  // the `mafft` command's options it equals; auto: none
     QString advice;            // one line on when to use it
     // The variables it sets; auto sets none (the driver decides by the input's size).
-    QString distance;  // "global", "local", "localgenaf", "ktuples" or "parttree"
+    std::optional<Distance> distance;  // auto: none
     int fft = 1;
     int cycle = 1;
     int iterate = -1;  // -1: left as it is (FFT-NS-1 has always left it)
 
-    bool isAuto() const { return distance.isEmpty(); }
+    bool isAuto() const { return !distance; }
     // The engine programs a run calls, in order (auto: countlen, then either method's).
     QStringList programs() const;
 };

@@ -15,6 +15,7 @@
 #include "stelvane/tandelo/core/engineerror.h"
 #include "stelvane/tandelo/core/formats/formats.h"
 #include "stelvane/tandelo/core/memoryestimate.h"
+#include "stelvane/tandelo/core/methods.h"
 #include "stelvane/tandelo/core/params.h"
 #include "stelvane/tandelo/core/textfile.h"
 
@@ -32,17 +33,6 @@ const QString kStrategyFile = QStringLiteral("strategy");
 int runInChild(const QVariantMap& payload) {
     MultipleSequenceAlignment::fromVariant(payload)->run();
     return 0;
-}
-
-// The tree's ordered mapping as nested plain maps, which any process can read back.
-QVariantMap plain(const OrderedMap& entries) {
-    QVariantMap map;
-    for (const auto& [key, value] : entries)
-        map.insert(key, value.canConvert<OrderedMap>() &&
-                                value.metaType() == QMetaType::fromType<OrderedMap>()
-                            ? QVariant(plain(value.value<OrderedMap>()))
-                            : value);
-    return map;
 }
 
 QByteArray readAlignment(const QString& results) {
@@ -66,29 +56,21 @@ void MultipleSequenceAlignment::registerLaunchJob() {
 }
 
 MultipleSequenceAlignment::MultipleSequenceAlignment(const QString& file)
-    : file(file), params(tandelo::params()), vars(strategyKey()) {
+    : file(file), params(tandelo::params()) {
     // MAFFT's threads leave its alignment as it is (docs/threads.md): use every core.
     // One thread is MAFFT's threaded path, a few per cent slower than none.
     const int processors = availableProcessors();
-    vars.set("numthreads", processors > 1 ? processors : 0);
-}
-
-QString MultipleSequenceAlignment::strategyKey() const {
-    return params->attr(QStringLiteral("general"))
-        .attr(QStringLiteral("strategy"))
-        .field()
-        .value()
-        .toString();
+    settings.numthreads = processors > 1 ? processors : 0;
 }
 
 void MultipleSequenceAlignment::setStrategyKey(const QString& key) {
     params->attr(QStringLiteral("general")).setAttr(QStringLiteral("strategy"), key);
+    settings.method = findMethod(key);
 }
 
 void MultipleSequenceAlignment::run() {
-    vars.update_from_params(strategyKey());
-    vars.progressfile = log ? RedirectTarget(log) : RedirectTarget();
-    vars.set("infilename", "infile");
+    settings.progressfile = log ? RedirectTarget(log) : RedirectTarget();
+    settings.infilename = QStringLiteral("infile");
     if (target.isNull()) {
         _temp = TemporaryDirectory::make(QStringLiteral("mafft_"));
         target = _temp->path();
@@ -98,12 +80,12 @@ void MultipleSequenceAlignment::run() {
     // Checked while it is copied: a pipe or a FIFO gives its bytes only once.
     const QString infile = target + QStringLiteral("/infile");
     convertInput(file, infile);
-    checkRequest(engine(), vars, infile, strategyKey());
+    checkRequest(engine(), settings, infile);
     // Said before MAFFT starts; the user decides, and auto keeps its rule.
     const QString warning =
         largeInputWarning(countRecords(infile), strategyKey(), availableMemory());
     if (!warning.isEmpty()) printOut(warning);
-    appendAddFile(vars, target, infile);
+    appendAddFile(settings, target, infile);
     Pushd inside(target);
     try {
         _script();
@@ -167,8 +149,7 @@ QVariantMap MultipleSequenceAlignment::toVariant() const {
             {QStringLiteral("target"), target},
             {QStringLiteral("results"), results},
             {QStringLiteral("strategy"), strategy},
-            {QStringLiteral("params"), plain(params->dumps())},
-            {QStringLiteral("vars"), vars.toVariant()}};
+            {QStringLiteral("settings"), settings.toVariant()}};
 }
 
 std::unique_ptr<MultipleSequenceAlignment> MultipleSequenceAlignment::fromVariant(
@@ -178,8 +159,8 @@ std::unique_ptr<MultipleSequenceAlignment> MultipleSequenceAlignment::fromVarian
     msa->target = state.value(QStringLiteral("target")).toString();
     msa->results = state.value(QStringLiteral("results")).toString();
     msa->strategy = state.value(QStringLiteral("strategy")).toString();
-    msa->params->loads(state.value(QStringLiteral("params")));
-    msa->vars = MafftVars::fromVariant(state.value(QStringLiteral("vars")).toMap());
+    msa->settings = RunSettings::fromVariant(state.value(QStringLiteral("settings")).toMap());
+    msa->setStrategyKey(msa->settings.method->key);
     if (!msa->target.isNull()) msa->_temp = TemporaryDirectory::fromPath(msa->target);
     return msa;
 }

@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The analysis object: everything one alignment needs (input, working
-// directory, strategy parameters, variables) and, after a run, where the
-// alignment is. A run in a child process works on a copy of this whole state.
+// directory, run settings) and, after a run, where the alignment is. A run in
+// a child process works on a copy of this whole state.
 //
 //   MultipleSequenceAlignment msa("families.fa");   // "-": standard input
 //   msa.setStrategyKey("ginsi");     // refused by the parameter tree unless a strategy key
-//   msa.vars.set("numthreads", 0);   // single-threaded; by default every available core
+//   msa.settings.numthreads = 0;     // single-threaded; by default every available core
 //   msa.launch();                    // waits; fails with "MAFFT internal error, ..."
 //   msa.fetch("families.fas");       // copies pre
 //
@@ -17,7 +17,7 @@
 #include "stelvane/common/io/textstream.h"
 #include "stelvane/common/param/group.h"
 #include "stelvane/tandelo/core/engine.h"
-#include "stelvane/tandelo/core/mafftvars.h"
+#include "stelvane/tandelo/core/runsettings.h"
 
 #include <optional>
 
@@ -31,18 +31,21 @@ public:
     QString target;     // working directory, forward slashes; null until set
     QString results;    // directory holding the finished pre; null until a run
     TextStreamPtr log;  // progress destination given to the driver; may be null
+    // The programmatic entry's strategy field (general/strategy): what
+    // setStrategyKey checks a key with; the run reads the method from settings.
     std::unique_ptr<Group> params;
     // numthreads: every processor this process may use; 0 (single-threaded) on one.
-    MafftVars vars;
+    RunSettings settings;
     QString strategy;  // strategy name of the last complete run
     TemporaryDirectoryPtr _temp;
     // How the last launched child ended: its exit status, or minus its signal.
     std::optional<int> exitcode;
 
-    QString strategyKey() const;
+    QString strategyKey() const { return settings.method->key; }
+    // The parameter tree's error for a key that is no method's; nothing changes then.
     void setStrategyKey(const QString& key);
 
-    // One run in this process: strategy applied, infile written (the input is
+    // One run in this process: infile written (the input is
     // read once), driver run inside target. The alignment is checked before the
     // run counts as complete (EngineError when MAFFT left it incomplete).
     void run();

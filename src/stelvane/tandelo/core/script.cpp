@@ -20,55 +20,50 @@ namespace stelvane::tandelo {
 
 namespace {
 
-bool isDistance(const MafftVars& v, const char* distance) {
-    return v.text("distance") == QLatin1String(distance);
-}
-
 // All-to-all pairwise alignments by tbfast rather than disttbfast's k-tuple distances.
-bool isPairwise(const MafftVars& v) {
-    return !isDistance(v, "ktuples") && !isDistance(v, "parttree");
+bool isPairwise(const RunSettings& v) {
+    return v.distance != Distance::Ktuples && v.distance != Distance::PartTree;
 }
 
 // Threads only where MAFFT's result does not depend on them (docs/threads.md): the
 // refinement stays single-threaded; tbfast takes at most 16, as `mafft` gives it;
 // dndpre and disttbfast's distances take them all.
-void settleThreads(MafftVars& v) {
-    v.set("numthreadstb", std::min<qlonglong>(v.integer("numthreads"), 16));
-    v.set("numthreadsit", 0);
-    v.set("nadd", "0");
+void settleThreads(RunSettings& v) {
+    v.numthreadstb = std::min(v.numthreads, 16);
+    v.numthreadsit = 0;
+    v.nadd = "0";
 }
 
 // "auto" picks by the input's size, which countlen tells.
-void settleAutomatic(Engine& engine, MafftVars& v) {
+void settleAutomatic(Engine& engine, RunSettings& v) {
     CountLen count;
-    routed(engine, QStringLiteral("/dev/null"), v,
-           [&] { count = engine.countlen(v.text("infilename")); });
-    v.set("fft", 1);
-    v.set("cycle", 1);
+    routed(engine, QStringLiteral("/dev/null"), v, [&] { count = engine.countlen(v.infilename); });
+    v.fft = 1;
+    v.cycle = 1;
     if (count.longest < 10000 && count.sequences < 200) {
-        v.set("iterate", 1000);
-        v.set("distance", "global");
+        v.iterate = 1000;
+        v.distance = Distance::Global;
     } else {
-        v.set("distance", "ktuples");
+        v.distance = Distance::Ktuples;
     }
 }
 
 // Refinement is capped whatever the strategy asks for.
-void capIterations(MafftVars& v) {
-    const QString parallel = v.text("parallelizationstrategy");
+void capIterations(RunSettings& v) {
+    const QString parallel = v.parallelizationstrategy;
     const int limit =
         parallel == QLatin1String("BESTFIRST") || parallel == QLatin1String("BAATARI0") ? 254 : 16;
-    v.set("iteratelimit", limit);
-    if (v.integer("iterate") > limit) v.set("iterate", limit);
+    v.iteratelimit = limit;
+    if (v.iterate > limit) v.iterate = limit;
 }
 
 // Two sequences make one guide tree enough; very many make refinement impossible.
-void settleForCount(MafftVars& v) {
-    if (v.integer("cycle") <= 1 && v.integer("iterate") <= 1) return;
-    const qint64 records = countRecords(v.text("infilename"));
-    if (records == 2) v.set("cycle", 1);
-    if (v.integer("cycle") > 3) v.set("cycle", 3);
-    if (records > 60000 && v.integer("iterate") > 1)
+void settleForCount(RunSettings& v) {
+    if (v.cycle <= 1 && v.iterate <= 1) return;
+    const qint64 records = countRecords(v.infilename);
+    if (records == 2) v.cycle = 1;
+    if (v.cycle > 3) v.cycle = 3;
+    if (records > 60000 && v.iterate > 1)
         throw ValueError(
             QStringLiteral("Too many sequences (%1) for iterative refinement: choose a "
                            "progressive method, such as FFT-NS-2 or PartTree.")
@@ -76,88 +71,84 @@ void settleForCount(MafftVars& v) {
 }
 
 // Option strings that do not depend on the input.
-void setFixedOptions(MafftVars& v) {
-    v.set("rnaopt", "  ");
-    v.set("rnaoptit", " -F ");
-    v.set("model", v.text("sbstmodel") + v.text("kappa") + v.text("fmodel") + v.text("nmodel"));
+void setFixedOptions(RunSettings& v) {
+    v.rnaopt = "  ";
+    v.rnaoptit = " -F ";
+    v.model = v.sbstmodel + v.kappa + v.fmodel + v.nmodel;
 }
 
 // The tree and distance outputs; false when the node tree was asked for
 // together with refinement, which ends the driver.
-bool settleTreeOutput(MafftVars& v) {
-    if (v.integer("nodeout") == 1) {
-        if (v.integer("iterate") > 0) {
+bool settleTreeOutput(RunSettings& v) {
+    if (v.nodeout) {
+        if (v.iterate > 0) {
             printOut(
                 QStringLiteral("The --nodeout option supports only progressive method "
                                "(--maxiterate 0) for now.\n"));
             return false;
         }
-        v.set("treeoutopt", "-^");
-        v.set("parttreeoutopt", "-t");
+        v.treeoutopt = "-^";
+        v.parttreeoutopt = "-t";
     } else {
-        v.set("treeoutopt", v.integer("treeout") == 1 ? "-t" : " ");
-        v.set("parttreeoutopt", v.integer("treeout") == 1 ? "-t" : " ");
+        v.treeoutopt = v.treeout ? "-t" : " ";
+        v.parttreeoutopt = v.treeout ? "-t" : " ";
     }
-    if (v.integer("distout") == 1) v.set("distoutopt", "-y");
+    if (v.distout) v.distoutopt = "-y";
     return true;
 }
 
 // The distance's parameters, the generalised affine scores and the passes of
 // disttbfast and tbfast.
-void settleDistance(MafftVars& v) {
+void settleDistance(RunSettings& v) {
     if (!isPairwise(v)) {
-        v.set("localparam", "");
-        v.set("weighti", QVariant(0.0));
-        if (isDistance(v, "parttree") && v.integer("groupsize") > -1) v.set("cycle", 1);
+        v.localparam = "";
+        v.weighti = 0.0;
+        if (v.distance == Distance::PartTree && v.groupsize > -1) v.cycle = 1;
     } else {
-        v.set("localparam",
-              QStringLiteral("-l ") +
-                  QString::number(v.real("weighti"), 'g', QLocale::FloatingPointShortest));
-        if (v.integer("cycle") > 1) v.set("cycle", 1);
+        v.localparam =
+            QStringLiteral("-l ") + QString::number(v.weighti, 'g', QLocale::FloatingPointShortest);
+        if (v.cycle > 1) v.cycle = 1;
     }
-    if (isDistance(v, "localgenaf")) {
-        v.set("aof", "0.000");
-        v.set("laof", "0.0");
-        v.set("lexp", "0.0");
-        v.set("usenaivepairscore", "-Z");
+    if (v.distance == Distance::LocalGenaf) {
+        v.aof = "0.000";
+        v.laof = "0.0";
+        v.lexp = "0.0";
+        v.usenaivepairscore = "-Z";
     }
-    v.set("param_fft", v.integer("fft") == 1 ? " -F " : " ");
-    if (isDistance(v, "ktuples") && v.integer("fragment") == 0)
-        v.set("cycledisttbfast", std::max<qlonglong>(v.integer("cycle"), 1));
+    v.param_fft = v.fft == 1 ? " -F " : " ";
+    if (v.distance == Distance::Ktuples && !v.additions.fragment)
+        v.cycledisttbfast = std::max(v.cycle, 1);
     else
-        v.set("cycledisttbfast", 1);
+        v.cycledisttbfast = 1;
 }
 
 // The name of the strategy actually run, as MAFFT composes it.
-QString strategyName(MafftVars& v) {
-    QString name = isDistance(v, "global")       ? QStringLiteral("G-")
-                   : isDistance(v, "local")      ? QStringLiteral("L-")
-                   : isDistance(v, "multi")      ? QStringLiteral("Multi-")
-                   : isDistance(v, "localgenaf") ? QStringLiteral("E-")
-                   : v.integer("fft") == 1       ? QStringLiteral("FFT-")
-                                                 : QStringLiteral("NW-");
-    if (v.real("weighti") > 0) name += QLatin1Char('I');
+QString strategyName(const RunSettings& v) {
+    QString name = v.distance == Distance::Global       ? QStringLiteral("G-")
+                   : v.distance == Distance::Local      ? QStringLiteral("L-")
+                   : v.distance == Distance::Multi      ? QStringLiteral("Multi-")
+                   : v.distance == Distance::LocalGenaf ? QStringLiteral("E-")
+                   : v.fft == 1                         ? QStringLiteral("FFT-")
+                                                        : QStringLiteral("NW-");
+    if (v.weighti > 0) name += QLatin1Char('I');
     name += QStringLiteral("NS-");
-    const QString cycle = QString::number(v.integer("cycle"));
-    name += v.integer("iterate") > 0    ? QStringLiteral("i")
-            : isDistance(v, "parttree") ? QStringLiteral("PartTree-") + cycle
-            : v.integer("fragment") == 1 && QFile::exists(kAddFile) ? QStringLiteral("fragment")
-                                                                    : cycle;
-    v.set("strategy", name);
-    v.set("explanation", "Not available.");
-    v.set("performance", "Not tested.");
+    const QString cycle = QString::number(v.cycle);
+    name += v.iterate > 0                                     ? QStringLiteral("i")
+            : v.distance == Distance::PartTree                ? QStringLiteral("PartTree-") + cycle
+            : v.additions.fragment && QFile::exists(kAddFile) ? QStringLiteral("fragment")
+                                                              : cycle;
     return name;
 }
 
 // The programs, each alignment checked before anything builds on it.
-void align(Engine& engine, const MafftVars& v, const QString& directory) {
+void align(Engine& engine, const RunSettings& v, const QString& directory) {
     const QString null = QStringLiteral("/dev/null");
     const QString pre = QStringLiteral("pre");
-    const auto check = [&] { checkAlignment(v.text("infilename"), pre, directory); };
-    if (v.integer("fragment") != 0 && QFile::exists(kAddFile)) {
+    const auto check = [&] { checkAlignment(v.infilename, pre, directory); };
+    if (v.additions.fragment && QFile::exists(kAddFile)) {
         addFragments(engine, v);
         check();
-    } else if (isDistance(v, "parttree")) {
+    } else if (v.distance == Distance::PartTree) {
         const OptionSet options = splittbfastOptions(v);
         routed(engine, pre, v, [&] { engine.splittbfast(options); });
         check();
@@ -165,13 +156,13 @@ void align(Engine& engine, const MafftVars& v, const QString& directory) {
         const OptionSet options = tbfastOptions(v);
         routed(engine, null, v, [&] { engine.tbfast(options); });
         check();
-    } else if (v.integer("fragment") == 0) {
+    } else if (!v.additions.fragment) {
         const OptionSet options = disttbfastOptions(v);
         routed(engine, pre, v, [&] { engine.disttbfast(options); });
         check();
     }
-    if (v.integer("iterate") > 0) {
-        if (isDistance(v, "ktuples")) {
+    if (v.iterate > 0) {
+        if (v.distance == Distance::Ktuples) {
             const OptionSet distances = dndpreOptions(v);
             routed(engine, null, v, [&] { engine.dndpre(distances); });
         }
@@ -184,11 +175,12 @@ void align(Engine& engine, const MafftVars& v, const QString& directory) {
 }  // namespace
 
 void MultipleSequenceAlignment::_script(Engine& engine) {
-    MafftVars& v = vars;
+    RunSettings& v = settings;
+    v.applyMethod();
     settleThreads(v);
-    if (v.integer("auto") != 0) settleAutomatic(engine, v);
+    if (v.method->isAuto()) settleAutomatic(engine, v);
     settleAddition(engine, v);
-    v.set("gopdist", v.get("gop"));
+    v.gopdist = v.gop;
     capIterations(v);
     settleForCount(v);
     setFixedOptions(v);
@@ -200,8 +192,8 @@ void MultipleSequenceAlignment::_script(Engine& engine) {
 
     // The report; the results are recorded only once the run is complete.
     printOut(QStringLiteral("Strategy: %1\n").arg(name));
-    printOut(QStringLiteral("Explanation: %1\n").arg(v.text("explanation")));
-    printOut(QStringLiteral("Performance: %1\n").arg(v.text("performance")));
+    printOut(QStringLiteral("Explanation: Not available.\n"));
+    printOut(QStringLiteral("Performance: Not tested.\n"));
     results = target;
     strategy = name;
     printOut(QStringLiteral("Results: %1\n").arg(results));

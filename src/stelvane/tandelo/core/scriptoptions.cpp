@@ -6,126 +6,109 @@ namespace stelvane::tandelo {
 
 namespace {
 
-QStringList texts(const MafftVars& vars, std::initializer_list<const char*> names) {
-    QStringList list;
-    for (const char* name : names) list << vars.text(QString::fromLatin1(name));
-    return list;
-}
-
-}  // namespace
-
-namespace {
-
 // The pairwise section: its scores and the pairwise algorithm of the distance.
-OptionSet pairOptions(const MafftVars& v) {
-    const QString distance = v.text("distance");
+OptionSet pairOptions(const RunSettings& v) {
+    const Distance distance = v.distance;
     OptionSet pair;
-    pair.add("i", v.text("infilename"))
-        .add("u", v.text("unalignlevel"))
-        .add("C", OptionValue{v.integer("numthreads")});
-    if (distance == QLatin1String("global")) {
-        pair.add("g", v.text("pgexp"))
-            .add("f", v.text("pggop"))
-            .add("Q", v.text("spfactor"))
-            .add("h", v.text("pgaof"))
-            .add("A");
+    pair.add("i", v.infilename)
+        .add("u", v.unalignlevel)
+        .add("C", OptionValue{qlonglong(v.numthreads)});
+    if (distance == Distance::Global) {
+        pair.add("g", v.pgexp).add("f", v.pggop).add("Q", v.spfactor).add("h", v.pgaof).add("A");
     } else {
-        pair.add("g", v.text("lexp"))
-            .add("f", v.text("lgop"))
-            .add("Q", v.text("spfactor"))
-            .add("h", v.text("laof"));
-        if (distance == QLatin1String("local"))
+        pair.add("g", v.lexp).add("f", v.lgop).add("Q", v.spfactor).add("h", v.laof);
+        if (distance == Distance::Local)
             pair.add("L");
         else
-            pair.add("O", v.text("LGOP")).add("E", v.text("LEXP")).add("N");
+            pair.add("O", v.LGOP).add("E", v.LEXP).add("N");
     }
     return pair.merge(convertOptions(
-        texts(v, {"localparam", "seqtype", "model", "usenaivepairscore", "focusarg"})));
+        QStringList{v.localparam, v.seqtype, v.model, v.usenaivepairscore, v.focusarg}));
 }
 
 }  // namespace
 
-OptionSet tbfastOptions(const MafftVars& v) {
+OptionSet tbfastOptions(const RunSettings& v) {
     OptionSet set;
-    set.add("i", v.text("infilename"))
+    set.add("i", v.infilename)
         .add("pair", std::make_shared<const OptionSet>(pairOptions(v)))
-        .add("W", v.text("minimumweight"))
-        .add("V", "-" + v.text("gopdist"))
-        .add("s", v.text("unalignlevel"))
-        .add("C", OptionValue{v.integer("numthreadstb")})
-        .add("f", "-" + v.text("gop"))
-        .add("Q", v.text("spfactor"))
-        .add("h", v.text("aof"));
-    QStringList strings{QStringLiteral("-+ ") + QString::number(v.integer("iterate"))};
+        .add("W", v.minimumweight)
+        .add("V", "-" + v.gopdist)
+        .add("s", v.unalignlevel)
+        .add("C", OptionValue{qlonglong(v.numthreadstb)})
+        .add("f", "-" + v.gop)
+        .add("Q", v.spfactor)
+        .add("h", v.aof);
+    QStringList strings{QStringLiteral("-+ ") + QString::number(v.iterate)};
     // Local and generalised affine alignments keep the terminal gaps' own option.
-    const bool global = v.text("distance") == QLatin1String("global");
-    strings << texts(v, {"legacygapopt", "mergearg"});
-    if (!global) strings << v.text("termgapopt");
-    strings << texts(v, {"outnum", "addarg", "add2ndhalfarg", "rnaopt", "weightopt", "treeinopt",
-                         "treeoutopt", "distoutopt", "seqtype", "model", "param_fft", "localparam",
-                         "algopt", "treealg", "scoreoutarg", "focusarg"});
+    const bool global = v.distance == Distance::Global;
+    strings << QStringList{v.legacygapopt, v.mergearg};
+    if (!global) strings << v.termgapopt;
+    strings << QStringList{v.outnum,    v.addarg,    v.add2ndhalfarg, v.rnaopt,
+                           v.weightopt, v.treeinopt, v.treeoutopt,    v.distoutopt,
+                           v.seqtype,   v.model,     v.param_fft,     v.localparam,
+                           v.algopt,    v.treealg,   v.scoreoutarg,   v.focusarg};
     return set.merge(convertOptions(strings));
 }
 
-OptionSet disttbfastOptions(const MafftVars& v) {
+OptionSet disttbfastOptions(const RunSettings& v) {
     OptionSet set;
-    set.add("i", v.text("infilename"))
-        .add("q", OptionValue{v.integer("npickup")})
-        .add("E", OptionValue{v.integer("cycledisttbfast")})
-        .add("V", "-" + v.text("gopdist"))
-        .add("s", v.text("unalignlevel"))
-        .add("W", OptionValue{v.integer("tuplesize")})
-        .add("C",
-             QStringLiteral("%1-%2").arg(v.integer("numthreads")).arg(v.integer("numthreadstb")))
-        .add("g", OptionValue{v.integer("gexp")})
-        .add("f", "-" + v.text("gop"))
-        .add("Q", v.text("spfactor"))
-        .add("h", v.text("aof"))
-        .add("x", OptionValue{v.integer("maxanchorseparation")});
-    return set.merge(convertOptions(
-        texts(v, {"legacygapopt", "mergearg", "termgapopt", "outnum", "addarg", "add2ndhalfarg",
-                  "memopt", "weightopt", "treeinopt", "distoutopt", "seqtype", "model", "param_fft",
-                  "algopt", "treealg", "scoreoutarg", "anchoropt", "oneiterationopt"})));
+    set.add("i", v.infilename)
+        .add("q", OptionValue{qlonglong(v.npickup)})
+        .add("E", OptionValue{qlonglong(v.cycledisttbfast)})
+        .add("V", "-" + v.gopdist)
+        .add("s", v.unalignlevel)
+        .add("W", OptionValue{qlonglong(v.tuplesize)})
+        .add("C", QStringLiteral("%1-%2").arg(v.numthreads).arg(v.numthreadstb))
+        .add("g", OptionValue{qlonglong(v.gexp)})
+        .add("f", "-" + v.gop)
+        .add("Q", v.spfactor)
+        .add("h", v.aof)
+        .add("x", OptionValue{qlonglong(v.maxanchorseparation)});
+    return set.merge(convertOptions(QStringList{
+        v.legacygapopt, v.mergearg, v.termgapopt, v.outnum, v.addarg, v.add2ndhalfarg, v.memopt,
+        v.weightopt, v.treeinopt, v.distoutopt, v.seqtype, v.model, v.param_fft, v.algopt,
+        v.treealg, v.scoreoutarg, v.anchoropt, v.oneiterationopt}));
 }
 
-OptionSet dvtditrOptions(const MafftVars& v) {
+OptionSet dvtditrOptions(const RunSettings& v) {
     OptionSet set;
     set.add("i", "pre")
-        .add("W", v.text("minimumweight"))
-        .add("E", v.text("fixthreshold"))
-        .add("s", v.text("unalignlevel"))
-        .add("C", OptionValue{v.integer("numthreadsit")})
-        .add("t", OptionValue{v.integer("randomseed")})
+        .add("W", v.minimumweight)
+        .add("E", v.fixthreshold)
+        .add("s", v.unalignlevel)
+        .add("C", OptionValue{qlonglong(v.numthreadsit)})
+        .add("t", OptionValue{qlonglong(v.randomseed)})
         .add("z", 50)
-        .add("f", "-" + v.text("gop"))
-        .add("Q", v.text("spfactor"))
-        .add("h", v.text("aof"))
-        .add("I", OptionValue{v.integer("iterate")})
-        .add("p", v.text("parallelizationstrategy"))
-        .add("K", v.text("nadd"));
-    return set.merge(
-        convertOptions(texts(v, {"bunkatsuopt", "legacygapopt", "mergearg", "outnum", "rnaoptit",
-                                 "memopt", "scorecalcopt", "localparam", "seqtype", "model",
-                                 "weightopt", "treeinopt", "algoptit", "treealg", "scoreoutarg"})));
+        .add("f", "-" + v.gop)
+        .add("Q", v.spfactor)
+        .add("h", v.aof)
+        .add("I", OptionValue{qlonglong(v.iterate)})
+        .add("p", v.parallelizationstrategy)
+        .add("K", v.nadd);
+    return set.merge(convertOptions(QStringList{v.bunkatsuopt, v.legacygapopt, v.mergearg, v.outnum,
+                                                v.rnaoptit, v.memopt, v.scorecalcopt, v.localparam,
+                                                v.seqtype, v.model, v.weightopt, v.treeinopt,
+                                                v.algoptit, v.treealg, v.scoreoutarg}));
 }
 
-OptionSet dndpreOptions(const MafftVars& v) {
+OptionSet dndpreOptions(const RunSettings& v) {
     OptionSet set;
-    set.add("i", "pre").add("M", 2).add("C", OptionValue{v.integer("numthreads")});
-    return set.merge(convertOptions(texts(v, {"seqtype", "model"})));
+    set.add("i", "pre").add("M", 2).add("C", OptionValue{qlonglong(v.numthreads)});
+    return set.merge(convertOptions(QStringList{v.seqtype, v.model}));
 }
 
-OptionSet splittbfastOptions(const MafftVars& v) {
+OptionSet splittbfastOptions(const RunSettings& v) {
     OptionSet set;
-    set.add("i", v.text("infilename"))
-        .add("f", "-" + v.text("gop"))
-        .add("Q", v.text("spfactor"))
-        .add("h", v.text("aof"))
-        .add("p", OptionValue{v.integer("partsize")})
-        .add("s", OptionValue{v.integer("groupsize")});
-    return set.merge(convertOptions(
-        texts(v, {"legacygapopt", "algopt", "splitopt", "partorderopt", "parttreeoutopt", "memopt",
-                  "seqtype", "model", "treealg", "outnum"})));
+    set.add("i", v.infilename)
+        .add("f", "-" + v.gop)
+        .add("Q", v.spfactor)
+        .add("h", v.aof)
+        .add("p", OptionValue{qlonglong(v.partsize)})
+        .add("s", OptionValue{qlonglong(v.groupsize)});
+    return set.merge(convertOptions(QStringList{v.legacygapopt, v.algopt, v.splitopt,
+                                                v.partorderopt, v.parttreeoutopt, v.memopt,
+                                                v.seqtype, v.model, v.treealg, v.outnum}));
 }
 
 }  // namespace stelvane::tandelo

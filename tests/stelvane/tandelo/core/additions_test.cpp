@@ -77,22 +77,22 @@ QString pick(const Inputs& in, const QString& which) {
 }
 
 // What the user asked for in the window's additions.
-MafftVars askedFor(const Inputs& in, const Addition& c) {
-    MafftVars asked;
-    if (c.addfile[0]) asked.set("addfile", pick(in, c.addfile));
-    asked.set("fragment", c.fragment);
-    asked.set("keeplength", c.keeplength);
-    asked.set("adjustdirection", c.adjustdirection);
+AddedSequences askedFor(const Inputs& in, const Addition& c) {
+    AddedSequences asked;
+    if (c.addfile[0]) asked.addfile = pick(in, c.addfile);
+    asked.fragment = c.fragment;
+    asked.keeplength = c.keeplength;
+    asked.adjustdirection = c.adjustdirection;
     return asked;
 }
 
 // One in-process run as the analysis makes it: checks, input copies, driver.
-QByteArray ourRun(const QString& input, const QString& method, const MafftVars& asked, int threads,
-                  QString* strategy = nullptr) {
+QByteArray ourRun(const QString& input, const QString& method, const AddedSequences& asked,
+                  int threads, QString* strategy = nullptr) {
     MultipleSequenceAlignment msa(input);
     msa.setStrategyKey(method);
-    msa.vars = asked;
-    msa.vars.set("numthreads", threads);
+    msa.settings.additions = asked;
+    msa.settings.numthreads = threads;
     auto progress = std::make_shared<CaptureStream>();
     msa.log = progress;
     auto printed = std::make_shared<CaptureStream>();
@@ -110,7 +110,7 @@ TEST_P(Additions, IdenticalToTheMafftCommandWithAndWithoutThreads) {
     const Addition& c = GetParam();
     QTemporaryDir dir;
     const Inputs in(dir);
-    const MafftVars asked = askedFor(in, c);
+    const AddedSequences asked = askedFor(in, c);
     QStringList options = findMethod(c.method)->mafftOptions;
     if (c.addfile[0]) options << (c.fragment ? "--addfragments" : "--add") << pick(in, c.addfile);
     if (c.keeplength) options << "--keeplength";

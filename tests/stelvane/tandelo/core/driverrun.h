@@ -49,10 +49,10 @@ struct DriverRun {
 
 private:
     void prepare(const QString& strategy, int threads) {
-        msa.vars.update_from_params(strategy);
-        msa.vars.set("numthreads", threads);
-        msa.vars.set("infilename", "infile");
-        msa.vars.progressfile = TextStreamPtr(progress);
+        msa.setStrategyKey(strategy);
+        msa.settings.numthreads = threads;
+        msa.settings.infilename = "infile";
+        msa.settings.progressfile = TextStreamPtr(progress);
         msa.target = dir->path();
     }
 };

@@ -67,7 +67,7 @@ QString captureStdout(const std::function<void()>& body) {
 TEST_F(Analysis, ANewObjectStartsAutomaticWithNothingToFetch) {
     MultipleSequenceAlignment msa;
     EXPECT_EQ(msa.strategyKey(), "auto");
-    EXPECT_EQ(msa.vars.integer("auto"), 1);
+    EXPECT_TRUE(msa.settings.method->isAuto());
     EXPECT_TRUE(msa.file.isNull() && msa.target.isNull() && msa.results.isNull() &&
                 msa.strategy.isNull());
     try {
@@ -80,20 +80,31 @@ TEST_F(Analysis, ANewObjectStartsAutomaticWithNothingToFetch) {
     EXPECT_EQ(msa.strategyKey(), "auto");
 }
 
+// The window keeps one analysis for its life: a method chosen before must leave
+// nothing behind (G-INS-i's 1000 iterations would turn a large auto run into FFT-NS-i).
+TEST_F(Analysis, ChoosingAMethodChangesTheMethodAloneAndARunAppliesIt) {
+    const MultipleSequenceAlignment fresh;
+    MultipleSequenceAlignment msa;
+    msa.setStrategyKey("ginsi");
+    EXPECT_EQ(msa.settings.method->key, "ginsi");
+    EXPECT_EQ(msa.settings.iterate, 0);
+    msa.setStrategyKey("auto");
+    EXPECT_EQ(msa.settings, fresh.settings);
+}
+
 // The affinity, not the machine's count: taskset, containers and batch systems narrow it.
 // On one processor MAFFT's unthreaded path is the faster.
 TEST_F(Analysis, ANewObjectThreadsOnEveryProcessorItMayRunOn) {
     const int allowed = ScopedAffinity::allowed();
-    EXPECT_EQ(MultipleSequenceAlignment().vars.integer("numthreads"), allowed > 1 ? allowed : 0);
+    EXPECT_EQ(MultipleSequenceAlignment().settings.numthreads, allowed > 1 ? allowed : 0);
     if (allowed < 2) GTEST_SKIP() << "one processor only: the affinity cannot be narrowed";
     for (const auto& [processors, threads] : {std::pair{1, 0}, std::pair{2, 2}}) {
         ScopedAffinity narrowed(processors);
         const MultipleSequenceAlignment msa;
-        EXPECT_EQ(msa.vars.integer("numthreads"), threads);
+        EXPECT_EQ(msa.settings.numthreads, threads);
         // The child's copy threads as its parent chose.
-        EXPECT_EQ(
-            MultipleSequenceAlignment::fromVariant(msa.toVariant())->vars.integer("numthreads"),
-            threads);
+        EXPECT_EQ(MultipleSequenceAlignment::fromVariant(msa.toVariant())->settings.numthreads,
+                  threads);
     }
 }
 
@@ -187,7 +198,7 @@ TEST_F(Analysis, RunInThisProcessMakesItsOwnDirectoryUnlessGivenOne) {
     EXPECT_TRUE(workDirs().isEmpty());
     MultipleSequenceAlignment broken(file("none.fa", ">only a header\n"));
     broken.target = scratch_.path();
-    broken.vars.set("memopt", " -W 8 ");  // collides with a key given directly: the driver refuses
+    broken.settings.memopt = " -W 8 ";  // collides with a key given directly: the driver refuses
     broken.setStrategyKey("fftns1");
     EXPECT_THROW(captureStdout([&] { broken.run(); }), ValueError);
     EXPECT_EQ(QDir::currentPath(), before);
@@ -199,13 +210,13 @@ TEST_F(Analysis, TheChildsCopyCarriesTheWholeStateButNeverRemovesTheDirectory) {
     msa.setStrategyKey("ginsi");
     msa._temp = TemporaryDirectory::make("mafft_");
     msa.target = msa._temp->path();
-    msa.vars.set("treeout", 1);
+    msa.settings.treeout = true;
     {
         const auto copy = MultipleSequenceAlignment::fromVariant(msa.toVariant());
         EXPECT_EQ(copy->file, "in.fa");
         EXPECT_EQ(copy->strategyKey(), "ginsi");
         EXPECT_EQ(copy->target, msa.target);
-        EXPECT_EQ(copy->vars, msa.vars);
+        EXPECT_EQ(copy->settings, msa.settings);
         EXPECT_FALSE(copy->_temp->owning());
     }
     EXPECT_TRUE(QDir(msa.target).exists());

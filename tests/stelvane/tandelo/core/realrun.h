@@ -19,10 +19,10 @@ namespace testing_support {
 struct RealRun {
     RealRun(const QString& input, const QString& strategy, int threads = 0) {
         normaliseLineEnds(input, dir->path() + "/infile");
-        msa.vars.update_from_params(strategy);
-        msa.vars.set("numthreads", threads);
-        msa.vars.set("infilename", "infile");
-        msa.vars.progressfile = TextStreamPtr(progress);
+        msa.setStrategyKey(strategy);
+        msa.settings.numthreads = threads;
+        msa.settings.infilename = "infile";
+        msa.settings.progressfile = TextStreamPtr(progress);
         msa.target = dir->path();
     }
     QByteArray run(Engine& engine = tandelo::engine()) {

@@ -167,7 +167,7 @@ TEST(Driver, IterationCapFollowsTheParallelisationStrategy) {
     for (const char* strategy : {"BESTFIRST", "BAATARI0"}) {
         RecordingEngine engine;
         DriverRun run("ginsi");
-        run.msa.vars.set("parallelizationstrategy", strategy);
+        run.msa.settings.parallelizationstrategy = strategy;
         run.run(engine);
         EXPECT_EQ(std::get<QString>(*engine.options("tbfast").find("+")), "254");
         EXPECT_EQ(std::get<qlonglong>(*engine.options("dvtditr").find("I")), 254);
@@ -179,8 +179,8 @@ TEST(Driver, TreeDistanceNodeAndFragmentSwitches) {
     {
         RecordingEngine engine;
         DriverRun run("ginsi");
-        run.msa.vars.set("treeout", 1);
-        run.msa.vars.set("distout", 1);
+        run.msa.settings.treeout = true;
+        run.msa.settings.distout = true;
         run.run(engine);
         const QStringList keys = engine.options("tbfast").keys();
         EXPECT_EQ(keys.mid(keys.indexOf("+")), QStringList({"+", "t", "y", "b", "F", "l", "X"}));
@@ -189,8 +189,8 @@ TEST(Driver, TreeDistanceNodeAndFragmentSwitches) {
     {
         RecordingEngine engine;
         DriverRun run("fftns1");
-        run.msa.vars.set("treeout", 1);
-        run.msa.vars.set("distout", 1);
+        run.msa.settings.treeout = true;
+        run.msa.settings.distout = true;
         run.run(engine);
         EXPECT_EQ(engine.options("disttbfast").keys().mid(12),
                   QStringList({"O", "y", "b", "F", "X"}));
@@ -198,7 +198,7 @@ TEST(Driver, TreeDistanceNodeAndFragmentSwitches) {
     {
         RecordingEngine engine;
         DriverRun run("ginsi");
-        run.msa.vars.set("nodeout", 1);
+        run.msa.settings.nodeout = true;
         run.run(engine);
         EXPECT_TRUE(engine.calls.isEmpty());
         EXPECT_EQ(
@@ -210,7 +210,7 @@ TEST(Driver, TreeDistanceNodeAndFragmentSwitches) {
     {
         RecordingEngine engine, plain;
         DriverRun run("fftns1"), reference("fftns1");
-        run.msa.vars.set("nodeout", 1);
+        run.msa.settings.nodeout = true;
         run.run(engine);
         reference.run(plain);
         EXPECT_EQ(engine.options("disttbfast"), plain.options("disttbfast"));
@@ -218,7 +218,7 @@ TEST(Driver, TreeDistanceNodeAndFragmentSwitches) {
     {
         RecordingEngine engine;
         DriverRun run("fftns1");
-        run.msa.vars.set("fragment", 1);
+        run.msa.settings.additions.fragment = true;
         run.run(engine);
         EXPECT_TRUE(engine.calls.isEmpty());
         EXPECT_FALSE(QFile::exists(run.dir->path() + "/pre"));
@@ -230,7 +230,7 @@ TEST(Driver, TreeDistanceNodeAndFragmentSwitches) {
 TEST(Driver, AnOptionStringThatCollidesWithADirectKeyIsRefused) {
     RecordingEngine engine;
     DriverRun run("fftns1");
-    run.msa.vars.set("memopt", " -W 8 ");  // W is given directly from tuplesize
+    run.msa.settings.memopt = " -W 8 ";  // W is given directly from tuplesize
     EXPECT_THROW(run.run(engine), ValueError);
     EXPECT_TRUE(engine.calls.isEmpty());
     EXPECT_TRUE(run.msa.results.isNull());
@@ -269,7 +269,7 @@ TEST(Driver, EveryMethodCallsItsProgramsWithThreadsOnlyWhereTheBytesStay) {
         if (method.isAuto()) continue;
         RecordingEngine engine;
         DriverRun run(method.key);
-        run.msa.vars.set("numthreads", 40);
+        run.msa.settings.numthreads = 40;
         run.run(engine);
         EXPECT_EQ(engine.routines(), method.programs()) << method.key.toStdString();
         const auto threads = [&](const char* routine) {
