@@ -47,12 +47,12 @@ for set in "${sets[@]}"; do
             log="$logs/run.log"
             start=$SECONDS
             if (cd "$build" && QT_QPA_PLATFORM=offscreen taskset -c "$set" \
-                    ctest -j "$cores" --timeout 600 ${CTEST_ARGS:-} > "$log" 2>&1); then
+                    ctest -j "$cores" --timeout 600 --output-on-failure ${CTEST_ARGS:-} > "$log" 2>&1); then
                 passed[$key]=$((passed[$key] + 1))
                 verdict=passed
             else
                 failed[$key]=$((failed[$key] + 1))
-                verdict="FAILED: $(grep -E '^\s+[0-9]+ - ' "$log" | sed 's/^\s*[0-9]* - //' | paste -sd, -)"
+                verdict="FAILED: $(sed -n '/^The following tests FAILED:/,$s/^\s*[0-9]* - //p' "$log" | paste -sd, -)"
                 cp "$log" "$build/cpu-sets-$set-$load-$run.log"
                 status=1
             fi
