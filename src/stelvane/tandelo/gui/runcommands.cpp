@@ -49,6 +49,7 @@ void Main::handleRun() {
     // The previous runner goes before anything of the new run is made.
     process.reset();
     _inputLoad.cancel();
+    if (_inputStop) _inputStop->stop();
     _inputBusy.reset();
     endLoading(pane[QStringLiteral("input")], _inputFootCovered);
     for (const QString& key : strategyKeys)
@@ -57,8 +58,9 @@ void Main::handleRun() {
     prepareRun();
 }
 
-void Main::startRun() {
+void Main::startRun(const QString& note) {
     textLogger->clear();
+    if (!note.isEmpty()) textLogIO->writeline(note);
     try {
         process = std::make_unique<Process>(*this, runJob);
     } catch (const std::exception& error) {
