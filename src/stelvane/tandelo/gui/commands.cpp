@@ -69,6 +69,12 @@ bool isRegularOrMissing(const QString& name) {
 
 }  // namespace
 
+const QString Main::openAdvice = QStringLiteral(
+    "Check that the file exists, that you may read it, and that it holds sequences as text, "
+    "then open it again.");
+const QString Main::saveAdvice =
+    QStringLiteral("Choose a folder you may write to, on a disk with room, and save again.");
+
 Main::OpenedFile Main::readOpened(const QString& name, qsizetype limit,
                                   const LatestTask::Ticket& ticket, const ReadStop& stop) {
     OpenedFile opened;
@@ -119,7 +125,7 @@ void Main::loadInput(LatestTask& task, const QString& name, std::function<void()
     } catch (const std::exception& error) {
         _inputBusy.reset();
         endLoading(input, _inputFootCovered);
-        fail(error);
+        fail(error, openAdvice);
         return;
     }
     task.start<OpenedFile>(
@@ -135,7 +141,7 @@ void Main::loadInput(LatestTask& task, const QString& name, std::function<void()
         [this, input](std::exception_ptr error) {
             _inputBusy.reset();
             endLoading(input, _inputFootCovered);
-            fail(*Error::from(error));
+            fail(*Error::from(error), openAdvice);
         });
 }
 
@@ -204,7 +210,8 @@ void Main::handleSave() {
                 name, analysis->strategy);
     } catch (const std::exception& error) {
         fail(RuntimeError(QStringLiteral("The alignment could not be saved as %1.\n%2")
-                              .arg(name, QString::fromUtf8(error.what()))));
+                              .arg(name, QString::fromUtf8(error.what()))),
+             saveAdvice);
         return;
     }
     _unsaved = false;

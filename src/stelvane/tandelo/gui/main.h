@@ -145,6 +145,8 @@ public:
     QMap<QString, PanelNote*> noMatch;
 
     static const QStringList strategyKeys;  // "auto", "fftns1", "ginsi"
+    // What a failure box says to do when the error's message does not.
+    static const QString openAdvice, saveAdvice, runAdvice;
 
 signals:
     void actionSignal(stelvane::tandelo::Action action, const QVariantList& args,

@@ -41,7 +41,7 @@ bool Main::prepareRun() {
             return true;
         }
     } catch (const std::exception& error) {
-        fail(error);
+        fail(error, runAdvice);
         return false;
     }
     const QString fromText = _temp->path() + QStringLiteral("/from_text");
@@ -79,7 +79,7 @@ bool Main::prepareRun() {
         [this, input](std::exception_ptr error) {
             _inputBusy.reset();
             endLoading(input, _inputFootCovered);
-            fail(*Error::from(error));
+            fail(*Error::from(error), runAdvice);
         });
     return true;
 }

@@ -24,6 +24,10 @@ namespace stelvane::tandelo {
 // Defined before the registration below, which reads it at start-up.
 const QString Main::handleRunWorkJob = QStringLiteral("tandelo.window.run");
 
+const QString Main::runAdvice = QStringLiteral(
+    "See the progress log for what MAFFT said, check the input and that the folder for "
+    "working files (TMPDIR) has room, then run again.");
+
 namespace {
 
 // What a result brings to the window: the text view's preview and the alignment.
@@ -64,7 +68,7 @@ void Main::startRun(const QString& note) {
     try {
         process = std::make_unique<Process>(*this, runJob);
     } catch (const std::exception& error) {
-        fail(error);
+        fail(error, runAdvice);
         return;
     }
     const quint64 run = ++_run;

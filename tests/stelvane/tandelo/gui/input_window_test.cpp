@@ -163,3 +163,18 @@ TEST_F(InputWindowTest, AFileChangedOnDiskBeforeRunIsReadAgainAndTheLogSaysSo) {
     EXPECT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
     EXPECT_FALSE(window->textLogger->toPlainText().contains("changed on disk"));
 }
+
+TEST_F(InputWindowTest, AnOpenThatFailsSaysWhatToDo) {
+    QString informative;
+    MessageBoxResponder answer([&](QMessageBox* box) {
+        informative = box->informativeText();
+        box->accept();
+    });
+    openFile(files.filePath("missing.fa"));
+    EXPECT_TRUE(informative.startsWith("Cannot open " + files.filePath("missing.fa") + ": "))
+        << informative.toStdString();
+    EXPECT_TRUE(informative.endsWith("\n\n" + Main::openAdvice)) << informative.toStdString();
+    // One that says so already is left as it is.
+    openFile(writeFile("binary.fa", QByteArray(">a\0\n", 4)));
+    EXPECT_TRUE(informative.endsWith("and try again.")) << informative.toStdString();
+}
