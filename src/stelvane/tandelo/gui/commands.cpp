@@ -169,7 +169,7 @@ void Main::showOpened(const QString& name, OpenedFile opened) {
     _inputCopy = std::move(opened.copy);
     _inputSource = opened.source;
     _inputStamp = opened.stamp;
-    recentFiles->add(name);
+    if (!_inputCopy) recentFiles->add(name);  // a pipe has nothing more to give another time
     input->setFlag(textInput->overflow ? std::optional<QString>(kFlagPreview) : std::nullopt);
     input->setFlagTip(textInput->overflow ? std::optional<QString>(kFlagPreviewTip) : std::nullopt);
 }
