@@ -10,6 +10,7 @@
 #include "support/virtualdisplay.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QDirIterator>
 #include <QProcess>
 #include <csignal>
@@ -122,6 +123,20 @@ TEST_F(Launcher, AKilledWindowsDirectoriesGoAtItsNextStart) {
     start({file("next.fa", ">a\nACDE\n")}, TANDELO_PROGRAM, display.name);
     windowTitled(display, "Tandelo - next.fa");
     for (const QString& dir : left) EXPECT_FALSE(QFileInfo::exists(tmp.filePath(dir))) << dir;
+    ::kill(process.processId(), SIGTERM);
+    EXPECT_EQ(finish(), 128 + SIGTERM);
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+TEST_F(Launcher, ASignalEndsTheProgramWhileItWaitsForAFifosWriter) {
+    const QString fifo = QDir(files.path()).filePath("never.fa");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.name.isEmpty());
+    start({fifo}, TANDELO_PROGRAM, display.name);
+    windowTitled(display, "Tandelo");
+    const QString proc = "/proc/" + QString::number(process.processId());
+    EXPECT_TRUE(eventually([&] { return waitsOnFifo(proc, fifo); }));
     ::kill(process.processId(), SIGTERM);
     EXPECT_EQ(finish(), 128 + SIGTERM);
     EXPECT_EQ(leftovers(), QStringList());

@@ -1,11 +1,13 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
-// What this test process holds: children (live and zombie), descriptors, threads.
+// What this test process holds: children (live and zombie), descriptors, threads;
+// and what a process waits on.
 
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace testing_support {
 
@@ -51,6 +53,18 @@ inline Children children() {
         }
     }
     return found;
+}
+
+// The process holds the FIFO open, or one of its threads waits in the kernel to open it.
+inline bool waitsOnFifo(const QString& proc, const QString& fifo) {
+    const QString target = QFileInfo(fifo).canonicalFilePath();
+    for (const QString& fd : QDir(proc + "/fd").entryList(QDir::System | QDir::NoDotAndDotDot))
+        if (QFile::symLinkTarget(proc + "/fd/" + fd) == target) return true;
+    for (const QString& task : QDir(proc + "/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile wchan(proc + "/task/" + task + "/wchan");
+        if (wchan.open(QIODevice::ReadOnly) && wchan.readAll() == "wait_for_partner") return true;
+    }
+    return false;
 }
 
 }  // namespace testing_support

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <typeinfo>
 
 namespace {
@@ -80,8 +81,27 @@ int ToolDialog::msgShow(QMessageBox* dialog) {
     return dialog->exec();
 }
 
-void ToolDialog::fail(const std::exception& exception) {
-    const QString message = stelvane::Error::of(exception)->message();
+bool ToolDialog::saysWhatToDo(const QString& message) {
+    // The system's reasons that end many messages ("No such file or directory",
+    // "Read-only file system") start with none of these words.
+    static const QRegularExpression request(
+        QStringLiteral("(?:^|[.:;!?]\\s+|,\\s+(?:or|and|then)\\s+)(?:try|check|install|save|free|"
+                       "set|choose|open|run|use|remove|give|copy|see|close|select|rename|"
+                       "convert|make|add|correct|fix|edit|delete|restart|wait|lower|split|"
+                       "start|name|enter|paste|reduce|increase|keep|move|change|write|ask)\\b|"
+                       "\\bplease\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return message.contains(request);
+}
+
+void ToolDialog::fail(const std::exception& exception, const QString& advice) {
+    QString message = stelvane::Error::of(exception)->message();
+    if (!saysWhatToDo(message))
+        message += (message.isEmpty() ? QString() : QStringLiteral("\n\n")) +
+                   (advice.isEmpty()
+                        ? QStringLiteral("Check the files and settings involved, then try again.")
+                        : advice);
+    // The box's first line is fixed text, misspelling and all.
     auto* box = new QMessageBox(QMessageBox::Critical, windowTitle(),
                                 QStringLiteral("An exception occured:"), QMessageBox::Ok, this);
     box->setInformativeText(message);

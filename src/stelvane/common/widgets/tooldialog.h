@@ -51,8 +51,13 @@ public:
     // msgShow for a box made for this one question: deleted once answered
     // (unless this dialog went first and took the box with it).
     int msgShowOwned(QMessageBox* box);
-    // The failure box with the error's message; returns once dismissed.
-    void fail(const std::exception& exception);
+    // The failure box with the error's message; returns once dismissed. A
+    // message that does not say what to do is followed by `advice`, or by a
+    // general line when none is given.
+    void fail(const std::exception& exception, const QString& advice = {});
+    // Whether a message tells its reader what to do: a sentence or a clause
+    // of it starts with a request ("Install MAFFT", "free some space"), or it says please.
+    static bool saysWhatToDo(const QString& message);
 
     // Called with every box that msgShow shows, once its modal loop runs;
     // returns the hook it replaces. For tests: see MessageBoxResponder.

@@ -120,9 +120,9 @@ void Main::makeTransitions() {
          [this](const TaggedEvent& event) {
              const QVariant error = event.args().value(0);
              if (error.canConvert<ErrorPtr>() && error.value<ErrorPtr>())
-                 fail(*error.value<ErrorPtr>());
+                 fail(*error.value<ErrorPtr>(), runAdvice);
              else
-                 fail(RuntimeError(error.toString()));
+                 fail(RuntimeError(error.toString()), runAdvice);
          }},
         {Action::Cancel, "running", {"idle/input.last", "idle/output.last"}, external, {}},
     };

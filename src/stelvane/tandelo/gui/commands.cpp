@@ -5,6 +5,7 @@
 
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
+#include "stelvane/common/io/rawio.h"
 #include "stelvane/common/io/temporarydirectory.h"
 #include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/filedialogs.h"
@@ -12,12 +13,16 @@
 #include "stelvane/common/widgets/recentfiles.h"
 #include "stelvane/common/widgets/searchwidget.h"
 #include "stelvane/tandelo/core/formats/formats.h"
+#include "stelvane/tandelo/core/textfile.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <cstring>
 
 namespace stelvane::tandelo {
 
@@ -38,28 +43,107 @@ const QString kFlagPreviewTip = QStringLiteral(
     "The file is too large to show whole: only its top is shown, and it cannot be edited. "
     "Run aligns the whole file.");
 
-// What an open shows: the FASTA that MAFFT will be given, and the format
-// read when the file was another.
-struct Opened {
-    Preview preview;
-    QString format;
-};
+// A FIFO or a pipe gives its bytes once: they are copied, as they come, to a
+// private file that the preview, the count and the run then read. The copy keeps
+// the name, which tells the format of some files. `stop` ends a wait for a
+// writer that never comes.
+QString copyOnce(const QString& name, const QString& folder, const ReadStop& stop,
+                 const LatestTask::Ticket& ticket) {
+    const QString copy = folder + QLatin1Char('/') + QFileInfo(name).fileName();
+    UniqueFd out = openPath(copy, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    readEachUnlessStopped(name, stop, [&](const char* data, qsizetype size) {
+        if (std::memchr(data, '\0', size_t(size))) refuseBinary(name);  // /dev/zero ends here
+        writeAll(out.get(), data, size, copy);
+        return !ticket.stale();
+    });
+    out.close(copy);
+    if (ticket.stale()) throw CancelledError();
+    return copy;
+}
 
-Opened readOpened(const QString& name, qsizetype limit, const LatestTask::Ticket& ticket) {
-    QFile file(name);
-    const QByteArray prefix = file.open(QIODevice::ReadOnly) ? file.read(1 << 16) : QByteArray();
-    const std::optional<Format> format = detectFormat(prefix, name);
-    if (!format || *format == Format::Fasta)
-        return {SeqEdit::readPreview(name, limit, true, &ticket), {}};
-    // Bad input is refused here, with its line, before any run.
-    const Converted converted = toFasta(name);
-    const auto dir = TemporaryDirectory::make(QStringLiteral("tandelo_open_"));
-    const QString fasta = dir->path() + QStringLiteral("/input.fa");
-    FileIO::open(fasta, QStringLiteral("w"))->writeBytes(converted.fasta);
-    return {SeqEdit::readPreview(fasta, limit, true, &ticket), formatName(converted.format)};
+bool isRegularOrMissing(const QString& name) {
+    struct stat found {};
+    return ::stat(encodePath(name).constData(), &found) != 0 || S_ISREG(found.st_mode) ||
+           S_ISDIR(found.st_mode);
 }
 
 }  // namespace
+
+const QString Main::openAdvice = QStringLiteral(
+    "Check that the file exists, that you may read it, and that it holds sequences as text, "
+    "then open it again.");
+const QString Main::saveAdvice =
+    QStringLiteral("Choose a folder you may write to, on a disk with room, and save again.");
+
+Main::OpenedFile Main::readOpened(const QString& name, qsizetype limit,
+                                  const LatestTask::Ticket& ticket, const ReadStop& stop) {
+    OpenedFile opened;
+    QString source = name;
+    if (isRegularOrMissing(name)) {
+        opened.stamp = FileStamp::of(name);  // before the reading: a change meanwhile counts
+    } else {
+        opened.copy = TemporaryDirectory::make(QStringLiteral("tandelo_input_"));
+        source = opened.source = copyOnce(name, opened.copy->path(), stop, ticket);
+    }
+    QFile file(source);
+    const QByteArray prefix = file.open(QIODevice::ReadOnly) ? file.read(1 << 16) : QByteArray();
+    const std::optional<Format> format = detectFormat(prefix, name);
+    if (!format || *format == Format::Fasta) {
+        opened.preview = SeqEdit::readPreview(source, limit, true, &ticket);
+        return opened;
+    }
+    // Bad input is refused here, with its line, before any run.
+    const Converted converted = toFasta(source);
+    const auto dir = TemporaryDirectory::make(QStringLiteral("tandelo_open_"));
+    const QString fasta = dir->path() + QStringLiteral("/input.fa");
+    FileIO::open(fasta, QStringLiteral("w"))->writeBytes(converted.fasta);
+    opened.preview = SeqEdit::readPreview(fasta, limit, true, &ticket);
+    opened.format = formatName(converted.format);
+    return opened;
+}
+
+std::shared_ptr<ReadStop> Main::newInputStop() {
+    if (_inputStop) _inputStop->stop();
+    _inputStop = std::make_shared<ReadStop>();
+    return _inputStop;
+}
+
+void Main::loadInput(LatestTask& task, const QString& name, std::function<void()> then) {
+    _inputBusy.emplace();
+    Panel* input = pane[QStringLiteral("input")];
+    showLoading(input, _inputFootCovered, QFileInfo(name).fileName());
+    task.onProgress = [input, name](qint64 done, qint64 total) {
+        if (total > 0)
+            input->setFooter(
+                QStringLiteral("Loading %1... %2%")
+                    .arg(QFileInfo(name).fileName(), QString::number(100 * done / total)));
+    };
+    const qsizetype limit = _preview_max;
+    std::shared_ptr<ReadStop> stop;
+    try {
+        stop = newInputStop();
+    } catch (const std::exception& error) {
+        _inputBusy.reset();
+        endLoading(input, _inputFootCovered);
+        fail(error, openAdvice);
+        return;
+    }
+    task.start<OpenedFile>(
+        [name, limit, stop](const LatestTask::Ticket& ticket) {
+            return readOpened(name, limit, ticket, *stop);
+        },
+        [this, name, input, then = std::move(then)](OpenedFile opened) {
+            endLoading(input, _inputFootCovered);
+            showOpened(name, std::move(opened));
+            _inputBusy.reset();
+            if (then) then();
+        },
+        [this, input](std::exception_ptr error) {
+            _inputBusy.reset();
+            endLoading(input, _inputFootCovered);
+            fail(*Error::from(error), openAdvice);
+        });
+}
 
 void Main::handleOpen(bool, const QString& fileName) {
     const QString name =
@@ -70,40 +154,22 @@ void Main::handleOpen(bool, const QString& fileName) {
             : fileName;
     if (name.isEmpty()) return;
     _prepare.cancel();  // a run being prepared would take the text being replaced
-    _inputBusy.emplace();
-    Panel* input = pane[QStringLiteral("input")];
-    showLoading(input, _inputFootCovered, QFileInfo(name).fileName());
-    _inputLoad.onProgress = [this, input, name](qint64 done, qint64 total) {
-        if (total > 0)
-            input->setFooter(
-                QStringLiteral("Loading %1... %2%")
-                    .arg(QFileInfo(name).fileName(), QString::number(100 * done / total)));
-    };
-    const qsizetype limit = _preview_max;
-    _inputLoad.start<Opened>(
-        [name, limit](const LatestTask::Ticket& ticket) { return readOpened(name, limit, ticket); },
-        [this, name, input](Opened opened) {
-            endLoading(input, _inputFootCovered);
-            showOpened(name, std::move(opened.preview), opened.format);
-            _inputBusy.reset();
-        },
-        [this, input](std::exception_ptr error) {
-            _inputBusy.reset();
-            endLoading(input, _inputFootCovered);
-            fail(*Error::from(error));
-        });
+    loadInput(_inputLoad, name, {});
 }
 
-void Main::showOpened(const QString& name, Preview preview, const QString& format) {
+void Main::showOpened(const QString& name, OpenedFile opened) {
     Panel* input = pane[QStringLiteral("input")];
-    textInput->showPreview(std::move(preview));
+    textInput->showPreview(std::move(opened.preview));
     input->setFooter(textInput->get_footer_text());
     textOutput->clear();
     outputPane->setModel(nullptr);
     postAction(Action::Open, {},
-               {{QStringLiteral("file"), name}, {QStringLiteral("format"), format}});
+               {{QStringLiteral("file"), name}, {QStringLiteral("format"), opened.format}});
     setFile(name);
-    recentFiles->add(name);
+    _inputCopy = std::move(opened.copy);
+    _inputSource = opened.source;
+    _inputStamp = opened.stamp;
+    if (!_inputCopy) recentFiles->add(name);  // a pipe has nothing more to give another time
     input->setFlag(textInput->overflow ? std::optional<QString>(kFlagPreview) : std::nullopt);
     input->setFlagTip(textInput->overflow ? std::optional<QString>(kFlagPreviewTip) : std::nullopt);
 }
@@ -144,7 +210,8 @@ void Main::handleSave() {
                 name, analysis->strategy);
     } catch (const std::exception& error) {
         fail(RuntimeError(QStringLiteral("The alignment could not be saved as %1.\n%2")
-                              .arg(name, Error::of(error)->message())));
+                              .arg(name, Error::of(error)->message())),
+             saveAdvice);
         return;
     }
     _unsaved = false;

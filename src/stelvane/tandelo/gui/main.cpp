@@ -49,6 +49,8 @@ Main::Main(QWidget* parent, StartHook init)
 }
 
 Main::~Main() {
+    // A read waiting for a FIFO's writer would keep the program from ending.
+    if (_inputStop) _inputStop->stop();
     // The child first, then the machine: the views it would react to go with the window.
     process.reset();
     delete machine;

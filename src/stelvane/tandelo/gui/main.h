@@ -13,6 +13,8 @@
 // draw (widgets), act (actions) and cog (the state machine), in that order.
 
 #include "stelvane/common/alignment/fastasearch.h"
+#include "stelvane/common/io/filestamp.h"
+#include "stelvane/common/io/readstop.h"
 #include "stelvane/common/io/temporarydirectory.h"
 #include "stelvane/common/io/texteditloggerio.h"
 #include "stelvane/common/threading/errorptr.h"
@@ -143,6 +145,8 @@ public:
     QMap<QString, PanelNote*> noMatch;
 
     static const QStringList strategyKeys;  // "auto", "fftns1", "ginsi"
+    // What a failure box says to do when the error's message does not.
+    static const QString openAdvice, saveAdvice, runAdvice;
 
 signals:
     void actionSignal(stelvane::tandelo::Action action, const QVariantList& args,
@@ -178,8 +182,26 @@ private:
     bool prepareRun();
     // Asks before a run whose distances would not fit in memory; false: not to run.
     bool confirmLargeInput();
-    void startRun();
-    void showOpened(const QString& name, Preview preview, const QString& format = {});
+    // `note`, when given, starts the run's log.
+    void startRun(const QString& note = {});
+    // What an open read: the preview, the format of a file that is not FASTA,
+    // and either the file's state when read or, for a FIFO or a pipe, the
+    // private copy of its bytes that runs read instead.
+    struct OpenedFile {
+        Preview preview;
+        QString format;
+        std::optional<FileStamp> stamp;
+        TemporaryDirectoryPtr copy;
+        QString source;
+    };
+    // On any thread; `stop` ends a wait for a FIFO's writer.
+    static OpenedFile readOpened(const QString& name, qsizetype limit,
+                                 const LatestTask::Ticket& ticket, const ReadStop& stop);
+    // Reads `name` on `task` into the input view, then calls `then`, if given.
+    void loadInput(LatestTask& task, const QString& name, std::function<void()> then);
+    // Stops the reading of the input that was asked for before.
+    std::shared_ptr<ReadStop> newInputStop();
+    void showOpened(const QString& name, OpenedFile opened);
     void showResult(quint64 run, const QString& results, const QString& strategy, Preview preview);
     // One entry a view: its match, or none for a view whose text was replaced meanwhile.
     void applyFind(const QString& needle, const QList<std::optional<TextMatch>>& found);
@@ -189,6 +211,12 @@ private:
     void endLoading(Panel* pane, std::optional<QString>& covered);
 
     QString _file;
+    // Of the file the input shows: what a run reads, when it is a copy, and
+    // the file's state when it was read.
+    TemporaryDirectoryPtr _inputCopy;
+    QString _inputSource;
+    std::optional<FileStamp> _inputStamp;
+    std::shared_ptr<ReadStop> _inputStop;
     quint64 _run = 0;      // number of the latest started run
     bool _settled = true;  // the latest run got its outcome, or was cancelled
     bool _unsaved = false;

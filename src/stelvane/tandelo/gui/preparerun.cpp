@@ -11,6 +11,7 @@
 #include "stelvane/tandelo/core/memoryestimate.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace stelvane::tandelo {
@@ -20,13 +21,27 @@ bool Main::prepareRun() {
         _temp = TemporaryDirectory::make(QStringLiteral("tandelo_"));
         analysis->target = _temp->path();
         if (!_file.isNull()) {
-            analysis->file = _file;
+            // What the view shows and counts is what the file held when it was
+            // read; one changed since is read again, and the log says why.
+            if (_inputStamp && FileStamp::of(_file) != _inputStamp) {
+                const QString name = _file;
+                loadInput(_prepare, name, [this, name] {
+                    analysis->file = _inputSource.isEmpty() ? _file : _inputSource;
+                    if (confirmLargeInput())
+                        startRun(QStringLiteral("%1 changed on disk after it was opened: it was "
+                                                "read again, and this run aligns it as it is "
+                                                "now.")
+                                     .arg(QFileInfo(name).fileName()));
+                });
+                return true;
+            }
+            analysis->file = _inputSource.isEmpty() ? _file : _inputSource;
             if (!confirmLargeInput()) return false;
             startRun();
             return true;
         }
     } catch (const std::exception& error) {
-        fail(error);
+        fail(error, runAdvice);
         return false;
     }
     const QString fromText = _temp->path() + QStringLiteral("/from_text");
@@ -64,7 +79,7 @@ bool Main::prepareRun() {
         [this, input](std::exception_ptr error) {
             _inputBusy.reset();
             endLoading(input, _inputFootCovered);
-            fail(*Error::from(error));
+            fail(*Error::from(error), runAdvice);
         });
     return true;
 }

@@ -24,6 +24,10 @@ namespace stelvane::tandelo {
 // Defined before the registration below, which reads it at start-up.
 const QString Main::handleRunWorkJob = QStringLiteral("tandelo.window.run");
 
+const QString Main::runAdvice = QStringLiteral(
+    "See the progress log for what MAFFT said, check the input and that the folder for "
+    "working files (TMPDIR) has room, then run again.");
+
 namespace {
 
 // What a result brings to the window: the text view's preview and the alignment.
@@ -49,6 +53,7 @@ void Main::handleRun() {
     // The previous runner goes before anything of the new run is made.
     process.reset();
     _inputLoad.cancel();
+    if (_inputStop) _inputStop->stop();
     _inputBusy.reset();
     endLoading(pane[QStringLiteral("input")], _inputFootCovered);
     for (const QString& key : strategyKeys)
@@ -57,12 +62,13 @@ void Main::handleRun() {
     prepareRun();
 }
 
-void Main::startRun() {
+void Main::startRun(const QString& note) {
     textLogger->clear();
+    if (!note.isEmpty()) textLogIO->writeline(note);
     try {
         process = std::make_unique<Process>(*this, runJob);
     } catch (const std::exception& error) {
-        fail(error);
+        fail(error, runAdvice);
         return;
     }
     const quint64 run = ++_run;

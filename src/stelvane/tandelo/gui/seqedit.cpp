@@ -3,8 +3,8 @@
 #include "stelvane/tandelo/gui/seqedit.h"
 
 #include "stelvane/common/errors.h"
-#include "stelvane/common/io/redirect.h"
 #include "stelvane/common/largeblocks.h"
+#include "stelvane/tandelo/core/sequencecount.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -24,9 +24,8 @@ const QString kStyle = QStringLiteral(
     "border-bottom: "
     "0px; }");
 
-// The engine's streams are the process's own: one count at a time, on one
-// thread. The thread is kept, since starting one maps its stack, which waits
-// while another thread hands a large document back to the kernel.
+// Counting runs beside the reading, on a thread that is kept: starting one maps
+// its stack, which waits while another thread hands a large document back to the kernel.
 struct CountingThread : QThreadPool {
     CountingThread() {
         setMaxThreadCount(1);
@@ -36,19 +35,6 @@ struct CountingThread : QThreadPool {
 QThreadPool& countingThread() {
     static CountingThread pool;
     return pool;
-}
-
-// Only on countingThread().
-CountLen countQuietly(const QString& path) {
-    Engine& counter = engine();
-    CountLen count;
-    redirect(counter, QStringLiteral("stdout"), QStringLiteral("/dev/null"), QStringLiteral("w"),
-             [&](TextStreamPtr) {
-                 redirect(counter, QStringLiteral("stderr"), QStringLiteral("/dev/null"),
-                          QStringLiteral("a"),
-                          [&](TextStreamPtr) { count = counter.countlen(path); });
-             });
-    return count;
 }
 
 constexpr qint64 kReadSlice = 4 << 20;
@@ -145,11 +131,11 @@ void SeqEdit::setViewOnly(bool viewOnly) {
 
 Preview SeqEdit::readPreview(const QString& path, qsizetype max, bool withText,
                              const LatestTask::Ticket* ticket) {
-    // countlen is a program of its own: it counts while this thread reads. The
-    // count is waited for on every path: one left running would hold the
-    // engine's streams, and could outlive the engine at the program's end.
+    // Counted here rather than by MAFFT's countlen, which loops for ever on a
+    // file cut short while it reads. The count is waited for on every path: it
+    // reads through the path this frame holds.
     auto task =
-        std::make_shared<std::packaged_task<CountLen()>>([path] { return countQuietly(path); });
+        std::make_shared<std::packaged_task<CountLen()>>([path] { return countSequencesIn(path); });
     std::future<CountLen> counting = task->get_future();
     countingThread().start([task] { (*task)(); });
     const auto waited = qScopeGuard([&counting] {

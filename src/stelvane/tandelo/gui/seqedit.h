@@ -25,7 +25,7 @@
 namespace stelvane::tandelo {
 
 // What a preview read of a file: the text shown (up to the limit) and the
-// engine's count of the whole file.
+// count of the whole file (as MAFFT's countlen gives it).
 struct Preview {
     QString text;
     CountLen count;
@@ -40,7 +40,7 @@ public:
     ~SeqEdit() override;
 
     // Loads at most `max` characters (all for a negative max) unless `update`
-    // is false, and counts the whole file with the engine.
+    // is false, and counts the whole file.
     void previewPath(const QString& path, qsizetype max = -1, bool update = true);
     // Reads and counts for a preview, on any thread. Without `withText` it
     // only counts. A stale ticket stops the reading early.

@@ -133,6 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ClosingRow{"Forced", false, true, false, {}, true}),
     RowName());
 
+const QString kGeneralAdvice = "Check the files and settings involved, then try again.";
+
 struct FailRow {
     const char* name;
     std::function<void(ToolDialog&)> fail;
@@ -170,10 +172,43 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailRow{"ToolkitError",
                 [](ToolDialog& d) { d.fail(stelvane::ValueError("Bad input: 'x'")); },
-                "Bad input: 'x'"},
-        FailRow{"EmptyMessage", [](ToolDialog& d) { d.fail(stelvane::FileError("")); }, ""},
+                "Bad input: 'x'\n\n" + kGeneralAdvice},
+        FailRow{"EmptyMessage", [](ToolDialog& d) { d.fail(stelvane::FileError("")); },
+                kGeneralAdvice},
         FailRow{"AnyOtherError", [](ToolDialog& d) { d.fail(std::runtime_error("disk full")); },
-                "disk full"}),
+                "disk full\n\n" + kGeneralAdvice},
+        // A message that says what to do is shown as it is.
+        FailRow{"ARequestAfterAFullStop",
+                [](ToolDialog& d) {
+                    d.fail(
+                        stelvane::ValueError("MAFFT is not installed. Install it and try again."),
+                        "Unused.");
+                },
+                "MAFFT is not installed. Install it and try again."},
+        FailRow{"ARequestAfterAColon",
+                [](ToolDialog& d) {
+                    d.fail(
+                        std::runtime_error("The disk is full: free some space, then run again."));
+                },
+                "The disk is full: free some space, then run again."},
+        FailRow{"ARequestAfterOr",
+                [](ToolDialog& d) {
+                    d.fail(
+                        std::runtime_error("It may be full, or set TMPDIR to a folder with room."));
+                },
+                "It may be full, or set TMPDIR to a folder with room."},
+        FailRow{"Please",
+                [](ToolDialog& d) {
+                    d.fail(std::runtime_error("MAFFT internal error, please check logs."));
+                },
+                "MAFFT internal error, please check logs."},
+        // The system's reason names no request, whatever its first word.
+        FailRow{"TheCallersAdviceAfterASystemReason",
+                [](ToolDialog& d) {
+                    d.fail(stelvane::FileError("Cannot write b.fa: Read-only file system"),
+                           "Save it elsewhere.");
+                },
+                "Cannot write b.fa: Read-only file system\n\nSave it elsewhere."}),
     RowName());
 
 TEST(ToolDialog, ANewerBoxClosesTheOpenOneWhoseMsgShowThenReturnsNotYes) {

@@ -260,7 +260,12 @@ TEST_F(WindowTest, TheFailureBoxCarriesTheErrorsMessage) {
     });
     window->postAction(
         Action::Fail, {QVariant::fromValue(ErrorPtr(std::make_shared<ValueError>("Bad letters")))});
-    EXPECT_EQ(informative, "Bad letters");
+    // A message that does not say what to do is followed by what to do after a failed run.
+    EXPECT_EQ(informative, "Bad letters\n\n" + Main::runAdvice);
+    window->postAction(Action::Run);
+    window->postAction(Action::Fail, {QVariant::fromValue(ErrorPtr(std::make_shared<ValueError>(
+                                         "Bad letters: remove them and run again.")))});
+    EXPECT_EQ(informative, "Bad letters: remove them and run again.");
 }
 
 TEST_F(WindowTest, CloseWhileRunningOffersToCancelAndNeverCloses) {
