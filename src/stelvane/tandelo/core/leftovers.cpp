@@ -7,10 +7,12 @@
 namespace stelvane::tandelo {
 
 void removeLeftovers() {
-    // A run's (the analysis's, the window's), an opened file's, f2cl's, a count's.
+    // A run's (the analysis's, the window's), an opened file's, a pipe's copy,
+    // f2cl's, a count's.
     TemporaryDirectory::removeOrphans(
         {QStringLiteral("mafft_"), QStringLiteral("tandelo_"), QStringLiteral("tandelo_open_"),
-         QStringLiteral("tandelo_f2cl_"), QStringLiteral("tandelo_count_")});
+         QStringLiteral("tandelo_input_"), QStringLiteral("tandelo_f2cl_"),
+         QStringLiteral("tandelo_count_")});
 }
 
 }  // namespace stelvane::tandelo
