@@ -36,15 +36,6 @@ QVariantMap KeyError::toVariant() const {
     return data;
 }
 
-FailedError::FailedError(int code)
-    : Error(QStringLiteral("Thread failed with code: %1").arg(code)), code_(code) {}
-
-QVariantMap FailedError::toVariant() const {
-    auto data = Error::toVariant();
-    data.insert(QStringLiteral("code"), code_);
-    return data;
-}
-
 CancelledError::CancelledError(int code)
     : Error(QStringLiteral("Thread cancelled with code: %1").arg(code)), code_(code) {}
 
@@ -72,8 +63,6 @@ std::unique_ptr<Error> Error::fromVariant(const QVariantMap& data) {
         {"MemoryError", [](auto& d) { return std::make_unique<MemoryError>(msg(d)); }},
         {"KeyError",
          [](auto& d) { return std::make_unique<KeyError>(d.value("key").toString(), msg(d)); }},
-        {"FailedError",
-         [](auto& d) { return std::make_unique<FailedError>(d.value("code").toInt()); }},
         {"CancelledError",
          [](auto& d) { return std::make_unique<CancelledError>(d.value("code").toInt()); }},
         {"TerminatedError", [](auto&) { return std::make_unique<TerminatedError>(); }},

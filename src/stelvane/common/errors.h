@@ -82,19 +82,6 @@ private:
     QString key_;
 };
 
-class FailedError : public Error {
-public:
-    explicit FailedError(int code = 1);
-    int code() const noexcept { return code_; }
-    QString kind() const override { return QStringLiteral("FailedError"); }
-    std::unique_ptr<Error> clone() const override { return std::make_unique<FailedError>(*this); }
-    [[noreturn]] void raise() const override { throw *this; }
-    QVariantMap toVariant() const override;
-
-private:
-    int code_;
-};
-
 class CancelledError : public Error {
 public:
     explicit CancelledError(int code = -1);

@@ -21,7 +21,6 @@ TEST(Errors, EveryKindSurvivesSerialisationWithItsKindAndMessage) {
         std::make_shared<InterruptedError>("Interrupted by signal 15 (Terminated)"),
         std::make_shared<MemoryError>(notEnoughMemory("read the input")),
         std::make_shared<KeyError>("strategy"),
-        std::make_shared<FailedError>(3),
         std::make_shared<CancelledError>(),
         std::make_shared<TerminatedError>(),
     };
@@ -34,7 +33,6 @@ TEST(Errors, EveryKindSurvivesSerialisationWithItsKindAndMessage) {
 }
 
 TEST(Errors, ThreadErrorMessagesAndKeyErrorCarryTheirValues) {
-    EXPECT_EQ(FailedError().message(), "Thread failed with code: 1");
     EXPECT_EQ(CancelledError().message(), "Thread cancelled with code: -1");
     EXPECT_EQ(TerminatedError().message(), "Thread was forcibly terminated");
     EXPECT_EQ(KeyError("general").key(), "general");

@@ -68,13 +68,13 @@ TEST(WorkerThread, ReportsTheResultOrTheErrorWithItsTrace) {
     EXPECT_EQ(added.outcome.result, QVariant(5));
 
     WorkerThread failing(
-        [](const QVariantList&, const QVariantMap&) -> QVariant { throw FailedError(3); });
+        [](const QVariantList&, const QVariantMap&) -> QVariant { throw ValueError("no value"); });
     Watch failed(failing);
     failing.start();
     ASSERT_TRUE(failed.received(2));
     EXPECT_EQ(failed.outcome.events, QStringList({"fail", "finished"}));
-    EXPECT_EQ(failed.outcome.error->message(), "Thread failed with code: 3");
-    EXPECT_TRUE(failed.outcome.trace.contains("FailedError"));
+    EXPECT_EQ(failed.outcome.error->message(), "no value");
+    EXPECT_TRUE(failed.outcome.trace.contains("ValueError"));
 }
 
 TEST(WorkerThread, TerminateIsNoticedByCheckOrForcedAfterTheTimeout) {
