@@ -2,14 +2,17 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/common/widgets/header.h"
 
+#include "stelvane/common/widgets/layouts.h"
 #include "stelvane/common/widgets/scalingimage.h"
 
 #include "stelvane/common/widgets/styledlabel.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <algorithm>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using stelvane::widgets::styledLabel;
 
 namespace {
 
@@ -59,129 +62,78 @@ QToolButton::menu-indicator:pressed {
 }
 )";
 
-using stelvane::widgets::styledLabel;
-
 }  // namespace
 
-_HeaderLabels::_HeaderLabels(QWidget* parent)
-    : QWidget(parent),
-      tool(styledLabel(QStringLiteral("TOOL"), Qt::AlignBottom,
-                       "color: palette(Text); font-size: 14px; letter-spacing: 1px; "
-                       "font-weight: bold; text-decoration: underline;",
-                       this)),
-      citation(styledLabel(QStringLiteral("CITATION"), Qt::AlignBottom,
-                           "color: palette(Shadow); font-size: 12px; font-style: italic;", this)),
-      task(styledLabel(QStringLiteral("TASK"), Qt::AlignBottom,
-                       "color: palette(Shadow); font-size: 14px; font-weight: bold; "
-                       "letter-spacing: 1px;",
-                       this)),
-      description(styledLabel(QStringLiteral("DESCRIPTION"), Qt::AlignTop,
-                              "color: palette(Text); font-size: 12px; letter-spacing: 1px;",
-                              this)) {
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(tool, 1, 0, 1, 2);
-    grid->addWidget(citation, 1, 2, 1, 1);
-    grid->addWidget(task, 2, 0, 1, 2);
-    grid->addWidget(description, 3, 1, 1, 3);
-    grid->setRowStretch(0, 2);
-    grid->setRowMinimumHeight(0, 6);
-    grid->setRowStretch(4, 2);
-    grid->setRowMinimumHeight(4, 6);
-    grid->setColumnStretch(3, 1);
-    grid->setColumnMinimumWidth(0, 4);
-    grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(4);
-    grid->setContentsMargins(0, 0, 0, 4);
-}
-
-_HeaderToolBar::_HeaderToolBar(QWidget* parent) : QToolBar(parent) {
-    setUp(this);
-}
-
-void _HeaderToolBar::setUp(QToolBar* toolbar) {
+Header::Header(QWidget* parent)
+    : QFrame(parent),
+      labelLogoTool(new QLabel(this)),
+      labelDescription(styledLabel(
+          QStringLiteral("DESCRIPTION"), Qt::AlignBottom,
+          "color: palette(Text); font-size: 12px; font-weight: bold; letter-spacing: 1px;", this)),
+      labelCitation(styledLabel(QStringLiteral("CITATION"), Qt::AlignTop,
+                                "color: palette(Shadow); font-size: 12px;", this)),
+      toolbar(new QToolBar(this)),
+      labelLogoProject(new ScalingImage(QPixmap(), this)) {
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Maximum);
+    setStyleSheet(
+        QStringLiteral("Header { background: palette(Light); border-top: 2px solid palette(Mid); "
+                       "border-bottom: 1px solid palette(Dark); }"));
+    labelLogoTool->setAlignment(Qt::AlignCenter);
     toolbar->setIconSize(QSize(32, 32));
     toolbar->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     toolbar->setStyleSheet(QString::fromLatin1(toolbarStyle));
-}
 
-Header::Header(QWidget* parent)
-    : QFrame(parent),
-      widgetLogoTool(new QLabel(this)),
-      labels(new _HeaderLabels(this)),
-      toolbar(new _HeaderToolBar(this)),
-      widget(new QWidget(this)),
-      widgetLogoProject(new ScalingImage(QPixmap(), this)),
-      dictTool{{"title", {}}, {"citation", {}}, {"description", {}}},
-      dictTask{{"title", {}}, {"description", {}}} {
-    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Maximum);
-    setStyleSheet(
-        QStringLiteral("Header { background: palette(Light); border-top: 1px solid palette(Mid); "
-                       "border-bottom: 1px solid palette(Dark); }"));
-    widgetLogoTool->setAlignment(Qt::AlignCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->addStretch(1);
+    texts->addWidget(labelDescription);
+    texts->addWidget(labelCitation);
+    texts->addStretch(1);
+    texts->addSpacing(4);
+
+    auto* projectLogo = new QHBoxLayout;
+    projectLogo->setContentsMargins(2, 4, 2, 4);
+    projectLogo->addWidget(labelLogoProject);
 
     auto* layout = new QHBoxLayout(this);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addSpacing(8);
-    layout->addWidget(widgetLogoTool);
-    layout->addSpacing(8);
-    layout->addWidget(labels, 0);
+    layout->addWidget(labelLogoTool);
+    layout->addSpacing(6);
+    layout->addWidget(new VLineSeparator);
+    layout->addSpacing(12);
+    layout->addLayout(texts, 0);
+    layout->addSpacing(12);
+    layout->addWidget(new VLineSeparator);
     layout->addSpacing(8);
     layout->addWidget(toolbar, 0);
-    layout->addWidget(widget, 1);
-    layout->addSpacing(12);
-    layout->addWidget(widgetLogoProject);
+    layout->addStretch(1);
+    layout->addWidget(new VLineSeparator);
+    layout->addLayout(projectLogo, 0);
+    layout->addSpacing(2);
 }
 
-void Header::setTool(const QString& title, const QString& citation, const QString& description) {
-    showTool({title, citation, description});
-    updateLabelWidth();
+void Header::setDescription(const std::optional<QString>& description) {
+    _description = description;
+    labelDescription->setText(description.value_or(QString()));
 }
 
-void Header::showTool(const ToolTexts& texts) {
-    if (texts.title) dictTool["title"] = *texts.title;
-    if (texts.citation) dictTool["citation"] = *texts.citation;
-    if (texts.description) dictTool["description"] = *texts.description;
-    labels->tool->setText(dictTool["title"]);
-    labels->citation->setText(dictTool["citation"]);
-    labels->description->setText(dictTool["description"]);
-    labels->task->hide();
-    labels->tool->show();
-    labels->citation->show();
-}
-
-void Header::showTool() {
-    showTool(ToolTexts{});
-}
-
-void Header::showTask(const TaskTexts& texts) {
-    if (texts.title) dictTask["title"] = *texts.title;
-    if (texts.description) dictTask["description"] = *texts.description;
-    labels->task->setText(dictTask["title"]);
-    labels->description->setText(dictTask["description"]);
-    labels->tool->hide();
-    labels->citation->hide();
-    labels->task->show();
-}
-
-void Header::showTask() {
-    showTask(TaskTexts{});
-}
-
-void Header::updateLabelWidth() {
-    labels->setMinimumWidth(std::max(labels->minimumWidth(), labels->sizeHint().width()));
+void Header::setCitation(const std::optional<QString>& citation) {
+    _citation = citation;
+    labelCitation->setText(citation.value_or(QString()));
 }
 
 void Header::setLogoTool(const QPixmap& logo) {
     _logoTool = logo;
-    widgetLogoTool->setPixmap(logo);
+    labelLogoTool->setPixmap(logo);
 }
 
 QPixmap Header::logoProject() const {
-    return widgetLogoProject->logo();
+    return labelLogoProject->logo();
 }
 
 void Header::setLogoProject(const QPixmap& logo) {
-    widgetLogoProject->setLogo(logo);
+    labelLogoProject->setLogo(logo);
 }

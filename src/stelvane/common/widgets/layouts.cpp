@@ -9,22 +9,9 @@ const char* const lineStyle = "background: palette(Mid); border: none; margin: 4
 
 }  // namespace
 
-Frame::Frame(QWidget* parent, Qt::WindowFlags flags) : QFrame(parent, flags) {
-    setFrameStyle(QFrame::StyledPanel);
-    setStyleSheet(QStringLiteral(
-        "Frame { background: rgba(0, 0, 0, 4); border: 1px solid rgba(0, 0, 0, 24); }"));
-}
-
 VLineSeparator::VLineSeparator(int width, QWidget* parent) : QFrame(parent) {
     setFixedWidth(width);
     setFrameShape(QFrame::VLine);
-    setFrameShadow(QFrame::Plain);
-    setStyleSheet(QString::fromLatin1(lineStyle));
-}
-
-HLineSeparator::HLineSeparator(int height, QWidget* parent) : QFrame(parent) {
-    setFixedHeight(height);
-    setFrameShape(QFrame::HLine);
     setFrameShadow(QFrame::Plain);
     setStyleSheet(QString::fromLatin1(lineStyle));
 }

@@ -5,7 +5,7 @@
 #include "stelvane/tandelo/gui/main.h"
 
 #include "stelvane/common/widgets/actionhints.h"
-#include "stelvane/common/widgets/headerold.h"
+#include "stelvane/common/widgets/header.h"
 #include "stelvane/common/widgets/searchwidget.h"
 
 #include <QAction>

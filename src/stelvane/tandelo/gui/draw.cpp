@@ -49,7 +49,7 @@ Panel* makePane(QWidget* window, const QString& title) {
 }  // namespace
 
 void Main::draw() {
-    header = new HeaderOld(this);
+    header = new Header(this);
     header->setLogoTool(
         widgets::VectorPixmap(resources::get_local(QStringLiteral("stelvane.tandelo.gui"),
                                                    QStringLiteral("logos/mafft.svg")),

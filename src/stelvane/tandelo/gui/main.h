@@ -32,7 +32,7 @@
 #include <optional>
 
 class AlignmentPane;
-class HeaderOld;
+class Header;
 class Panel;
 class PanelNote;
 class QAbstractState;
@@ -121,7 +121,7 @@ public:
     widgets::ColorMap colormap_icon;
     widgets::ColorMap colormap_icon_light;
 
-    HeaderOld* header = nullptr;
+    Header* header = nullptr;
     Subheader* subheader = nullptr;
     QLabel* labelTree = nullptr;
     QMap<QString, QRadioButton*> radio;   // iterate in strategyKeys order

@@ -6,7 +6,7 @@
 
 #include "stelvane/common/widgets/actionhints.h"
 #include "stelvane/common/widgets/alignmentpane.h"
-#include "stelvane/common/widgets/headerold.h"
+#include "stelvane/common/widgets/header.h"
 #include "stelvane/common/widgets/recentfiles.h"
 
 #include <QAction>

@@ -53,10 +53,10 @@ void installScheme() {
     QApplication::setPalette(palette);
 }
 
-HeaderOld* header(QWidget* parent) {
+Header* header(QWidget* parent) {
     const ColorMap normal = {{"#000", "#454241"}, {"#f00", "#ee4e5f"}};
     const ColorMap disabled = {{"#000", "#abaaa8"}, {"#f00", "#eb6a4a"}};
-    auto* bar = new HeaderOld(parent);
+    auto* bar = new Header(parent);
     bar->setLogoTool(
         VectorPixmap(resources::get_common("icons/svg/arrow-right.svg"), QSize(48, 48), normal));
     bar->setLogoProject(QPixmap(resources::get_common("logos/stelvane-micrologo.png")));
@@ -126,8 +126,6 @@ int main(int argc, char** argv) {
                              QString("OUTDATED"), "2 sequences, 8 columns"));
     splitter->setStyleSheet("QSplitter::handle { height: 8px; }");
     splitter->setContentsMargins(8, 4, 8, 4);
-    auto* footer = new NavigationFooter(&window);
-    footer->setMode(NavigationFooter::Mode::Middle);
 
     auto* layout = new QVBoxLayout(&window);
     layout->setSpacing(0);
@@ -136,7 +134,6 @@ int main(int argc, char** argv) {
     layout->addWidget(subheader(&window), 0);
     layout->addSpacing(8);
     layout->addWidget(splitter, 1);
-    layout->addWidget(footer, 0);
     window.resize(960, 540);
 
     if (argc < 2) {

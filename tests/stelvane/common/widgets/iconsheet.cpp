@@ -61,7 +61,9 @@ int sheet(const QString& out) {
     grid->addWidget(toolbar(true, &window), 0, 1, 1, 4);
     grid->addWidget(new QLabel("Disabled"), 1, 0);
     grid->addWidget(toolbar(false, &window), 1, 1, 1, 4);
-    grid->addWidget(new HLineSeparator, 2, 0, 1, 5);
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    grid->addWidget(line, 2, 0, 1, 5);
     grid->addWidget(new QLabel("16 px"), 3, 0);
     auto* small = new QHBoxLayout;
     for (const char* name : {"open", "save", "run", "stop", "export", "arrow-right"}) {

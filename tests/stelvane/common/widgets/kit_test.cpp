@@ -30,58 +30,31 @@ QPixmap solid(int width, int height) {
 
 TEST(Kit, EveryClassIsKnownToStyleSheetsByItsOwnName) {
     std::vector<std::unique_ptr<QWidget>> widgets;
-    widgets.emplace_back(new Frame);
     widgets.emplace_back(new VLineSeparator);
-    widgets.emplace_back(new HLineSeparator);
     widgets.emplace_back(new ScalingImage);
     widgets.emplace_back(new TextEditLogger);
     widgets.emplace_back(new SearchWidget);
-    const QStringList names = {"Frame",        "VLineSeparator", "HLineSeparator",
-                               "ScalingImage", "TextEditLogger", "SearchWidget"};
+    const QStringList names = {"VLineSeparator", "ScalingImage", "TextEditLogger", "SearchWidget"};
     for (size_t i = 0; i < widgets.size(); ++i)
         EXPECT_STREQ(widgets[i]->metaObject()->className(), qPrintable(names[i]));
 }
 
-TEST(Kit, FrameStyleSheetShadesWhateverLiesBehind) {
-    QWidget ground;
-    QPalette palette = ground.palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    ground.setPalette(palette);
-    ground.setAutoFillBackground(true);
-    auto* frame = new Frame(&ground);
-    frame->setGeometry(0, 0, 40, 40);
-    ground.resize(40, 40);
-
-    const QImage image = ground.grab().toImage();
-    // Over white: black at alpha 4 inside, and alpha 24 on top of that on the border.
-    EXPECT_NEAR(image.pixelColor(0, 20).red(), 227, 1);
-    EXPECT_NEAR(image.pixelColor(20, 20).red(), 251, 1);
-    EXPECT_EQ(frame->frameStyle(), int(QFrame::StyledPanel));
-}
-
-TEST(Kit, SeparatorsHaveTheirFixedThickness) {
+TEST(Kit, ASeparatorHasItsFixedThickness) {
     EXPECT_EQ(VLineSeparator().maximumWidth(), 2);
     EXPECT_EQ(VLineSeparator(5).minimumWidth(), 5);
     EXPECT_EQ(VLineSeparator(5).maximumWidth(), 5);
-    EXPECT_EQ(HLineSeparator().maximumHeight(), 2);
-    EXPECT_EQ(HLineSeparator(5).minimumHeight(), 5);
-    EXPECT_EQ(HLineSeparator(5).maximumHeight(), 5);
     EXPECT_EQ(VLineSeparator().frameShape(), QFrame::VLine);
-    EXPECT_EQ(HLineSeparator().frameShape(), QFrame::HLine);
 }
 
-TEST(Kit, SeparatorsAreDrawnInTheApplicationPalettesMid) {
+TEST(Kit, ASeparatorIsDrawnInTheApplicationPalettesMid) {
     // As the window does: the palette is installed before any widget is built.
     const QPalette before = QApplication::palette();
     QPalette palette = before;
     palette.setColor(QPalette::Mid, QColor("#123456"));
     QApplication::setPalette(palette);
     VLineSeparator vertical;
-    HLineSeparator horizontal;
     vertical.resize(2, 30);
-    horizontal.resize(30, 2);
     EXPECT_EQ(vertical.grab().toImage().pixelColor(1, 15), QColor("#123456"));
-    EXPECT_EQ(horizontal.grab().toImage().pixelColor(15, 1), QColor("#123456"));
     QApplication::setPalette(before);
 }
 

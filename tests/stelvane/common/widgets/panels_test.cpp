@@ -23,15 +23,9 @@ TEST(DialogKit, EveryClassIsKnownToStyleSheetsByItsOwnName) {
     QWidget parent;
     const std::pair<QWidget*, const char*> widgets[] = {
         {new ToolDialog(&parent), "ToolDialog"},
-        {new HeaderOld(&parent), "HeaderOld"},
         {new Header(&parent), "Header"},
-        {new _HeaderLabels(&parent), "_HeaderLabels"},
-        {new _HeaderToolBar(&parent), "_HeaderToolBar"},
         {new Subheader(&parent), "Subheader"},
         {new Panel(&parent), "Panel"},
-        {new PushButton(&parent), "PushButton"},
-        {new NavigationButton("x", &parent), "NavigationButton"},
-        {new NavigationFooter(&parent), "NavigationFooter"},
     };
     for (const auto& [widget, name] : widgets)
         EXPECT_STREQ(widget->metaObject()->className(), name);
@@ -56,17 +50,10 @@ TEST(DialogKit, StyleSheetsPaintWithThePaletteRolesTheyName) {
     };
     const auto color = [&](QPalette::ColorRole role) { return scheme.color(role).name(); };
 
-    HeaderOld headerOld;
-    const QImage old = probe(&headerOld, {800, 80});
-    EXPECT_EQ(old.pixelColor(600, 40).name(), color(QPalette::Light));
-    EXPECT_EQ(old.pixelColor(600, 1).name(), color(QPalette::Mid));  // 2 px line on top
-    EXPECT_EQ(old.pixelColor(600, 79).name(), color(QPalette::Dark));
-
     Header header;
     const QImage bar = probe(&header, {800, 80});
     EXPECT_EQ(bar.pixelColor(600, 40).name(), color(QPalette::Light));
-    EXPECT_EQ(bar.pixelColor(600, 0).name(), color(QPalette::Mid));
-    EXPECT_EQ(bar.pixelColor(600, 1).name(), color(QPalette::Light));  // 1 px line only
+    EXPECT_EQ(bar.pixelColor(600, 1).name(), color(QPalette::Mid));  // 2 px line on top
     EXPECT_EQ(bar.pixelColor(600, 79).name(), color(QPalette::Dark));
 
     Subheader subheader;
@@ -86,10 +73,6 @@ TEST(DialogKit, StyleSheetsPaintWithThePaletteRolesTheyName) {
               color(QPalette::Shadow));
     EXPECT_EQ(pane.pixelColor(foot.left(), foot.center().y()).name(), color(QPalette::Mid));
     EXPECT_EQ(pane.pixelColor(foot.left() + 4, foot.center().y()).name(), color(QPalette::Window));
-
-    NavigationFooter footer;
-    const QImage steps = probe(&footer, {600, 80});
-    EXPECT_EQ(steps.pixelColor(300, 0).name(), color(QPalette::Mid));
 
     QApplication::setPalette(saved);
 }
@@ -162,8 +145,8 @@ TEST(Panel, FlagShowsForAnyTextEvenEmptyAndHidesOnlyForNoValue) {
     EXPECT_EQ(panel.flagTip(), std::nullopt);
 }
 
-TEST(HeaderOld, AttributesReadWhatWasWritten) {
-    HeaderOld header;
+TEST(Header, AttributesReadWhatWasWritten) {
+    Header header;
     EXPECT_EQ(header.description(), std::nullopt);
     EXPECT_EQ(header.citation(), std::nullopt);
     EXPECT_EQ(header.labelDescription->text(), "DESCRIPTION");
@@ -184,69 +167,6 @@ TEST(HeaderOld, AttributesReadWhatWasWritten) {
     EXPECT_EQ(header.logoTool().cacheKey(), tool.cacheKey());
     EXPECT_EQ(header.labelLogoTool->pixmap().size(), QSize(48, 40)) << "at its own size";
     EXPECT_EQ(header.logoProject().cacheKey(), project.cacheKey());
-}
-
-TEST(Header, ToolAndTaskSetsShowTheirOwnStoredTexts) {
-    Header header;
-    _HeaderLabels& labels = *header.labels;
-    for (QLabel* label : {labels.tool, labels.citation, labels.task, labels.description})
-        EXPECT_FALSE(label->isHidden());
-    EXPECT_EQ(labels.tool->text(), "TOOL");
-    EXPECT_EQ(labels.task->text(), "TASK");
-
-    header.showTool({.title = "Aligner"});
-    EXPECT_EQ(labels.tool->text(), "Aligner");
-    EXPECT_EQ(labels.citation->text(), "") << "stored texts start empty";
-    EXPECT_TRUE(labels.task->isHidden());
-
-    header.showTool({.citation = "Some et al.", .description = "Aligns"});
-    header.showTool({.title = std::nullopt, .description = std::nullopt});
-    EXPECT_EQ(labels.tool->text(), "Aligner");
-    EXPECT_EQ(labels.citation->text(), "Some et al.");
-    EXPECT_EQ(labels.description->text(), "Aligns");
-
-    header.showTask({.title = "Step 1", .description = "Pick a file"});
-    EXPECT_TRUE(labels.tool->isHidden());
-    EXPECT_TRUE(labels.citation->isHidden());
-    EXPECT_FALSE(labels.task->isHidden());
-    EXPECT_EQ(labels.task->text(), "Step 1");
-    EXPECT_EQ(labels.description->text(), "Pick a file");
-
-    header.showTool();
-    EXPECT_FALSE(labels.tool->isHidden());
-    EXPECT_TRUE(labels.task->isHidden());
-    EXPECT_EQ(labels.description->text(), "Aligns");
-    EXPECT_EQ(header.dictTask.value("title"), "Step 1");
-    EXPECT_EQ(header.dictTool.value("citation"), "Some et al.");
-}
-
-TEST(Header, LabelWidthOnlyGrows) {
-    Header header;
-    header.setTool("A rather long tool title", "A long citation, 2027", "What the tool does");
-    const int wide = header.labels->minimumWidth();
-    EXPECT_GE(wide, header.labels->sizeHint().width());
-    EXPECT_GT(wide, 0);
-
-    header.showTask({.title = "S", .description = "D"});
-    header.updateLabelWidth();
-    EXPECT_EQ(header.labels->minimumWidth(), wide);
-
-    header.labels->setMinimumWidth(wide + 500);
-    header.updateLabelWidth();
-    EXPECT_EQ(header.labels->minimumWidth(), wide + 500);
-}
-
-TEST(Header, LogosReadBackWhatWasWritten) {
-    Header header;
-    EXPECT_TRUE(header.logoProject().isNull());
-    const QPixmap project = solid(200, 100, Qt::blue);
-    const QPixmap tool = solid(32, 32, Qt::red);
-    header.setLogoProject(project);
-    header.setLogoTool(tool);
-    EXPECT_EQ(header.logoProject().cacheKey(), project.cacheKey());
-    EXPECT_EQ(header.widgetLogoProject->logo().cacheKey(), project.cacheKey());
-    EXPECT_EQ(header.logoTool().cacheKey(), tool.cacheKey());
-    EXPECT_EQ(header.widgetLogoTool->pixmap().size(), QSize(32, 32));
 }
 
 }  // namespace
