@@ -67,10 +67,10 @@ void Main::draw() {
         QStringLiteral("QRadioButton { padding-right: 12px; padding-top: 2px; }"));
     subheader->setContentsMargins(0, 4, 0, 4);
 
-    labelTree = new QLabel(QStringLiteral("Strategy:"), subheader);
-    labelTree->setAlignment(Qt::AlignCenter);
-    labelTree->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
-    labelTree->setStyleSheet(
+    labelStrategy = new QLabel(QStringLiteral("Strategy:"), subheader);
+    labelStrategy->setAlignment(Qt::AlignCenter);
+    labelStrategy->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    labelStrategy->setStyleSheet(
         QStringLiteral("QLabel { color: palette(Shadow); font-size: 12px; font-weight: 600; "
                        "letter-spacing: 1px; padding: 4px 4px 6px 4px; border: none; }"));
 
@@ -90,7 +90,7 @@ void Main::draw() {
     auto* strip = new QHBoxLayout(subheader);
     strip->setContentsMargins(4, 4, 4, 4);
     strip->addSpacing(4);
-    strip->addWidget(labelTree);
+    strip->addWidget(labelStrategy);
     strip->addSpacing(16);
     for (const QString& key : strategyKeys) strip->addWidget(radio[key]);
     strip->addWidget(moreMethods);

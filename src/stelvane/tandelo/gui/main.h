@@ -123,7 +123,7 @@ public:
 
     Header* header = nullptr;
     Subheader* subheader = nullptr;
-    QLabel* labelTree = nullptr;
+    QLabel* labelStrategy = nullptr;
     QMap<QString, QRadioButton*> radio;   // iterate in strategyKeys order
     MethodButton* moreMethods = nullptr;  // every other method, checked once chosen
     SearchWidget* searchWidget = nullptr;
