@@ -9,6 +9,7 @@
 #include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/dialogs.h"
 #include "stelvane/common/widgets/searchwidget.h"
+#include "stelvane/tandelo/core/methods.h"
 #include "stelvane/tandelo/gui/methodbutton.h"
 #include "stelvane/tandelo/gui/runprogress.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
@@ -25,17 +26,6 @@
 namespace stelvane::tandelo {
 
 namespace {
-
-struct StrategyButton {
-    const char* label;
-    const char* tooltip;
-};
-
-const StrategyButton strategyButtons[] = {
-    {"Auto", "Select strategy based on data size"},
-    {"FFT-NS-1", "Very fast; recommended for >2,000 sequences; progressive method"},
-    {"G-INS-i", "Very slow; recommended for <200 sequences with global homology"},
-};
 
 Panel* makePane(QWidget* window, const QString& title) {
     auto* pane = new Panel(window);
@@ -74,10 +64,11 @@ void Main::draw() {
         QStringLiteral("QLabel { color: palette(Shadow); font-size: 12px; font-weight: 600; "
                        "letter-spacing: 1px; padding: 4px 4px 6px 4px; border: none; }"));
 
-    for (qsizetype i = 0; i < strategyKeys.size(); ++i) {
-        auto* button = new QRadioButton(QString::fromUtf8(strategyButtons[i].label), subheader);
-        button->setToolTip(QString::fromUtf8(strategyButtons[i].tooltip));
-        radio.insert(strategyKeys[i], button);
+    for (const QString& key : strategyKeys) {
+        const Method* method = findMethod(key);
+        auto* button = new QRadioButton(method->name, subheader);
+        button->setToolTip(method->advice);
+        radio.insert(key, button);
     }
     radio[QStringLiteral("auto")]->setChecked(true);
     moreMethods = new MethodButton(strategyKeys, subheader);
