@@ -61,8 +61,8 @@ ls -l "$out"/*.deb | awk '{print $5, $NF}'
 echo "installed size: $(dpkg-deb -f "$deb" Installed-Size) KiB"
 
 # The source package and the binary ones. Errors and warnings fail;
-# informational and pedantic tags are shown.
-lintian --info --display-info --pedantic --fail-on error,warning "$out"/tandelo_*_amd64.changes ||
+# informational, pedantic and experimental tags are shown.
+lintian --info --display-info --display-experimental --pedantic --fail-on error,warning "$out"/tandelo_*_amd64.changes ||
     fail "lintian found errors or warnings"
 echo "lintian (source and binary): no errors or warnings"
 
