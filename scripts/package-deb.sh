@@ -4,17 +4,19 @@
 #
 # The Debian package's check (run by CI, as root): builds the package from
 # debian/ twice in one clean clone of HEAD and compares the bytes, runs lintian
-# (failing on errors and warnings), installs the package, uses the installed
-# programs, and purges it again, checking that nothing of it is left. The
-# packages land in ${PACKAGE_DIR:-build/package}.
+# on the source and binary packages (failing on errors and warnings), installs
+# the package, uses the installed programs, runs its autopkgtest on this machine
+# (the null runner), and purges it again, checking that nothing of it is left;
+# it is purged on every other way out too. The packages land in
+# ${PACKAGE_DIR:-build/package}.
 #
-# The builds skip the tests (DEB_BUILD_OPTIONS=nocheck) since the README's test
-# command has run them all on the same commit; a plain dpkg-buildpackage runs
-# them through dh_auto_test.
+# The first build is the one Debian makes: Debian's compiler flags, every test
+# built and run (dh_auto_test). The second skips the tests (nocheck), which must
+# not change a byte of the package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-packaging=(debhelper lintian)
+packaging=(debhelper lintian autopkgtest)
 missing=()
 for p in "${packaging[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2> /dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -27,34 +29,42 @@ bash scripts/debian-changelog.sh --check
 
 out=$(realpath -m "${PACKAGE_DIR:-build/package}")
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+export DEBIAN_FRONTEND=noninteractive
+purge() { dpkg -s tandelo > /dev/null 2>&1 && apt-get purge -y -qq tandelo > /dev/null 2>&1 || true; }
+trap 'purge; rm -rf "$work"' EXIT
 git clone -q . "$work/tandelo"
 export SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 # Without parallel=N debhelper builds with one job, which doubles CI's time.
-export DEB_BUILD_OPTIONS="nocheck parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}"
-build() {  # build DESTINATION
-    local start=$SECONDS
-    (cd "$work/tandelo" && dpkg-buildpackage -us -uc -b > "$work/build.log" 2>&1) ||
-        { tail -n 40 "$work/build.log" >&2; fail "dpkg-buildpackage failed"; }
-    mkdir -p "$1"
-    mv "$work"/*.deb "$work"/*.changes "$work"/*.buildinfo "$1"/
-    echo "built in $((SECONDS - start)) s: $(cd "$1" && echo *.deb)"
+options="parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}"
+build() {  # DESTINATION DPKG-BUILDPACKAGE-OPTION...
+    local destination=$1 start=$SECONDS
+    shift
+    (cd "$work/tandelo" && dpkg-buildpackage -us -uc "$@" > "$work/build.log" 2>&1) ||
+        { tail -n 60 "$work/build.log" >&2; fail "dpkg-buildpackage $* failed"; }
+    mkdir -p "$destination"
+    mv "$work"/tandelo_* "$work"/tandelo-* "$destination"/
+    echo "built in $((SECONDS - start)) s (DEB_BUILD_OPTIONS=$DEB_BUILD_OPTIONS): $(cd "$destination" && echo *.deb)"
 }
+export DEB_BUILD_OPTIONS=$options
 build "$work/first"
-build "$work/second"
+tests=$(grep -E '^[0-9]+% tests passed' "$work/build.log") || fail "the first build ran no tests"
+echo "its tests: $tests"
+export DEB_BUILD_OPTIONS="nocheck $options"
+build "$work/second" -b
 for deb in "$work"/first/*.deb; do
     cmp "$deb" "$work/second/${deb##*/}" || fail "two builds of one commit differ: ${deb##*/}"
 done
-echo "two builds: the same bytes"
+echo "two builds, with and without the tests: the same bytes"
 rm -rf "$out" && mkdir -p "$out" && mv "$work"/first/* "$out"/
 deb=$(ls "$out"/tandelo_*_amd64.deb)
 ls -l "$out"/*.deb | awk '{print $5, $NF}'
 echo "installed size: $(dpkg-deb -f "$deb" Installed-Size) KiB"
 
-# Errors and warnings fail; informational and pedantic tags are shown.
-lintian --info --display-info --pedantic --fail-on error,warning "$out"/tandelo_*_amd64.changes ||
+# The source package and the binary ones. Errors and warnings fail;
+# informational, pedantic and experimental tags are shown.
+lintian --info --display-info --display-experimental --pedantic --fail-on error,warning "$out"/tandelo_*_amd64.changes ||
     fail "lintian found errors or warnings"
-echo "lintian: no errors or warnings"
+echo "lintian (source and binary): no errors or warnings"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
@@ -67,13 +77,14 @@ for f in ./usr/bin/tandelo ./usr/bin/tandelo-align \
          ./usr/share/metainfo/org.stelvane.Tandelo.metainfo.xml \
          ./usr/share/man/man1/tandelo-align.1.gz ./usr/share/man/man1/tandelo.1.gz \
          ./usr/share/doc/tandelo/copyright ./usr/share/doc/tandelo/changelog.gz \
+         ./usr/share/doc/tandelo/README.md.gz ./usr/share/doc/tandelo/examples/sh3-domains.fa \
+         ./usr/share/doc/tandelo/examples/snakemake/Snakefile \
          ./usr/share/tandelo/stelvane/common/resources/icons/svg/open.svg \
          ./usr/share/tandelo/stelvane/tandelo/gui/logos/mafft.svg; do
     grep -qx "$f" <<< "$contents" || fail "the package lacks $f"
 done
 
-export DEBIAN_FRONTEND=noninteractive
-apt-get purge -y -qq tandelo > /dev/null 2>&1 || true
+purge
 apt-get install -y -qq "$deb" > /dev/null
 installed=$(dpkg -L tandelo)
 for program in /usr/bin/tandelo /usr/bin/tandelo-align; do
@@ -109,6 +120,11 @@ xvfb-run -a -s '-screen 0 1280x800x24' bash -c '
     kill -TERM $pid; wait $pid; test $? -eq 143' _ "$example" "$wmclass" ||
     fail "the installed tandelo did not show its file with WM_CLASS $wmclass"
 echo "installed tandelo: its window showed the file, WM_CLASS $wmclass, and ended cleanly"
+
+# The package's own tests, on this machine as installed.
+autopkgtest -q "$out"/tandelo_*.dsc "$deb" -- null > "$work/autopkgtest.log" 2>&1 ||
+    { tail -n 40 "$work/autopkgtest.log" >&2; fail "the autopkgtest failed"; }
+grep -E '^[a-z]+ +(PASS|FAIL|SKIP)' "$work/autopkgtest.log" | sed 's/^/autopkgtest: /'
 
 apt-get purge -y -qq tandelo > /dev/null
 dpkg -s tandelo > /dev/null 2>&1 && fail "tandelo is still installed"

@@ -29,7 +29,8 @@ public:
         std::signal(SIGPROF, [](int) {
             void* frames[48];
             const int n = backtrace(frames, 48);
-            ::write(2, "STALL\n", 6);
+            // Best effort: a handler has no one to tell that standard error failed.
+            [[maybe_unused]] const ssize_t said = ::write(2, "STALL\n", 6);
             backtrace_symbols_fd(frames, n, 2);
         });
         beat_.setTimerType(Qt::PreciseTimer);

@@ -3,9 +3,10 @@
 #pragma once
 // The program's own options, answered before any window or display: --help
 // and --version print and end the program. Options come before the file; "--"
-// ends them.
+// ends them. Without a display to show the window on, it says so and ends
+// the program with 1.
 //
-//   if (auto code = answerCommandLine(argc, argv)) return *code;   // 0: answered
+//   if (auto code = answerCommandLine(argc, argv)) return *code;   // 0 answered, 1 no display
 //   // else on to the window
 
 #include <QStringList>

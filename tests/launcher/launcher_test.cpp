@@ -205,19 +205,30 @@ TEST(LauncherChildRole, DoesTheRunsWorkWithoutAnyApplication) {
     EXPECT_NE(plain, 0);  // the window's way: no display, no application
 }
 
-// Help and version answer before any application exists: with neither a display nor a
-// platform that could do without one, they still print and succeed. Options end at the file.
-TEST(LauncherOptions, HelpAndVersionNeedNoDisplay) {
+struct Answer {
+    int code;  // -1 when a signal ended it
+    QByteArray out, err;
+};
+
+// The program with neither a display nor a platform that could do without one.
+Answer runWithoutDisplay(const QStringList& arguments) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(name);
-    const auto run = [&](const QStringList& arguments) {
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(TANDELO_PROGRAM, arguments);
-        process.waitForFinished(30000);
-        return std::pair(process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                         process.readAllStandardOutput());
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(TANDELO_PROGRAM, arguments);
+    process.waitForFinished(30000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+// Help and version answer before any application exists: without a display they
+// still print and succeed. Options end at the file.
+TEST(LauncherOptions, HelpAndVersionNeedNoDisplay) {
+    const auto run = [](const QStringList& arguments) {
+        const Answer answer = runWithoutDisplay(arguments);
+        return std::pair(answer.code, answer.out);
     };
     const auto version = run({"--version"});
     EXPECT_EQ(version.first, 0);
@@ -230,4 +241,19 @@ TEST(LauncherOptions, HelpAndVersionNeedNoDisplay) {
     // Past "--" or the file, --version is not an option: the window is wanted, and fails here.
     EXPECT_NE(run({"--", "--version"}).first, 0);
     EXPECT_NE(run({dataFile("sh3-4.fa"), "--version"}).first, 0);
+}
+
+// Whatever else it is given, the window without a display says it needs one and
+// ends with 1, instead of Qt's abort advising to reinstall.
+TEST(LauncherOptions, WithoutADisplayTheWindowSaysItNeedsOne) {
+    const QStringList cases[] = {{dataFile("sh3-4.fa")}, {"--bogus"}, {"--help-all"}};
+    for (const QStringList& arguments : cases) {
+        const Answer answer = runWithoutDisplay(arguments);
+        const QString err = QString::fromUtf8(answer.err);
+        EXPECT_EQ(answer.code, 1) << arguments.join(' ').toStdString() << ": " << err.toStdString();
+        EXPECT_TRUE(err.startsWith("tandelo: no display to show the window on"))
+            << err.toStdString();
+        EXPECT_FALSE(err.contains("Reinstalling")) << err.toStdString();
+        EXPECT_TRUE(answer.out.isEmpty());
+    }
 }

@@ -17,7 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include "support/qtprinters.h"
 
@@ -36,6 +38,10 @@ struct Scene {
         UniqueFd fd(::open(at(name).constData(), O_WRONLY | O_CREAT | O_TRUNC, mode));
         writeAll(fd.get(), bytes, QString());
         ::fchmod(fd.get(), mode);  // past the umask
+    }
+    void link(const char* target, const char* name) const {
+        if (::symlink(target, at(name).constData()) != 0)
+            ADD_FAILURE() << "symlink " << name << ": " << std::strerror(errno);
     }
 };
 
@@ -71,20 +77,20 @@ const Row kRows[] = {
     {"SymbolicLink",
      [](Scene& s) {
          s.write("target.fas", "old\n", 0640);
-         ::symlink("target.fas", s.at("link.fas").constData());
+         s.link("target.fas", "link.fas");
          return s.at("link.fas");
      },
      nullptr, S_IFLNK, 0640, "target.fas", kNew},
     {"DanglingSymbolicLink",
      [](Scene& s) {
-         ::symlink("made.fas", s.at("link.fas").constData());
+         s.link("made.fas", "link.fas");
          return s.at("link.fas");
      },
      nullptr, S_IFLNK, 0644, "made.fas", kNew},
     {"SymbolicLinkLoop",
      [](Scene& s) {
-         ::symlink("two", s.at("one").constData());
-         ::symlink("one", s.at("two").constData());
+         s.link("two", "one");
+         s.link("one", "two");
          return s.at("one");
      },
      "Too many levels of symbolic links",
