@@ -61,8 +61,10 @@ TEST_P(Threads, ReachMafftsProgramsAndLeaveTheAlignmentAsItIs) {
     const QByteArray err = QByteArray(o.err).replace('\r', '\n');
     EXPECT_EQ(o.code, 0) << o.err.toStdString();
     EXPECT_EQ(o.out, mafftCommand(row.args.contains("ginsi") ? kGinsi : kFftns1, input));
+    // On one processor the default is MAFFT's single-threaded code, as when narrowed to one.
+    const int allowed = ScopedAffinity::allowed();
     for (QByteArray said : row.says) {
-        said.replace("ALLOWED", QByteArray::number(ScopedAffinity::allowed()));
+        said.replace("ALLOWED", QByteArray::number(allowed > 1 ? allowed : 0));
         EXPECT_TRUE(err.contains(said)) << "no " << said.toStdString();
     }
 }
