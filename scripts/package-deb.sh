@@ -106,7 +106,7 @@ echo "installed programs: --version says $version and --help answers, without a 
 # The window, on a display of its own: up with the file, its WM_CLASS the one its
 # desktop entry names, then ended by SIGTERM.
 wmclass=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/org.stelvane.Tandelo.desktop)
-xvfb-run -a -s '-screen 0 1280x800x24' bash -c '
+xvfb-run -a -s '-noreset -screen 0 1280x800x24' bash -c '
     /usr/bin/tandelo "$1" 2> /dev/null & pid=$!
     for _ in $(seq 150); do
         window=$(xdotool search --name "^Tandelo - sh3-domains.fa$" 2> /dev/null | head -n 1)

@@ -87,8 +87,10 @@ public:
     [[nodiscard]] VirtualDisplay() {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        // No reset when the last client leaves: a program still connecting then
+        // has its connection closed under it and dies of SIGPIPE without a word.
         ChildSpec setup("/usr/bin/Xvfb", {"-displayfd", QString::number(fds[1]), "-nolisten", "tcp",
-                                          "-screen", "0", "1280x800x24"});
+                                          "-noreset", "-screen", "0", "1280x800x24"});
         setup.inheritFds = {fds[1]};
         setup.stderrFd = ChildSpec::kNull;
         server = ChildProcess::start(setup);
