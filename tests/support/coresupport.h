@@ -8,7 +8,7 @@
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/redirect.h"
-#include "stelvane/common/threading/childprocess.h"
+#include "stelvane/common/process/childprocess.h"
 #include "stelvane/tandelo/core/engine.h"
 #include "support/affinity.h"
 #include "support/qtprinters.h"

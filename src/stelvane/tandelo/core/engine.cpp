@@ -6,7 +6,7 @@
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/temporarydirectory.h"
-#include "stelvane/common/threading/relayedrun.h"
+#include "stelvane/common/process/relayedrun.h"
 #include "stelvane/tandelo/core/textfile.h"
 
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/gui/registration.h"
 
-#include "stelvane/common/threading/processjob.h"
+#include "stelvane/common/process/processjob.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "stelvane/tandelo/gui/main.h"
 

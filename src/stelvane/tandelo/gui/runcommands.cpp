@@ -6,7 +6,7 @@
 
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/streamholder.h"
-#include "stelvane/common/threading/process.h"
+#include "stelvane/common/process/process.h"
 #include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/panel.h"
 #include "stelvane/tandelo/gui/methodbutton.h"

@@ -3,7 +3,7 @@
 // The analysis object: runs isolated in a child, working directories owned and
 // removed, the programmatic entry.
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
-#include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/process/childrole.h"
 #include "support/coresupport.h"
 #include "support/rownames.h"
 

@@ -4,7 +4,7 @@
 // silent; the working directories they leave; and what a run costs in resources.
 #include "window_support.h"
 
-#include "stelvane/common/threading/process.h"
+#include "stelvane/common/process/process.h"
 #include "support/coresupport.h"
 #include "support/processes.h"
 #include "support/rownames.h"

@@ -16,7 +16,7 @@
 //       child->wait();
 //   }
 
-#include "stelvane/common/threading/childprocess.h"
+#include "stelvane/common/process/childprocess.h"
 
 #include <QVariantMap>
 #include <functional>

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
-#include "stelvane/common/threading/process.h"
+#include "stelvane/common/process/process.h"
 
 #include "stelvane/common/io/rawio.h"
-#include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/process/childrole.h"
 
 #include <cxxabi.h>
 

@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
-#include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/process/childrole.h"
 
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/rawio.h"
 #include "stelvane/common/io/streamholder.h"
-#include "stelvane/common/threading/programstart.h"
-#include "stelvane/common/threading/worker.h"
+#include "stelvane/common/process/programstart.h"
+#include "stelvane/common/process/worker.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

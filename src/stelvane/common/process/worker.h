@@ -14,7 +14,7 @@
 //   return Worker::fromVariant(payload["worker"].toMap()).target(job);
 
 #include "stelvane/common/io/messagepipe.h"
-#include "stelvane/common/threading/processjob.h"
+#include "stelvane/common/process/processjob.h"
 
 #include <QVariantMap>
 #include <memory>

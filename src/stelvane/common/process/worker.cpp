@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
-#include "stelvane/common/threading/worker.h"
+#include "stelvane/common/process/worker.h"
 
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/pipeio.h"
 #include "stelvane/common/io/streamholder.h"
-#include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/process/childrole.h"
 
 #include <fcntl.h>
 
