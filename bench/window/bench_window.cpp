@@ -86,7 +86,7 @@ int latency(const QString& data, int rounds) {
         QElapsedTimer timer;
         timer.start();
         w.main.action["run"]->trigger();
-        const QString dir = w.main._temp->path();
+        const QString dir = w.main.runDirectory->path();
         while (engineProcesses(dir).isEmpty()) {
         }
         starts.push_back(double(timer.nsecsElapsed()) / 1e9);

@@ -69,9 +69,9 @@ bool namesStandardOutput(const QString& path) {
 // The working directory goes here rather than with the analysis object, so
 // that a failure to remove it is said as this program's and is not a success.
 int removeWorkingDirectory(MultipleSequenceAlignment& msa, int code) {
-    if (!msa._temp) return code;
+    if (!msa.workingDirectory) return code;
     try {
-        msa._temp->remove();
+        msa.workingDirectory->remove();
     } catch (const Error& error) {
         return fail(QStringLiteral("%1 (%2remove it by hand)")
                         .arg(error.message(), code == 0 ? QStringLiteral("the alignment is "
@@ -277,7 +277,8 @@ int main(int argc, char** argv) {
         // What can be known about the output is said before MAFFT starts.
         if (!options.output.isNull() && !isStandardOutput(options.output)) {
             output.emplace(options.output);
-            if (const QString made = output->placeholder(); !made.isNull()) msa._temp->adopt(made);
+            if (const QString made = output->placeholder(); !made.isNull())
+                msa.workingDirectory->adopt(made);
         }
         if (held) {
             msa.log = held;

@@ -72,8 +72,8 @@ void MultipleSequenceAlignment::run() {
     settings.progressfile = log ? RedirectTarget(log) : RedirectTarget();
     settings.infilename = QStringLiteral("infile");
     if (target.isNull()) {
-        _temp = TemporaryDirectory::make(QStringLiteral("mafft_"));
-        target = _temp->path();
+        workingDirectory = TemporaryDirectory::make(QStringLiteral("mafft_"));
+        target = workingDirectory->path();
     }
     if (file.isEmpty())
         throw FileError(QStringLiteral("No input file was given: name a FASTA file to align."));
@@ -98,8 +98,8 @@ void MultipleSequenceAlignment::run() {
 }
 
 void MultipleSequenceAlignment::makeWorkingDirectory() {
-    _temp = TemporaryDirectory::make(QStringLiteral("mafft_"));
-    target = _temp->path();
+    workingDirectory = TemporaryDirectory::make(QStringLiteral("mafft_"));
+    target = workingDirectory->path();
     madeAhead_ = true;
 }
 
@@ -161,7 +161,7 @@ std::unique_ptr<MultipleSequenceAlignment> MultipleSequenceAlignment::fromVarian
     msa->strategy = state.value(QStringLiteral("strategy")).toString();
     msa->settings = RunSettings::fromVariant(state.value(QStringLiteral("settings")).toMap());
     msa->setStrategyKey(msa->settings.method->key);
-    if (!msa->target.isNull()) msa->_temp = TemporaryDirectory::fromPath(msa->target);
+    if (!msa->target.isNull()) msa->workingDirectory = TemporaryDirectory::fromPath(msa->target);
     return msa;
 }
 

@@ -37,7 +37,8 @@ public:
     // numthreads: every processor this process may use; 0 (single-threaded) on one.
     RunSettings settings;
     QString strategy;  // strategy name of the last complete run
-    TemporaryDirectoryPtr _temp;
+    // The owning handle of the directory launch() or run() made (target's).
+    TemporaryDirectoryPtr workingDirectory;
     // How the last launched child ended: its exit status, or minus its signal.
     std::optional<int> exitcode;
 

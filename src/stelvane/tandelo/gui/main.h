@@ -111,8 +111,8 @@ public:
     std::function<qint64()> memoryAvailable;
     // Declared before the runner, so that the runner (and its child) is gone
     // before the directories it works in are removed.
-    TemporaryDirectoryPtr _temp;
-    TemporaryDirectoryPtr temp;
+    TemporaryDirectoryPtr runDirectory;  // of the latest started run
+    TemporaryDirectoryPtr temp;          // of the results on show
     std::unique_ptr<Process> process;
 
     QStateMachine* machine = nullptr;

@@ -160,7 +160,7 @@ void Main::showResult(quint64, const QString& results, const QString& strategy, 
     textOutput->showPreview(std::move(preview));
     if (const auto& model = outputPane->view()->model(); model && model->isAligned())
         textOutput->columns = model->columnCount();
-    temp = _temp;
+    temp = runDirectory;
     analysis->results = results;
     analysis->strategy = strategy;
     _unsaved = true;

@@ -208,8 +208,8 @@ TEST_F(Analysis, RunInThisProcessMakesItsOwnDirectoryUnlessGivenOne) {
 TEST_F(Analysis, TheChildsCopyCarriesTheWholeStateButNeverRemovesTheDirectory) {
     MultipleSequenceAlignment msa("in.fa");
     msa.setStrategyKey("ginsi");
-    msa._temp = TemporaryDirectory::make("mafft_");
-    msa.target = msa._temp->path();
+    msa.workingDirectory = TemporaryDirectory::make("mafft_");
+    msa.target = msa.workingDirectory->path();
     msa.settings.treeout = true;
     {
         const auto copy = MultipleSequenceAlignment::fromVariant(msa.toVariant());
@@ -217,7 +217,7 @@ TEST_F(Analysis, TheChildsCopyCarriesTheWholeStateButNeverRemovesTheDirectory) {
         EXPECT_EQ(copy->strategyKey(), "ginsi");
         EXPECT_EQ(copy->target, msa.target);
         EXPECT_EQ(copy->settings, msa.settings);
-        EXPECT_FALSE(copy->_temp->owning());
+        EXPECT_FALSE(copy->workingDirectory->owning());
     }
     EXPECT_TRUE(QDir(msa.target).exists());
 }
