@@ -102,14 +102,16 @@ std::optional<int> takeOver(int argc, char** argv) {
             throw RuntimeError(QStringLiteral("This program has no child job %1").arg(quoted(id)));
         return job(payload);
     } catch (...) {
-        const auto error = Error::fromCurrentException();
-        try {
-            // Said as the program itself would say it: the child is the program to its user.
-            printErrLine(QStringLiteral("%1: %2").arg(QFileInfo(executablePath()).fileName(),
-                                                      error->message()));
-        } catch (...) {
-        }
+        sayChildFailure(*Error::fromCurrentException());
         return 1;
+    }
+}
+
+void sayChildFailure(const Error& error) noexcept {
+    try {
+        printErrLine(
+            QStringLiteral("%1: %2").arg(QFileInfo(executablePath()).fileName(), error.message()));
+    } catch (...) {
     }
 }
 

@@ -50,9 +50,9 @@ public:
     // read once), driver run inside target. The alignment is checked before the
     // run counts as complete (EngineError when MAFFT left it incomplete).
     void run();
-    // One run in a child process of this executable, in a fresh working
-    // directory; waits for it. The child inherits the standard streams; its
-    // error text passes through this process.
+    // One run in a child process of this executable (the alignment job,
+    // alignmentjob.h), in a fresh working directory; waits for it. The child
+    // inherits the standard streams; its error text passes through this process.
     void launch();
     // Makes the directory the next launch() works in now, for what must be
     // recorded in it before (see TemporaryDirectory::adopt); launch() makes
@@ -71,8 +71,6 @@ public:
     // The state a child receives; the copy never removes the working directory.
     QVariantMap toVariant() const;
     static std::unique_ptr<MultipleSequenceAlignment> fromVariant(const QVariantMap& state);
-    // The child job launch() starts (registerCore registers it).
-    static void registerLaunchJob();
 
 private:
     bool madeAhead_ = false;  // by makeWorkingDirectory, for the next launch()

@@ -94,13 +94,11 @@ public:
     void handleStop();
     void handleFind();
     void handleFindNext();
-    // A run's work in the child, on its copy of the analysis: the pair
-    // (results directory, strategy name).
-    static QVariant handleRunWork(MultipleSequenceAlignment& analysis);
     // What a run's child receives of the window: the analysis alone.
     QVariantMap processState() const { return analysis->toVariant(); }
-    // The registered child job a run starts, handleRunWork's by default; tests
-    // give children that end in ways the real work never does.
+    // The registered process job a run starts, the core's alignment job
+    // (alignmentjob.h) by default; tests give children that end in ways the
+    // real work never does.
     static const QString handleRunWorkJob;
     QString runJob = handleRunWorkJob;
 

@@ -147,6 +147,8 @@ TEST_F(Analysis, LaunchAlignsInAChildAndKeepsOnlyTheLatestDirectory) {
         EXPECT_TRUE(first.startsWith(QDir::fromNativeSeparators(tmp_.path()) + "/mafft_"));
         EXPECT_EQ(msa.results, first);
         EXPECT_EQ(msa.strategy, "FFT-NS-1");  // brought back for a Clustal header
+        // In the child's answer: the directory holds what MAFFT's run leaves, no more.
+        EXPECT_FALSE(QFileInfo::exists(first + "/strategy"));
         EXPECT_TRUE(printed.contains("Strategy: FFT-NS-1\n")) << printed.toStdString();
         EXPECT_TRUE(printed.endsWith(QString("Results: %1\n").arg(first))) << printed.toStdString();
         EXPECT_EQ(readAll(first + "/pre"), mafftCommand(kFftns1, input));
