@@ -82,7 +82,7 @@ int parts(const QVariantMap& payload) {
     QString text = readTextPrefix(path, 52428800);
     const double read = double(timer.nsecsElapsed()) / 1e9;
     timer.restart();
-    engine().countlen(path);
+    engine().countlen(path, EngineStreams::standard());
     const double count = double(timer.nsecsElapsed()) / 1e9;
     TextEditOutput view;
     timer.restart();

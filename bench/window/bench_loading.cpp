@@ -84,7 +84,7 @@ double readAndCount(const QString& path) {
             file.open(QIODevice::ReadOnly);
             while (!file.read(4 << 20).isEmpty()) {
             }
-            engine().countlen(path);
+            engine().countlen(path, EngineStreams::standard());
         }));
     return median(times);
 }

@@ -5,8 +5,8 @@
 // the report and MAFFT's progress go to standard error.
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
-#include "stelvane/common/io/redirect.h"
 #include "stelvane/common/io/savetarget.h"
+#include "stelvane/common/io/streamholder.h"
 #include "stelvane/common/process/childrole.h"
 #include "stelvane/common/process/endingsignals.h"
 #include "stelvane/common/process/programstart.h"
@@ -282,14 +282,12 @@ int main(int argc, char** argv) {
         }
         if (held) {
             msa.log = held;
-            redirect(standardStreams(), QStringLiteral("stdout"), held,
-                     [&](TextStreamPtr) { msa.launch(); });
+            msa.launch(held);
         } else {
             TerminalProgress progress(options.strategy, options.verbose);
             msa.log = progress.mafftText();
             // The report lines belong with the progress, away from the alignment.
-            redirect(standardStreams(), QStringLiteral("stdout"), progress.report(),
-                     [&](TextStreamPtr) { msa.launch(); });
+            msa.launch(progress.report());
             progress.succeeded();
         }
         const Producer alignment = alignmentWriter(

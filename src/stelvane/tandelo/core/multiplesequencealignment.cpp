@@ -87,7 +87,7 @@ void MultipleSequenceAlignment::makeWorkingDirectory() {
     madeAhead_ = true;
 }
 
-void MultipleSequenceAlignment::launch() {
+void MultipleSequenceAlignment::launch(TextStreamPtr out) {
     if (!std::exchange(madeAhead_, false)) makeWorkingDirectory();
     madeAhead_ = false;
     QVariantMap state = toVariant();
@@ -105,9 +105,8 @@ void MultipleSequenceAlignment::launch() {
     // Through this process, so that a message of ours knows whether MAFFT's
     // progress ended its line.
     options.keepErrorTail = true;
-    // The child writes to this program's standard streams, wherever they point
-    // now; an open stream in `log` cannot travel, so the child's error text goes there.
-    const TextStreamPtr out = standardStreams().stream(QStringLiteral("stdout"));
+    // An open stream in `log` cannot travel, so the child's error text goes there.
+    if (!out) out = standardStreams().stream(QStringLiteral("stdout"));
     const RelayedJob run =
         runRelayedJob(AlignmentRequest{state}.job(), setup, out,
                       log ? log : standardStreams().stream(QStringLiteral("stderr")), options);

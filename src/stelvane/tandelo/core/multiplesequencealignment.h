@@ -53,7 +53,9 @@ public:
     // One run in a child process of this executable (the alignment job,
     // alignmentjob.h), in a fresh working directory; waits for it. The child
     // inherits the standard streams; its error text passes through this process.
-    void launch();
+    // Its standard output (the report) goes to `out`, by default this
+    // program's standard output; its standard error to `log` if set.
+    void launch(TextStreamPtr out = {});
     // Makes the directory the next launch() works in now, for what must be
     // recorded in it before (see TemporaryDirectory::adopt); launch() makes
     // one itself otherwise.
