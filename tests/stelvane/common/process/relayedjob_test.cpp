@@ -71,6 +71,16 @@ TEST(RelayedJob, TheResultAndTheTextTravelWholeAndInOrder) {
     EXPECT_EQ(err->all().join(""), errors);
 }
 
+// Read while the child runs: an answer the pipes cannot hold does not keep it waiting.
+TEST(RelayedJob, AnAnswerLargerThanThePipesHoldArrivesWhole) {
+    const auto out = std::make_shared<Capture>();
+    const QString large(8 << 20, QChar('x'));
+    const RelayedJob run = runRelayedJob({"test.write_and_return", {large}, {}, {}}, {}, out, out);
+    ASSERT_EQ(run.outcome.kind, Kind::Result);
+    EXPECT_EQ(run.outcome.result.toList().value(0).toList().value(0).toString().size(),
+              large.size());
+}
+
 TEST(RelayedJob, AJobThisProgramDoesNotKnowStartsNoChild) {
     const auto out = std::make_shared<Capture>();
     EXPECT_THROW(runRelayedJob({"test.no_such_job", {}, {}, {}}, {}, out, out), KeyError);
