@@ -12,8 +12,8 @@
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/streamholder.h"
 #include "stelvane/common/io/temporarydirectory.h"
-#include "stelvane/common/threading/childrole.h"
-#include "stelvane/common/threading/relayedrun.h"
+#include "stelvane/common/process/childrole.h"
+#include "stelvane/common/process/relayedrun.h"
 #include "stelvane/tandelo/core/engine.h"
 #include "stelvane/tandelo/core/registration.h"
 #include "stelvane/tandelo/gui/registration.h"
@@ -82,7 +82,7 @@ int parts(const QVariantMap& payload) {
     QString text = readTextPrefix(path, 52428800);
     const double read = double(timer.nsecsElapsed()) / 1e9;
     timer.restart();
-    engine().countlen(path);
+    engine().countlen(path, EngineStreams::standard());
     const double count = double(timer.nsecsElapsed()) / 1e9;
     TextEditOutput view;
     timer.restart();

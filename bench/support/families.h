@@ -5,7 +5,7 @@
 
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
-#include "stelvane/common/threading/childprocess.h"
+#include "stelvane/common/process/childprocess.h"
 
 #include <QElapsedTimer>
 #include <QFile>

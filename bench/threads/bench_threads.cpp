@@ -11,7 +11,7 @@
 // DATA_DIR holds pf00018-120.fa, pf00009-1036.fa and pf00009-10036.fa. Prints, per
 // case, the median wall times, the ratios and the load average around the case.
 #include "stelvane/common/io/temporarydirectory.h"
-#include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/process/childrole.h"
 #include "stelvane/common/threading/processors.h"
 #include "stelvane/tandelo/core/registration.h"
 #include "support/families.h"

@@ -12,9 +12,9 @@
 // 50 MiB of text are generated from the family.
 #include "stelvane/common/io/temporarydirectory.h"
 #include "stelvane/common/largeblocks.h"
-#include "stelvane/common/threading/childrole.h"
-#include "stelvane/common/threading/process.h"
-#include "stelvane/common/threading/processjob.h"
+#include "stelvane/common/process/childrole.h"
+#include "stelvane/common/process/process.h"
+#include "stelvane/common/process/processjob.h"
 #include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/searchwidget.h"
 #include "stelvane/tandelo/core/engine.h"
@@ -84,7 +84,7 @@ double readAndCount(const QString& path) {
             file.open(QIODevice::ReadOnly);
             while (!file.read(4 << 20).isEmpty()) {
             }
-            engine().countlen(path);
+            engine().countlen(path, EngineStreams::standard());
         }));
     return median(times);
 }

@@ -6,7 +6,7 @@
 // and takes the time until the child says it is ready.
 //
 //   bench_startup [ROUNDS]        QT_QPA_PLATFORM as set (offscreen, or xcb under Xvfb)
-#include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/process/childrole.h"
 #include "stelvane/tandelo/core/registration.h"
 #include "stelvane/tandelo/gui/main.h"
 #include "stelvane/tandelo/gui/registration.h"

@@ -16,8 +16,8 @@
 // DATA_DIR holds pf00018-120.fa, pf00009-1036.fa and pf00009-10036.fa.
 #include "stelvane/common/io/temporarydirectory.h"
 #include "stelvane/common/largeblocks.h"
-#include "stelvane/common/threading/childrole.h"
-#include "stelvane/common/threading/process.h"
+#include "stelvane/common/process/childrole.h"
+#include "stelvane/common/process/process.h"
 #include "stelvane/tandelo/core/registration.h"
 #include "stelvane/tandelo/gui/main.h"
 #include "stelvane/tandelo/gui/registration.h"
@@ -86,7 +86,7 @@ int latency(const QString& data, int rounds) {
         QElapsedTimer timer;
         timer.start();
         w.main.action["run"]->trigger();
-        const QString dir = w.main._temp->path();
+        const QString dir = w.main.runDirectory->path();
         while (engineProcesses(dir).isEmpty()) {
         }
         starts.push_back(double(timer.nsecsElapsed()) / 1e9);

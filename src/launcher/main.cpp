@@ -4,7 +4,7 @@
 // does the child's work and ends, without any window. --help and --version
 // need no display.
 #include "commandline.h"
-#include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/process/childrole.h"
 #include "stelvane/tandelo/core/leftovers.h"
 #include "stelvane/tandelo/core/registration.h"
 #include "stelvane/tandelo/gui/registration.h"

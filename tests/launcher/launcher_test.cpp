@@ -3,7 +3,7 @@
 // The tandelo program as a desktop starts it: on a real (virtual) X display,
 // seen through its window's title, ended by signals.
 #include "stelvane/common/io/temporarydirectory.h"
-#include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/process/childrole.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "support/coresupport.h"
 #include "support/processes.h"

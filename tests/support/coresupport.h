@@ -8,7 +8,7 @@
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/redirect.h"
-#include "stelvane/common/threading/childprocess.h"
+#include "stelvane/common/process/childprocess.h"
 #include "stelvane/tandelo/core/engine.h"
 #include "support/affinity.h"
 #include "support/qtprinters.h"
@@ -55,38 +55,38 @@ struct RecordingEngine : Engine {
         QString routine;
         OptionSet options;
     };
-    CountLen countlen(const QString& path) override {
+    CountLen countlen(const QString& path, const EngineStreams& streams) override {
         calls.append({QStringLiteral("countlen"), OptionSet().add("i", path)});
-        return realCount ? realCount->countlen(path) : counts;
+        return realCount ? realCount->countlen(path, streams) : counts;
     }
-    void disttbfast(const OptionSet& options) override {
+    void disttbfast(const OptionSet& options, const EngineStreams& streams) override {
         calls.append({QStringLiteral("disttbfast"), options});
-        stream(QStringLiteral("stdout"))->write(QString::fromUtf8(leftAlignment(options)));
+        streams.out->write(QString::fromUtf8(leftAlignment(options)));
     }
-    void tbfast(const OptionSet& options) override {
+    void tbfast(const OptionSet& options, const EngineStreams&) override {
         calls.append({QStringLiteral("tbfast"), options});
         FileIO::open(QStringLiteral("pre"), QStringLiteral("w"))
             ->writeBytes(leftAlignment(options));
     }
-    void dvtditr(const OptionSet& options) override {
+    void dvtditr(const OptionSet& options, const EngineStreams&) override {
         calls.append({QStringLiteral("dvtditr"), options});
     }
-    void dndpre(const OptionSet& options) override {
+    void dndpre(const OptionSet& options, const EngineStreams&) override {
         calls.append({QStringLiteral("dndpre"), options});
     }
-    void call(const QString& program, const OptionSet& options) override {
+    void call(const QString& program, const OptionSet& options,
+              const EngineStreams& streams) override {
         calls.append({program, options});
         if (program == "setdirection")
-            stream(QStringLiteral("stdout"))
-                ->write(QString::fromUtf8(
-                    FileIO::open(QStringLiteral("infile"), QStringLiteral("r"))->readAll()));
+            streams.out->write(QString::fromUtf8(
+                FileIO::open(QStringLiteral("infile"), QStringLiteral("r"))->readAll()));
         if (program == "addsingle")
             FileIO::open(QStringLiteral("pre"), QStringLiteral("w"))
                 ->writeBytes(leftAlignment(options));
     }
-    void splittbfast(const OptionSet& options) override {
+    void splittbfast(const OptionSet& options, const EngineStreams& streams) override {
         calls.append({QStringLiteral("splittbfast"), options});
-        stream(QStringLiteral("stdout"))->write(QString::fromUtf8(leftAlignment(options)));
+        streams.out->write(QString::fromUtf8(leftAlignment(options)));
     }
     QStringList routines() const {
         QStringList names;

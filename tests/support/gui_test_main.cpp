@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Widget tests need the application object before any widget exists; the
 // child role still comes first, since these runners may start children.
-#include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/process/childrole.h"
 #include "stelvane/common/widgets/textfill.h"
 #include "support/layers.h"
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
 // For tests that need Qt's event loop (queued signals, QSignalSpy) without widgets.
-#include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/process/childrole.h"
 #include "support/layers.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
 // Test runners can start children of themselves, so the child role comes first.
-#include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/process/childrole.h"
 #include "support/layers.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // A desktop for programs under test: an X server of our own (Xvfb) and
 // xdotool to find windows by title and to press keys.
 
-#include "stelvane/common/threading/childprocess.h"
+#include "stelvane/common/process/childprocess.h"
 
 #include <fcntl.h>
 #include <unistd.h>

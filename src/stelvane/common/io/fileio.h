@@ -6,7 +6,7 @@
 // handed fileno() and this object never overtake each other.
 //
 //   auto out = FileIO::open(dir + "/pre", "w");
-//   engine.disttbfast(options);   // with out in the engine's "stdout" slot
+//   engine.disttbfast(options, {out, progress});   // the program writes to out's descriptor
 //   out->close();                 // FileError if the system reports a lost write
 //
 // FileIO::null() is the null device opened for writing.

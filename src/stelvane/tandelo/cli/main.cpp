@@ -5,12 +5,12 @@
 // the report and MAFFT's progress go to standard error.
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
-#include "stelvane/common/io/redirect.h"
 #include "stelvane/common/io/savetarget.h"
-#include "stelvane/common/threading/childrole.h"
-#include "stelvane/common/threading/endingsignals.h"
+#include "stelvane/common/io/streamholder.h"
+#include "stelvane/common/process/childrole.h"
+#include "stelvane/common/process/endingsignals.h"
+#include "stelvane/common/process/programstart.h"
 #include "stelvane/common/threading/processors.h"
-#include "stelvane/common/threading/programstart.h"
 #include "stelvane/tandelo/cli/heldlog.h"
 #include "stelvane/tandelo/cli/terminalprogress.h"
 #include "stelvane/tandelo/core/formats/formats.h"
@@ -69,9 +69,9 @@ bool namesStandardOutput(const QString& path) {
 // The working directory goes here rather than with the analysis object, so
 // that a failure to remove it is said as this program's and is not a success.
 int removeWorkingDirectory(MultipleSequenceAlignment& msa, int code) {
-    if (!msa._temp) return code;
+    if (!msa.workingDirectory) return code;
     try {
-        msa._temp->remove();
+        msa.workingDirectory->remove();
     } catch (const Error& error) {
         return fail(QStringLiteral("%1 (%2remove it by hand)")
                         .arg(error.message(), code == 0 ? QStringLiteral("the alignment is "
@@ -277,18 +277,17 @@ int main(int argc, char** argv) {
         // What can be known about the output is said before MAFFT starts.
         if (!options.output.isNull() && !isStandardOutput(options.output)) {
             output.emplace(options.output);
-            if (const QString made = output->placeholder(); !made.isNull()) msa._temp->adopt(made);
+            if (const QString made = output->placeholder(); !made.isNull())
+                msa.workingDirectory->adopt(made);
         }
         if (held) {
             msa.log = held;
-            redirect(standardStreams(), QStringLiteral("stdout"), held,
-                     [&](TextStreamPtr) { msa.launch(); });
+            msa.launch(held);
         } else {
             TerminalProgress progress(options.strategy, options.verbose);
             msa.log = progress.mafftText();
             // The report lines belong with the progress, away from the alignment.
-            redirect(standardStreams(), QStringLiteral("stdout"), progress.report(),
-                     [&](TextStreamPtr) { msa.launch(); });
+            msa.launch(progress.report());
             progress.succeeded();
         }
         const Producer alignment = alignmentWriter(

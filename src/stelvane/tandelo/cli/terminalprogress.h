@@ -9,9 +9,7 @@
 //   {
 //       TerminalProgress progress("ginsi", verbose);
 //       msa.log = progress.mafftText();          // null when standing aside
-//       redirect(standardStreams(), "stdout", progress.report(), [&](TextStreamPtr) {
-//           msa.launch();
-//       });
+//       msa.launch(progress.report());
 //       progress.succeeded();
 //   }   // the line is erased; after a failure the child's own last words show
 

@@ -39,7 +39,8 @@ QList<qsizetype> recordLengths(const QByteArray& fasta) {
 
 CountLen counted(Engine& engine, const RunSettings& v, const QString& path) {
     CountLen count;
-    routed(engine, QStringLiteral("/dev/null"), v, [&] { count = engine.countlen(path); });
+    routed(QStringLiteral("/dev/null"), v,
+           [&](const EngineStreams& to) { count = engine.countlen(path, to); });
     return count;
 }
 
@@ -140,11 +141,12 @@ void adjustDirection(Engine& engine, const RunSettings& v) {
     const QString infile = v.infilename;
     const OptionSet list = fromWords(
         QStringLiteral("-F -C 0 -m -I %1 -i %2 -t 0.00 -r 5000 -o a").arg(v.nadd, infile));
-    routed(engine, QStringLiteral("_direction"), v,
-           [&] { engine.call(QStringLiteral("makedirectionlist"), list); });
+    routed(QStringLiteral("_direction"), v, [&](const EngineStreams& to) {
+        engine.call(QStringLiteral("makedirectionlist"), list, to);
+    });
     const OptionSet turn = fromWords(QStringLiteral("-d _direction -i %1").arg(infile));
-    routed(engine, QStringLiteral("infiled"), v,
-           [&] { engine.call(QStringLiteral("setdirection"), turn); });
+    routed(QStringLiteral("infiled"), v,
+           [&](const EngineStreams& to) { engine.call(QStringLiteral("setdirection"), turn, to); });
     renameOver(QStringLiteral("infiled"), infile);
 }
 
@@ -160,13 +162,17 @@ void addFragments(Engine& engine, const RunSettings& v) {
         const OptionSet distances =
             words({v.model, "-M 2", v.addarg, "-C 0", v.seqtype, v.model, "-g", v.lexp, "-f",
                    v.lgop, "-h", v.laof, v.usenaivepairscore});
-        routed(engine, null, v, [&] { engine.call(QStringLiteral("dndpre"), distances); });
+        routed(null, v, [&](const EngineStreams& to) {
+            engine.call(QStringLiteral("dndpre"), distances, to);
+        });
         renameOver(QStringLiteral("hat2"), QStringLiteral("hat2i"));
     }
     const OptionSet pairs =
         words({v.localparam, v.addarg, "-C 0", v.seqtype, v.model, "-g", v.lexp, "-f", v.lgop, "-Q",
                v.spfactor, "-h", v.laof, multi ? "-Y" : "-L", v.usenaivepairscore});
-    routed(engine, null, v, [&] { engine.call(QStringLiteral("pairlocalalign"), pairs); });
+    routed(null, v, [&](const EngineStreams& to) {
+        engine.call(QStringLiteral("pairlocalalign"), pairs, to);
+    });
     if (multi) renameOver(QStringLiteral("hat2"), QStringLiteral("hat2n"));
     const QString gop = QStringLiteral("-") + v.gop;
     OptionSet add = words({"-Q 100",
@@ -193,7 +199,8 @@ void addFragments(Engine& engine, const RunSettings& v) {
                            v.algopt,
                            v.treealg});
     add.add(QStringLiteral("f"), gop);  // in -f's place: a negative value reads as no key
-    routed(engine, null, v, [&] { engine.call(QStringLiteral("addsingle"), add); });
+    routed(null, v,
+           [&](const EngineStreams& to) { engine.call(QStringLiteral("addsingle"), add, to); });
 }
 
 }  // namespace stelvane::tandelo

@@ -6,7 +6,7 @@
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/temporarydirectory.h"
-#include "stelvane/common/threading/relayedrun.h"
+#include "stelvane/common/process/relayedrun.h"
 #include "stelvane/tandelo/core/textfile.h"
 
 #include <QFileInfo>
@@ -32,9 +32,9 @@ QString lastLines(const QString& text) {
 
 }  // namespace
 
-Engine::Engine()
-    : StreamHolder({{QStringLiteral("stdout"), std::make_shared<StdIO>(1)},
-                    {QStringLiteral("stderr"), std::make_shared<StdIO>(2)}}) {}
+EngineStreams EngineStreams::standard() {
+    return {std::make_shared<StdIO>(1), std::make_shared<StdIO>(2)};
+}
 
 MafftEngine::MafftEngine(QString folder)
     : folder_(folder.isEmpty() ? mafftFolder() : std::move(folder)) {}
@@ -62,13 +62,13 @@ QStringList MafftEngine::argumentsFor(const QString& program, const OptionSet& o
     return args + options.arguments();
 }
 
-QByteArray MafftEngine::run(const QString& name, const QStringList& arguments, bool captureStdout) {
+QByteArray MafftEngine::run(const QString& name, const QStringList& arguments,
+                            const EngineStreams& streams, bool captureStdout) {
     RelayOptions options;
     options.captureOutput = captureStdout;
     options.keepErrorTail = true;  // its last lines belong in a failure's message
     const RelayOutcome outcome =
-        runRelayed(ChildSpec(program(name), arguments), stream(QStringLiteral("stdout")),
-                   stream(QStringLiteral("stderr")), options);
+        runRelayed(ChildSpec(program(name), arguments), streams.out, streams.err, options);
     const int code = outcome.exitCode;
     if (code == 0) return outcome.output;
     const QString said = lastLines(outcome.errorTail);
@@ -79,7 +79,7 @@ QByteArray MafftEngine::run(const QString& name, const QStringList& arguments, b
             .arg(name, how, said.isEmpty() ? QString() : QStringLiteral(": ") + said));
 }
 
-CountLen MafftEngine::countlen(const QString& path) {
+CountLen MafftEngine::countlen(const QString& path, const EngineStreams& streams) {
     program(QStringLiteral("countlen"));  // a missing installation is the first thing to say
     // The window counts whatever the user opens: give countlen a copy it can read.
     const TextFileFacts facts = inspectTextFile(path);
@@ -91,8 +91,8 @@ CountLen MafftEngine::countlen(const QString& path) {
         input = copyDir->path() + QStringLiteral("/input");
         normaliseLineEnds(path, input);
     }
-    const QString answer =
-        QString::fromUtf8(run(QStringLiteral("countlen"), {QStringLiteral("-i"), input}, true));
+    const QString answer = QString::fromUtf8(
+        run(QStringLiteral("countlen"), {QStringLiteral("-i"), input}, streams, true));
     // "4 x 154 - 141 p nfreq=0.098160"
     const QStringList words = answer.simplified().split(QLatin1Char(' '));
     CountLen result;
@@ -127,31 +127,35 @@ void checkAlignmentInput(const OptionSet& options) {
 }
 }  // namespace
 
-void MafftEngine::disttbfast(const OptionSet& options) {
+void MafftEngine::disttbfast(const OptionSet& options, const EngineStreams& streams) {
     checkAlignmentInput(options);
-    run(QStringLiteral("disttbfast"), argumentsFor(QStringLiteral("disttbfast"), options), false);
+    run(QStringLiteral("disttbfast"), argumentsFor(QStringLiteral("disttbfast"), options), streams,
+        false);
 }
 
-void MafftEngine::tbfast(const OptionSet& options) {
+void MafftEngine::tbfast(const OptionSet& options, const EngineStreams& streams) {
     checkAlignmentInput(options);
-    run(QStringLiteral("tbfast"), argumentsFor(QStringLiteral("tbfast"), options), false);
+    run(QStringLiteral("tbfast"), argumentsFor(QStringLiteral("tbfast"), options), streams, false);
 }
 
-void MafftEngine::dvtditr(const OptionSet& options) {
-    run(QStringLiteral("dvtditr"), argumentsFor(QStringLiteral("dvtditr"), options), false);
+void MafftEngine::dvtditr(const OptionSet& options, const EngineStreams& streams) {
+    run(QStringLiteral("dvtditr"), argumentsFor(QStringLiteral("dvtditr"), options), streams,
+        false);
 }
 
-void MafftEngine::dndpre(const OptionSet& options) {
-    run(QStringLiteral("dndpre"), argumentsFor(QStringLiteral("dndpre"), options), false);
+void MafftEngine::dndpre(const OptionSet& options, const EngineStreams& streams) {
+    run(QStringLiteral("dndpre"), argumentsFor(QStringLiteral("dndpre"), options), streams, false);
 }
 
-void MafftEngine::splittbfast(const OptionSet& options) {
+void MafftEngine::splittbfast(const OptionSet& options, const EngineStreams& streams) {
     checkAlignmentInput(options);
-    run(QStringLiteral("splittbfast"), argumentsFor(QStringLiteral("splittbfast"), options), false);
+    run(QStringLiteral("splittbfast"), argumentsFor(QStringLiteral("splittbfast"), options),
+        streams, false);
 }
 
-void MafftEngine::call(const QString& name, const OptionSet& options) {
-    run(name, argumentsFor(name, options), false);
+void MafftEngine::call(const QString& name, const OptionSet& options,
+                       const EngineStreams& streams) {
+    run(name, argumentsFor(name, options), streams, false);
 }
 
 Engine& engine() {

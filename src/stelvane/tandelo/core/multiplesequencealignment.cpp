@@ -7,10 +7,10 @@
 #include "stelvane/common/io/pushd.h"
 #include "stelvane/common/io/savefile.h"
 #include "stelvane/common/io/streamholder.h"
-#include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/process/relayedjob.h"
 #include "stelvane/common/threading/processors.h"
-#include "stelvane/common/threading/relayedrun.h"
 #include "stelvane/tandelo/core/additions.h"
+#include "stelvane/tandelo/core/alignmentjob.h"
 #include "stelvane/tandelo/core/engineadvice.h"
 #include "stelvane/tandelo/core/engineerror.h"
 #include "stelvane/tandelo/core/formats/formats.h"
@@ -19,21 +19,11 @@
 #include "stelvane/tandelo/core/params.h"
 #include "stelvane/tandelo/core/textfile.h"
 
-#include <QFile>
 #include <utility>
 
 namespace stelvane::tandelo {
 
 namespace {
-
-const QString kRunJob = QStringLiteral("tandelo.msa.run");
-const QString kStrategyFile = QStringLiteral("strategy");
-
-// The child side of launch(): a copy of the state, run in place.
-int runInChild(const QVariantMap& payload) {
-    MultipleSequenceAlignment::fromVariant(payload)->run();
-    return 0;
-}
 
 QByteArray readAlignment(const QString& results) {
     return FileIO::open(results + QStringLiteral("/pre"), QStringLiteral("r"))->readAll();
@@ -50,10 +40,6 @@ void writeBytes(const TextStreamPtr& stream, const QByteArray& bytes) {
 }
 
 }  // namespace
-
-void MultipleSequenceAlignment::registerLaunchJob() {
-    registerChildJob(kRunJob, runInChild);
-}
 
 MultipleSequenceAlignment::MultipleSequenceAlignment(const QString& file)
     : file(file), params(tandelo::params()) {
@@ -72,8 +58,8 @@ void MultipleSequenceAlignment::run() {
     settings.progressfile = log ? RedirectTarget(log) : RedirectTarget();
     settings.infilename = QStringLiteral("infile");
     if (target.isNull()) {
-        _temp = TemporaryDirectory::make(QStringLiteral("mafft_"));
-        target = _temp->path();
+        workingDirectory = TemporaryDirectory::make(QStringLiteral("mafft_"));
+        target = workingDirectory->path();
     }
     if (file.isEmpty())
         throw FileError(QStringLiteral("No input file was given: name a FASTA file to align."));
@@ -93,17 +79,15 @@ void MultipleSequenceAlignment::run() {
         throw EngineError(engineAdvice(error.message(), QStringLiteral("infile")));
     }
     inside.leave();
-    // The starter of a child learns the strategy's name here (a Clustal header gives it).
-    if (!results.isNull()) saveFile(target + QLatin1Char('/') + kStrategyFile, strategy.toUtf8());
 }
 
 void MultipleSequenceAlignment::makeWorkingDirectory() {
-    _temp = TemporaryDirectory::make(QStringLiteral("mafft_"));
-    target = _temp->path();
+    workingDirectory = TemporaryDirectory::make(QStringLiteral("mafft_"));
+    target = workingDirectory->path();
     madeAhead_ = true;
 }
 
-void MultipleSequenceAlignment::launch() {
+void MultipleSequenceAlignment::launch(TextStreamPtr out) {
     if (!std::exchange(madeAhead_, false)) makeWorkingDirectory();
     madeAhead_ = false;
     QVariantMap state = toVariant();
@@ -118,21 +102,20 @@ void MultipleSequenceAlignment::launch() {
     setup.ownProcessGroup = true;         // ending the child ends the MAFFT program it runs
     setup.stdinFd = ChildSpec::kInherit;  // for an input named /dev/stdin
     RelayOptions options;
-    options.start = [&](const ChildSpec& routed) { return startChildRole(kRunJob, state, routed); };
     // Through this process, so that a message of ours knows whether MAFFT's
     // progress ended its line.
     options.keepErrorTail = true;
-    // The child writes to this program's standard streams, wherever they point
-    // now; an open stream in `log` cannot travel, so the child's error text goes there.
-    const TextStreamPtr out = standardStreams().stream(QStringLiteral("stdout"));
-    exitcode = runRelayed(setup, out,
-                          log ? log : standardStreams().stream(QStringLiteral("stderr")), options)
-                   .exitCode;
-    if (*exitcode != 0)
+    // An open stream in `log` cannot travel, so the child's error text goes there.
+    if (!out) out = standardStreams().stream(QStringLiteral("stdout"));
+    const RelayedJob run =
+        runRelayedJob(AlignmentRequest{state}.job(), setup, out,
+                      log ? log : standardStreams().stream(QStringLiteral("stderr")), options);
+    exitcode = run.relay.exitCode;
+    // A child that failed has said why on its standard error.
+    if (*exitcode != 0 || run.outcome.kind != ChildOutcome::Kind::Result)
         throw RuntimeError(QStringLiteral("MAFFT internal error, please check logs."));
     results = target;
-    if (QFile named(target + QLatin1Char('/') + kStrategyFile); named.open(QIODevice::ReadOnly))
-        strategy = QString::fromUtf8(named.readAll());
+    strategy = AlignmentResult::fromVariant(run.outcome.result).strategy;
 }
 
 void MultipleSequenceAlignment::fetch(const QString& destination) const {
@@ -161,7 +144,7 @@ std::unique_ptr<MultipleSequenceAlignment> MultipleSequenceAlignment::fromVarian
     msa->strategy = state.value(QStringLiteral("strategy")).toString();
     msa->settings = RunSettings::fromVariant(state.value(QStringLiteral("settings")).toMap());
     msa->setStrategyKey(msa->settings.method->key);
-    if (!msa->target.isNull()) msa->_temp = TemporaryDirectory::fromPath(msa->target);
+    if (!msa->target.isNull()) msa->workingDirectory = TemporaryDirectory::fromPath(msa->target);
     return msa;
 }
 

@@ -37,7 +37,8 @@ public:
     // numthreads: every processor this process may use; 0 (single-threaded) on one.
     RunSettings settings;
     QString strategy;  // strategy name of the last complete run
-    TemporaryDirectoryPtr _temp;
+    // The owning handle of the directory launch() or run() made (target's).
+    TemporaryDirectoryPtr workingDirectory;
     // How the last launched child ended: its exit status, or minus its signal.
     std::optional<int> exitcode;
 
@@ -49,10 +50,12 @@ public:
     // read once), driver run inside target. The alignment is checked before the
     // run counts as complete (EngineError when MAFFT left it incomplete).
     void run();
-    // One run in a child process of this executable, in a fresh working
-    // directory; waits for it. The child inherits the standard streams; its
-    // error text passes through this process.
-    void launch();
+    // One run in a child process of this executable (the alignment job,
+    // alignmentjob.h), in a fresh working directory; waits for it. The child
+    // inherits the standard streams; its error text passes through this process.
+    // Its standard output (the report) goes to `out`, by default this
+    // program's standard output; its standard error to `log` if set.
+    void launch(TextStreamPtr out = {});
     // Makes the directory the next launch() works in now, for what must be
     // recorded in it before (see TemporaryDirectory::adopt); launch() makes
     // one itself otherwise.
@@ -70,8 +73,6 @@ public:
     // The state a child receives; the copy never removes the working directory.
     QVariantMap toVariant() const;
     static std::unique_ptr<MultipleSequenceAlignment> fromVariant(const QVariantMap& state);
-    // The child job launch() starts (registerCore registers it).
-    static void registerLaunchJob();
 
 private:
     bool madeAhead_ = false;  // by makeWorkingDirectory, for the next launch()

@@ -2,10 +2,14 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // One engine call with its standard output sent to `out` and its standard error
-// to the run's progress destination, both restored on every path.
+// to the run's progress destination (this process's standard error when the
+// settings name none); a file opened for either is closed on every path.
 //
-//   routed(engine, QString("pre"), settings, [&] { engine.disttbfast(options); });
+//   routed(QString("pre"), settings, [&](const EngineStreams& to) {
+//       engine.disttbfast(options, to);
+//   });
 
+#include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/redirect.h"
 #include "stelvane/tandelo/core/engine.h"
 #include "stelvane/tandelo/core/runsettings.h"
@@ -13,10 +17,13 @@
 namespace stelvane::tandelo {
 
 template <class Call>
-void routed(Engine& engine, const RedirectTarget& out, const RunSettings& settings, Call call) {
-    redirect(engine, QStringLiteral("stdout"), out, QStringLiteral("w"), [&](TextStreamPtr) {
-        redirect(engine, QStringLiteral("stderr"), settings.progressfile, QStringLiteral("a"),
-                 [&](TextStreamPtr) { call(); });
+void routed(const RedirectTarget& out, const RunSettings& settings, Call call) {
+    const EngineStreams standard = EngineStreams::standard();
+    withTarget(out, QStringLiteral("w"), standard.out, [&](const TextStreamPtr& to) {
+        withTarget(settings.progressfile, QStringLiteral("a"), standard.err,
+                   [&](const TextStreamPtr& progress) {
+                       call(EngineStreams{to, progress});
+                   });
     });
 }
 

@@ -37,7 +37,8 @@ void settleThreads(RunSettings& v) {
 // "auto" picks by the input's size, which countlen tells.
 void settleAutomatic(Engine& engine, RunSettings& v) {
     CountLen count;
-    routed(engine, QStringLiteral("/dev/null"), v, [&] { count = engine.countlen(v.infilename); });
+    routed(QStringLiteral("/dev/null"), v,
+           [&](const EngineStreams& to) { count = engine.countlen(v.infilename, to); });
     v.fft = 1;
     v.cycle = 1;
     if (count.longest < 10000 && count.sequences < 200) {
@@ -150,24 +151,24 @@ void align(Engine& engine, const RunSettings& v, const QString& directory) {
         check();
     } else if (v.distance == Distance::PartTree) {
         const OptionSet options = splittbfastOptions(v);
-        routed(engine, pre, v, [&] { engine.splittbfast(options); });
+        routed(pre, v, [&](const EngineStreams& to) { engine.splittbfast(options, to); });
         check();
     } else if (isPairwise(v)) {
         const OptionSet options = tbfastOptions(v);
-        routed(engine, null, v, [&] { engine.tbfast(options); });
+        routed(null, v, [&](const EngineStreams& to) { engine.tbfast(options, to); });
         check();
     } else if (!v.additions.fragment) {
         const OptionSet options = disttbfastOptions(v);
-        routed(engine, pre, v, [&] { engine.disttbfast(options); });
+        routed(pre, v, [&](const EngineStreams& to) { engine.disttbfast(options, to); });
         check();
     }
     if (v.iterate > 0) {
         if (v.distance == Distance::Ktuples) {
             const OptionSet distances = dndpreOptions(v);
-            routed(engine, null, v, [&] { engine.dndpre(distances); });
+            routed(null, v, [&](const EngineStreams& to) { engine.dndpre(distances, to); });
         }
         const OptionSet options = dvtditrOptions(v);
-        routed(engine, null, v, [&] { engine.dvtditr(options); });
+        routed(null, v, [&](const EngineStreams& to) { engine.dvtditr(options, to); });
         check();
     }
 }

@@ -3,8 +3,8 @@
 #include "stelvane/tandelo/gui/main.h"
 
 #include "stelvane/common/machine/taggedtransition.h"
+#include "stelvane/common/process/process.h"
 #include "stelvane/common/resources/resources.h"
-#include "stelvane/common/threading/process.h"
 #include "stelvane/tandelo/core/memoryestimate.h"
 #ifdef TANDELO_HAVE_DBUS
 #include "stelvane/tandelo/gui/desktopsignals.h"

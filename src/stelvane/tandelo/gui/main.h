@@ -94,13 +94,11 @@ public:
     void handleStop();
     void handleFind();
     void handleFindNext();
-    // A run's work in the child, on its copy of the analysis: the pair
-    // (results directory, strategy name).
-    static QVariant handleRunWork(MultipleSequenceAlignment& analysis);
     // What a run's child receives of the window: the analysis alone.
     QVariantMap processState() const { return analysis->toVariant(); }
-    // The registered child job a run starts, handleRunWork's by default; tests
-    // give children that end in ways the real work never does.
+    // The registered process job a run starts, the core's alignment job
+    // (alignmentjob.h) by default; tests give children that end in ways the
+    // real work never does.
     static const QString handleRunWorkJob;
     QString runJob = handleRunWorkJob;
 
@@ -111,8 +109,8 @@ public:
     std::function<qint64()> memoryAvailable;
     // Declared before the runner, so that the runner (and its child) is gone
     // before the directories it works in are removed.
-    TemporaryDirectoryPtr _temp;
-    TemporaryDirectoryPtr temp;
+    TemporaryDirectoryPtr runDirectory;  // of the latest started run
+    TemporaryDirectoryPtr temp;          // of the results on show
     std::unique_ptr<Process> process;
 
     QStateMachine* machine = nullptr;

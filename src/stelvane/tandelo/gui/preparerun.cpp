@@ -18,8 +18,8 @@ namespace stelvane::tandelo {
 
 bool Main::prepareRun() {
     try {
-        _temp = TemporaryDirectory::make(QStringLiteral("tandelo_"));
-        analysis->target = _temp->path();
+        runDirectory = TemporaryDirectory::make(QStringLiteral("tandelo_"));
+        analysis->target = runDirectory->path();
         if (!_file.isNull()) {
             // What the view shows and counts is what the file held when it was
             // read; one changed since is read again, and the log says why.
@@ -44,14 +44,14 @@ bool Main::prepareRun() {
         fail(error, runAdvice);
         return false;
     }
-    const QString fromText = _temp->path() + QStringLiteral("/from_text");
+    const QString fromText = runDirectory->path() + QStringLiteral("/from_text");
     _inputBusy.emplace();
     Panel* input = pane[QStringLiteral("input")];
     showLoading(input, _inputFootCovered, QStringLiteral("the sequences for the run"));
     // The work holds the directory, so it stays until the file is written, whatever
     // the window does meanwhile.
     _prepare.start<Preview>(
-        [dir = _temp, fromText, text = textInput->wholeText()](const LatestTask::Ticket&) {
+        [dir = runDirectory, fromText, text = textInput->wholeText()](const LatestTask::Ticket&) {
             auto file = FileIO::open(fromText, QStringLiteral("w"));
             // Pasted text of another format is counted as the FASTA MAFFT will be
             // given, and bad input is refused with its line before the run.

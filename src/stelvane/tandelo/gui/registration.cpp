@@ -2,18 +2,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/gui/registration.h"
 
-#include "stelvane/common/threading/processjob.h"
-#include "stelvane/tandelo/core/multiplesequencealignment.h"
-#include "stelvane/tandelo/gui/main.h"
-
 namespace stelvane::tandelo {
 
 void registerGui() {
-    // The child's side of a run: it knows nothing of the window but the analysis.
-    registerProcessJob(Main::handleRunWorkJob, [](const QVariantMap& state, const QVariantList&,
-                                                  const QVariantMap&) {
-        return Main::handleRunWork(*MultipleSequenceAlignment::fromVariant(state));
-    });
+    // Nothing of its own: a run is the core's alignment job (alignmentjob.h),
+    // which registerCore registers for the window and tandelo-align alike.
 }
 
 }  // namespace stelvane::tandelo

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
-// What the window registers with the toolkit: the process job of a run. The
-// desktop program calls it first thing in main, after registerCore and before
-// takeOver (which may run that job at once).
+// What the window registers with the toolkit (today nothing: a run is the
+// core's alignment job). The desktop program calls it first thing in main,
+// after registerCore and before takeOver (which may run a job at once).
 //
 //   int main(int argc, char** argv) {
 //       stelvane::tandelo::registerCore();

@@ -5,7 +5,7 @@
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/streamholder.h"
 #include "stelvane/common/largeblocks.h"
-#include "stelvane/common/threading/signalnotifier.h"
+#include "stelvane/common/process/signalnotifier.h"
 #include "stelvane/common/widgets/textfill.h"
 #include "stelvane/tandelo/gui/main.h"
 #include "stelvane/tandelo/version.h"

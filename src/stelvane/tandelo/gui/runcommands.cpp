@@ -5,10 +5,10 @@
 #include "stelvane/tandelo/gui/main.h"
 
 #include "stelvane/common/io/fileio.h"
-#include "stelvane/common/io/streamholder.h"
-#include "stelvane/common/threading/process.h"
+#include "stelvane/common/process/process.h"
 #include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/panel.h"
+#include "stelvane/tandelo/core/alignmentjob.h"
 #include "stelvane/tandelo/gui/methodbutton.h"
 #include "stelvane/tandelo/gui/runprogress.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
@@ -21,8 +21,7 @@
 
 namespace stelvane::tandelo {
 
-// Defined before the registration below, which reads it at start-up.
-const QString Main::handleRunWorkJob = QStringLiteral("tandelo.window.run");
+const QString Main::handleRunWorkJob = QString::fromLatin1(kAlignmentJob);
 
 const QString Main::runAdvice = QStringLiteral(
     "See the progress log for what MAFFT said, check the input and that the folder for "
@@ -43,12 +42,6 @@ ErrorPtr internalError() {
 
 }  // namespace
 
-QVariant Main::handleRunWork(MultipleSequenceAlignment& analysis) {
-    analysis.log = standardStreams().stream(QStringLiteral("stdout"));
-    analysis.run();
-    return QVariantList{analysis.results, analysis.strategy};
-}
-
 void Main::handleRun() {
     // The previous runner goes before anything of the new run is made.
     process.reset();
@@ -66,7 +59,9 @@ void Main::startRun(const QString& note) {
     textLogger->clear();
     if (!note.isEmpty()) textLogIO->writeline(note);
     try {
-        process = std::make_unique<Process>(*this, runJob);
+        // The log shows MAFFT's progress and the report in the order they were written.
+        const AlignmentRequest request{processState(), AlignmentRequest::Progress::WithReport};
+        process = std::make_unique<Process>(request.job(runJob));
     } catch (const std::exception& error) {
         fail(error, runAdvice);
         return;
@@ -121,9 +116,9 @@ bool Main::takeOutcome(quint64 run) {
 
 void Main::handleDone(quint64 run, const QVariant& result) {
     if (!takeOutcome(run)) return;
-    const QVariantList pair = result.toList();
-    const QString results = pair.value(0).toString();
-    const QString strategy = pair.value(1).toString();
+    const AlignmentResult got = AlignmentResult::fromVariant(result);
+    const QString results = got.results;
+    const QString strategy = got.strategy;
     _outputBusy.emplace();
     Panel* output = pane[QStringLiteral("output")];
     showLoading(output, _outputFootCovered, QStringLiteral("the alignment"));
@@ -160,7 +155,7 @@ void Main::showResult(quint64, const QString& results, const QString& strategy, 
     textOutput->showPreview(std::move(preview));
     if (const auto& model = outputPane->view()->model(); model && model->isAligned())
         textOutput->columns = model->columnCount();
-    temp = _temp;
+    temp = runDirectory;
     analysis->results = results;
     analysis->strategy = strategy;
     _unsaved = true;

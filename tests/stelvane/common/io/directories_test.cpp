@@ -7,7 +7,7 @@
 #include "stelvane/common/io/pushd.h"
 #include "stelvane/common/io/streamholder.h"
 #include "stelvane/common/io/temporarydirectory.h"
-#include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/process/childrole.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // State machines need an application object for their event loop; the child
 // role still comes first, as in every test runner.
-#include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/process/childrole.h"
 #include "support/layers.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
 // Widget tests on a screen of device pixel ratio 2, as QT_SCALE_FACTOR=2 makes one.
-#include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/process/childrole.h"
 #include "support/layers.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 //   Running piped(Shell{"cat \"$1\" | \"$ALIGN\" -s fftns1 -"}, {input});
 
 #include "stelvane/common/io/rawio.h"
-#include "stelvane/common/threading/childprocess.h"
+#include "stelvane/common/process/childprocess.h"
 
 #include <fcntl.h>
 #include <poll.h>

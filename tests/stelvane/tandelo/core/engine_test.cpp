@@ -25,12 +25,7 @@ struct Routed {
     MafftEngine engine;
     std::shared_ptr<CaptureStream> out = std::make_shared<CaptureStream>();
     std::shared_ptr<CaptureStream> err = std::make_shared<CaptureStream>();
-    template <class Call>
-    void run(Call call) {
-        redirect(engine, "stdout", TextStreamPtr(out), [&](TextStreamPtr) {
-            redirect(engine, "stderr", TextStreamPtr(err), [&](TextStreamPtr) { call(); });
-        });
-    }
+    EngineStreams streams() const { return {out, err}; }
 };
 
 }  // namespace
@@ -67,14 +62,14 @@ TEST_P(Countlen, AnswersForAnyFileOrRefusesWhatIsNotText) {
     MafftEngine engine;
     if (c.sequences < 0) {
         try {
-            engine.countlen(path);
+            engine.countlen(path, EngineStreams::standard());
             ADD_FAILURE() << c.file << " was counted";
         } catch (const ValueError& e) {
             EXPECT_TRUE(e.message().startsWith(QString(c.file) + " is not a FASTA text file"))
                 << e.what();
         }
     } else {
-        const CountLen n = engine.countlen(path);
+        const CountLen n = engine.countlen(path, EngineStreams::standard());
         EXPECT_EQ(n.sequences, c.sequences);
         EXPECT_EQ(n.longest, c.longest);
     }
@@ -100,8 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Engine, CountlenRefusesAMissingFileAndEndlessNulBytes) {
     MafftEngine engine;
     QTemporaryDir dir;
-    EXPECT_THROW(engine.countlen(dir.filePath("missing.fa")), FileError);
-    EXPECT_THROW(engine.countlen("/dev/zero"), ValueError);  // at its first byte, not never
+    EXPECT_THROW(engine.countlen(dir.filePath("missing.fa"), EngineStreams::standard()), FileError);
+    EXPECT_THROW(engine.countlen("/dev/zero", EngineStreams::standard()),
+                 ValueError);  // at its first byte, not never
 }
 
 TEST(Engine, ARoutineThatFailsRaisesWithItsLastWordsAfterTheyReachedTheProgressStream) {
@@ -112,7 +108,7 @@ TEST(Engine, ARoutineThatFailsRaisesWithItsLastWordsAfterTheyReachedTheProgressS
     OptionSet options;
     options.add("i", "infile").add("q", 0).add("E", 1).add("W", 6).add("C", "0-0").add("F");
     try {
-        routed.run([&] { routed.engine.disttbfast(options); });
+        routed.engine.disttbfast(options, routed.streams());
         FAIL() << "an unknown letter was aligned";
     } catch (const EngineError& e) {
         EXPECT_TRUE(e.message().startsWith("MAFFT's disttbfast failed with exit status 1: "))
@@ -132,7 +128,7 @@ TEST(Engine, DeathBySignalAndAMissingInstallationAreNamed) {
     QFile::setPermissions(fake, QFile::ReadOwner | QFile::ExeOwner);
     MafftEngine crashing(programs.path());
     try {
-        crashing.dvtditr(OptionSet().add("i", "pre"));
+        crashing.dvtditr(OptionSet().add("i", "pre"), EngineStreams::standard());
         FAIL();
     } catch (const EngineError& e) {
         EXPECT_TRUE(e.message().startsWith("MAFFT's dvtditr was killed by signal 11")) << e.what();
@@ -140,7 +136,7 @@ TEST(Engine, DeathBySignalAndAMissingInstallationAreNamed) {
     }
     MafftEngine missing("/nonexistent/mafft");
     try {
-        missing.countlen(QStringLiteral(TEST_DATA_DIR "/sh3-4.fa"));
+        missing.countlen(QStringLiteral(TEST_DATA_DIR "/sh3-4.fa"), EngineStreams::standard());
         FAIL();
     } catch (const EngineError& e) {
         EXPECT_TRUE(e.message().contains("MAFFT is not installed")) << e.what();
@@ -165,8 +161,10 @@ TEST_P(LoopingInput, IsRefusedPromptly) {
     writeFile(dir, "infile", GetParam().bytes);
     Pushd inside(dir.path());
     MafftEngine engine;
-    EXPECT_THROW(engine.tbfast(OptionSet().add("i", "infile")), ValueError);
-    EXPECT_THROW(engine.disttbfast(OptionSet().add("i", "infile")), ValueError);
+    EXPECT_THROW(engine.tbfast(OptionSet().add("i", "infile"), EngineStreams::standard()),
+                 ValueError);
+    EXPECT_THROW(engine.disttbfast(OptionSet().add("i", "infile"), EngineStreams::standard()),
+                 ValueError);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,7 +3,7 @@
 // The analysis object: runs isolated in a child, working directories owned and
 // removed, the programmatic entry.
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
-#include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/process/childrole.h"
 #include "support/coresupport.h"
 #include "support/rownames.h"
 
@@ -147,6 +147,8 @@ TEST_F(Analysis, LaunchAlignsInAChildAndKeepsOnlyTheLatestDirectory) {
         EXPECT_TRUE(first.startsWith(QDir::fromNativeSeparators(tmp_.path()) + "/mafft_"));
         EXPECT_EQ(msa.results, first);
         EXPECT_EQ(msa.strategy, "FFT-NS-1");  // brought back for a Clustal header
+        // In the child's answer: the directory holds what MAFFT's run leaves, no more.
+        EXPECT_FALSE(QFileInfo::exists(first + "/strategy"));
         EXPECT_TRUE(printed.contains("Strategy: FFT-NS-1\n")) << printed.toStdString();
         EXPECT_TRUE(printed.endsWith(QString("Results: %1\n").arg(first))) << printed.toStdString();
         EXPECT_EQ(readAll(first + "/pre"), mafftCommand(kFftns1, input));
@@ -208,8 +210,8 @@ TEST_F(Analysis, RunInThisProcessMakesItsOwnDirectoryUnlessGivenOne) {
 TEST_F(Analysis, TheChildsCopyCarriesTheWholeStateButNeverRemovesTheDirectory) {
     MultipleSequenceAlignment msa("in.fa");
     msa.setStrategyKey("ginsi");
-    msa._temp = TemporaryDirectory::make("mafft_");
-    msa.target = msa._temp->path();
+    msa.workingDirectory = TemporaryDirectory::make("mafft_");
+    msa.target = msa.workingDirectory->path();
     msa.settings.treeout = true;
     {
         const auto copy = MultipleSequenceAlignment::fromVariant(msa.toVariant());
@@ -217,7 +219,7 @@ TEST_F(Analysis, TheChildsCopyCarriesTheWholeStateButNeverRemovesTheDirectory) {
         EXPECT_EQ(copy->strategyKey(), "ginsi");
         EXPECT_EQ(copy->target, msa.target);
         EXPECT_EQ(copy->settings, msa.settings);
-        EXPECT_FALSE(copy->_temp->owning());
+        EXPECT_FALSE(copy->workingDirectory->owning());
     }
     EXPECT_TRUE(QDir(msa.target).exists());
 }

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // A real alignment as a child-process runner's job, as the window will run it.
 #include "stelvane/common/io/streamholder.h"
-#include "stelvane/common/threading/process.h"
+#include "stelvane/common/process/process.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "support/coresupport.h"
 #include "support/signalwait.h"

@@ -20,7 +20,7 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 
 void expectSameCount(const QString& path, const char* what) {
     MafftEngine engine;
-    const CountLen theirs = engine.countlen(path);
+    const CountLen theirs = engine.countlen(path, EngineStreams::standard());
     const CountLen ours = countSequencesIn(path);
     EXPECT_EQ(ours.sequences, theirs.sequences) << what;
     if (theirs.sequences == 0) return;  // countlen's lengths mean nothing then

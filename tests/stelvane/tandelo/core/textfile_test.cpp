@@ -5,7 +5,7 @@
 #include "stelvane/tandelo/core/textfile.h"
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/rawio.h"
-#include "stelvane/common/threading/childprocess.h"
+#include "stelvane/common/process/childprocess.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // searching never hold the GUI thread up for long.
 #include "window_support.h"
 
-#include "stelvane/common/threading/processjob.h"
+#include "stelvane/common/process/processjob.h"
 #include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "support/coresupport.h"

@@ -4,7 +4,7 @@
 // silent; the working directories they leave; and what a run costs in resources.
 #include "window_support.h"
 
-#include "stelvane/common/threading/process.h"
+#include "stelvane/common/process/process.h"
 #include "support/coresupport.h"
 #include "support/processes.h"
 #include "support/rownames.h"
@@ -58,7 +58,7 @@ public:
 
 TEST_F(RunTest, CancelStopsTheEngineAndTheNextRunDeletesTheDirectory) {
     startBusyRun();
-    const QString cancelled = window->_temp->path();
+    const QString cancelled = window->runDirectory->path();
     ASSERT_FALSE(processesWorkingIn(cancelled).isEmpty());
     cancel();
     EXPECT_TRUE(inState("idle/input.file") && inState("idle/output.none"));
@@ -204,7 +204,7 @@ TEST_F(RunTest, AWorkingDirectoryThatCannotBeMadeStartsNoChild) {
 
 TEST_F(RunTest, CloseWhileRunningNoThenYesLeavesTheWindowOpenAndTheEngineStopped) {
     startBusyRun();
-    const QString dir = window->_temp->path();
+    const QString dir = window->runDirectory->path();
     {
         MessageBoxResponder no(QMessageBox::No);
         window->reject();

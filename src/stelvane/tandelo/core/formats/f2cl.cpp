@@ -6,7 +6,7 @@
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/rawio.h"
 #include "stelvane/common/io/temporarydirectory.h"
-#include "stelvane/common/threading/childprocess.h"
+#include "stelvane/common/process/childprocess.h"
 #include "stelvane/tandelo/core/engineerror.h"
 #include "stelvane/tandelo/core/formats/f2clrows.h"
 #include "stelvane/tandelo/core/mafftfolder.h"

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
-#include "stelvane/common/threading/signalnotifier.h"
+#include "stelvane/common/process/signalnotifier.h"
 
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/descriptor.h"
-#include "stelvane/common/threading/programstart.h"
+#include "stelvane/common/process/programstart.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
-#include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/process/childrole.h"
 
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/rawio.h"
 #include "stelvane/common/io/streamholder.h"
-#include "stelvane/common/threading/programstart.h"
-#include "stelvane/common/threading/worker.h"
+#include "stelvane/common/process/programstart.h"
+#include "stelvane/common/process/worker.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -102,14 +102,16 @@ std::optional<int> takeOver(int argc, char** argv) {
             throw RuntimeError(QStringLiteral("This program has no child job %1").arg(quoted(id)));
         return job(payload);
     } catch (...) {
-        const auto error = Error::fromCurrentException();
-        try {
-            // Said as the program itself would say it: the child is the program to its user.
-            printErrLine(QStringLiteral("%1: %2").arg(QFileInfo(executablePath()).fileName(),
-                                                      error->message()));
-        } catch (...) {
-        }
+        sayChildFailure(*Error::fromCurrentException());
         return 1;
+    }
+}
+
+void sayChildFailure(const Error& error) noexcept {
+    try {
+        printErrLine(
+            QStringLiteral("%1: %2").arg(QFileInfo(executablePath()).fileName(), error.message()));
+    } catch (...) {
     }
 }
 

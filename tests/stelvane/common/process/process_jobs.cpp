@@ -6,8 +6,8 @@
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/pipeio.h"
 #include "stelvane/common/io/streamholder.h"
-#include "stelvane/common/threading/childrole.h"
-#include "stelvane/common/threading/process.h"
+#include "stelvane/common/process/childrole.h"
+#include "stelvane/common/process/process.h"
 #include "support/nopidfd.h"
 
 #include <sys/resource.h>

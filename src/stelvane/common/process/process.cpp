@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
-#include "stelvane/common/threading/process.h"
+#include "stelvane/common/process/process.h"
 
 #include "stelvane/common/io/rawio.h"
-#include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/process/childoutcome.h"
+#include "stelvane/common/process/childrole.h"
 
 #include <cxxabi.h>
 
@@ -161,20 +162,11 @@ void Process::report(int code) {
         emit error(code);
         return;
     }
-    const bool result = control == "RESULT";
-    if (!result && control != "EXCEPTION") return;
-    ErrorPtr failure;
-    try {
-        const QVariant value = unpackVariant(outcome);
-        if (result) {
-            emit done(value);
-            return;
-        }
-        failure = Error::fromVariant(value.toMap());
-    } catch (const Error& e) {
-        failure = e.clone();
-    }
-    emit fail(failure);
+    const ChildOutcome answered = ChildOutcome::from(control, outcome, code);
+    if (answered.kind == ChildOutcome::Kind::Result)
+        emit done(answered.result);
+    else if (answered.kind == ChildOutcome::Kind::Failure)
+        emit fail(answered.failure);
 }
 
 void Process::waitReadable(int fd) {

@@ -19,7 +19,7 @@
 //       ...
 //       if (const int signal = ending.received()) return 128 + signal;
 
-#include "stelvane/common/threading/childprocess.h"
+#include "stelvane/common/process/childprocess.h"
 
 #include <csignal>
 #include <vector>

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
-#include "stelvane/common/threading/childgroups.h"
+#include "stelvane/common/process/childgroups.h"
 
 #include <atomic>
 #include <csignal>

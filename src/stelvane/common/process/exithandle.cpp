@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
-#include "stelvane/common/threading/exithandle.h"
+#include "stelvane/common/process/exithandle.h"
 
 #include <fcntl.h>
 #include <poll.h>

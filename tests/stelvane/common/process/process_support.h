@@ -3,7 +3,7 @@
 #pragma once
 // Observing runners from the test thread (jobs: process_jobs.cpp).
 
-#include "stelvane/common/threading/process.h"
+#include "stelvane/common/process/process.h"
 
 #include <gtest/gtest.h>
 #include <QFile>

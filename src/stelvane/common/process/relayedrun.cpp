@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
-#include "stelvane/common/threading/relayedrun.h"
+#include "stelvane/common/process/relayedrun.h"
 
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/rawio.h"

@@ -16,7 +16,8 @@
 //       child->wait();
 //   }
 
-#include "stelvane/common/threading/childprocess.h"
+#include "stelvane/common/errors.h"
+#include "stelvane/common/process/childprocess.h"
 
 #include <QVariantMap>
 #include <functional>
@@ -58,6 +59,10 @@ struct JobRegistration {
 // toolkit's own jobs. Then, in a child started by startChildRole, runs its job
 // and gives the exit status to return from main; otherwise nothing, and main goes on.
 std::optional<int> takeOver(int argc, char** argv);
+
+// In a child: says `error` on standard error as the program itself would
+// ("NAME: message"), for the child is the program to its user. Never raises.
+void sayChildFailure(const Error& error) noexcept;
 
 // The running executable's own path: the one it was started from, even when
 // that file has been replaced or removed since.

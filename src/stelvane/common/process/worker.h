@@ -14,7 +14,7 @@
 //   return Worker::fromVariant(payload["worker"].toMap()).target(job);
 
 #include "stelvane/common/io/messagepipe.h"
-#include "stelvane/common/threading/processjob.h"
+#include "stelvane/common/process/processjob.h"
 
 #include <QVariantMap>
 #include <memory>
@@ -31,9 +31,13 @@ class Worker {
 public:
     Worker() = default;
     Worker(PipeEnd control, PipeEnd data, PipeEnd out, PipeEnd err, PipeEnd in);
+    // A child that keeps the standard streams it was started with (runRelayedJob):
+    // it is the program to its user, so it says a failure there itself.
+    Worker(PipeEnd control, PipeEnd data);
 
-    // Control and data carry "RESULT" or "EXCEPTION" and then the value;
-    // out and err carry text; in only ever reports end of stream.
+    // Control and data carry the answer (childoutcome.h); out and err carry
+    // text; in only ever reports end of stream. The last three are null for a
+    // child that keeps its standard streams.
     std::shared_ptr<PipeEnd> pipeControl, pipeData, pipeOut, pipeErr, pipeIn;
 
     std::vector<int> filenos() const;
@@ -43,7 +47,8 @@ public:
 
     // In the child: installs pipe streams as the standard streams, runs the
     // job, sends its outcome and closes every end. The child's exit status:
-    // 0 once the outcome went out, 1 when even sending the error failed.
+    // 0 once the outcome went out, 1 when even sending the error failed, and
+    // with the standard streams kept 1 after a failure too.
     int target(const ProcessJob& job);
 
     // Control, data, output, error and input, in this order.

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
-#include "stelvane/common/threading/childprocess.h"
+#include "stelvane/common/process/childprocess.h"
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/streamholder.h"
-#include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/process/childrole.h"
 #include "support/nopidfd.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 //   auto child = ChildProcess::start(setup);
 //   int code = child->wait();   // exit status, or minus the signal that ended it
 
-#include "stelvane/common/threading/exithandle.h"
+#include "stelvane/common/process/exithandle.h"
 
 #include <sys/types.h>
 #include <QString>

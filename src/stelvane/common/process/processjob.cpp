@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
-#include "stelvane/common/threading/processjob.h"
+#include "stelvane/common/process/processjob.h"
 
 #include "stelvane/common/errors.h"
 

@@ -4,7 +4,7 @@
 
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
-#include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/process/childrole.h"
 #include "support/rownames.h"
 
 #include <poll.h>

@@ -4,9 +4,9 @@
 // come back as they were, and the processor count follows the CPU affinity.
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/descriptor.h"
-#include "stelvane/common/threading/endingsignals.h"
+#include "stelvane/common/process/endingsignals.h"
+#include "stelvane/common/process/signalnotifier.h"
 #include "stelvane/common/threading/processors.h"
-#include "stelvane/common/threading/signalnotifier.h"
 
 #include <gtest/gtest.h>
 #include <QTest>

@@ -3,7 +3,7 @@
 #include "process_support.h"
 
 #include "stelvane/common/io/fileio.h"
-#include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/process/childrole.h"
 #include "support/processes.h"
 #include "support/rownames.h"
 

@@ -17,10 +17,10 @@
 //   runner->quit();                               // Stop: no error notification follows
 
 #include "stelvane/common/io/textstream.h"
-#include "stelvane/common/threading/childprocess.h"
+#include "stelvane/common/process/childprocess.h"
+#include "stelvane/common/process/processjob.h"
+#include "stelvane/common/process/worker.h"
 #include "stelvane/common/threading/errorptr.h"
-#include "stelvane/common/threading/processjob.h"
-#include "stelvane/common/threading/worker.h"
 
 #include <QThread>
 #include <QVariant>

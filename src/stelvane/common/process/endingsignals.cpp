@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
-#include "stelvane/common/threading/endingsignals.h"
+#include "stelvane/common/process/endingsignals.h"
 
 #include "stelvane/common/io/descriptor.h"
-#include "stelvane/common/threading/programstart.h"
+#include "stelvane/common/process/programstart.h"
 
 #include <cerrno>
 

@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
-#include "stelvane/common/threading/childprocess.h"
+#include "stelvane/common/process/childprocess.h"
 
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/rawio.h"
-#include "stelvane/common/threading/childgroups.h"
-#include "stelvane/common/threading/programstart.h"
+#include "stelvane/common/process/childgroups.h"
+#include "stelvane/common/process/programstart.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -126,7 +126,7 @@ void prepare(const ChildSpec& setup, Prepared& p) {
     }
 }
 
-struct Start {
+struct CloneStart {
     const ChildSpec* setup;
     const Prepared* prepared;
     pid_t parent;
@@ -134,7 +134,7 @@ struct Start {
 };
 
 [[maybe_unused]] int startChild(void* start) {  // not under AddressSanitizer
-    const auto* s = static_cast<const Start*>(start);
+    const auto* s = static_cast<const CloneStart*>(start);
     execChild(*s->setup, *s->prepared, s->parent, s->errorFd);
 }
 
@@ -148,7 +148,7 @@ pid_t spawn(const ChildSpec& setup, const Prepared& prepared, pid_t parent, int 
     if (pid == 0) execChild(setup, prepared, parent, errorFd);
     return pid;
 #else
-    Start start{&setup, &prepared, parent, errorFd};
+    CloneStart start{&setup, &prepared, parent, errorFd};
     sigset_t all, old;
     sigfillset(&all);
     ::pthread_sigmask(SIG_BLOCK, &all, &old);

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
-#include "stelvane/common/threading/programstart.h"
+#include "stelvane/common/process/programstart.h"
 
 #include <fcntl.h>
 #include <unistd.h>

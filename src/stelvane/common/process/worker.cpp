@@ -1,11 +1,12 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
-#include "stelvane/common/threading/worker.h"
+#include "stelvane/common/process/worker.h"
 
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/pipeio.h"
 #include "stelvane/common/io/streamholder.h"
-#include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/process/childoutcome.h"
+#include "stelvane/common/process/childrole.h"
 
 #include <fcntl.h>
 
@@ -42,20 +43,29 @@ Worker::Worker(PipeEnd control, PipeEnd data, PipeEnd out, PipeEnd err, PipeEnd 
       pipeErr(std::make_shared<PipeEnd>(std::move(err))),
       pipeIn(std::make_shared<PipeEnd>(std::move(in))) {}
 
+Worker::Worker(PipeEnd control, PipeEnd data)
+    : pipeControl(std::make_shared<PipeEnd>(std::move(control))),
+      pipeData(std::make_shared<PipeEnd>(std::move(data))) {}
+
 std::vector<int> Worker::filenos() const {
-    return {pipeControl->fileno(), pipeData->fileno(), pipeOut->fileno(), pipeErr->fileno(),
-            pipeIn->fileno()};
+    std::vector<int> fds;
+    for (const auto& end : {pipeControl, pipeData, pipeOut, pipeErr, pipeIn})
+        if (end) fds.push_back(end->fileno());
+    return fds;
 }
 
 QVariantMap Worker::toVariant() const {
     QVariantMap data;
-    const auto fds = filenos();
-    for (size_t i = 0; i < fds.size(); ++i) data.insert(QString::fromLatin1(kNames[i]), fds[i]);
+    const std::shared_ptr<PipeEnd> ends[] = {pipeControl, pipeData, pipeOut, pipeErr, pipeIn};
+    for (size_t i = 0; i < std::size(ends); ++i)
+        if (ends[i]) data.insert(QString::fromLatin1(kNames[i]), ends[i]->fileno());
     return data;
 }
 
 Worker Worker::fromVariant(const QVariantMap& data) {
     auto fd = [&](int i) { return data.value(QString::fromLatin1(kNames[i]), -1).toInt(); };
+    if (!data.contains(QString::fromLatin1(kNames[2])))
+        return Worker(adopt(fd(0), true, true), adopt(fd(1), true, true));
     return Worker(adopt(fd(0), true, true), adopt(fd(1), true, true), adopt(fd(2), true, false),
                   adopt(fd(3), true, false), adopt(fd(4), false, true));
 }
@@ -63,23 +73,19 @@ Worker Worker::fromVariant(const QVariantMap& data) {
 int Worker::target(const ProcessJob& job) {
     int status = 0;
     try {
-        StreamHolder& streams = standardStreams();
-        streams.setStream(QStringLiteral("stdout"),
-                          std::make_shared<PipeIO>(pipeOut, QStringLiteral("w")));
-        streams.setStream(QStringLiteral("stderr"),
-                          std::make_shared<PipeIO>(pipeErr, QStringLiteral("w")));
-        streams.setStream(QStringLiteral("stdin"),
-                          std::make_shared<PipeIO>(pipeIn, QStringLiteral("r")));
-        try {
-            // Packed before the control word, so a result that cannot travel
-            // becomes an error instead of a word without its value.
-            const QByteArray result = packVariant(job.run());
-            pipeControl->send(QByteArrayLiteral("RESULT"));
-            pipeData->send(result);
-        } catch (...) {
-            const QByteArray error = packVariant(Error::fromCurrentException()->toVariant());
-            pipeControl->send(QByteArrayLiteral("EXCEPTION"));
-            pipeData->send(error);
+        if (pipeOut) {
+            StreamHolder& streams = standardStreams();
+            streams.setStream(QStringLiteral("stdout"),
+                              std::make_shared<PipeIO>(pipeOut, QStringLiteral("w")));
+            streams.setStream(QStringLiteral("stderr"),
+                              std::make_shared<PipeIO>(pipeErr, QStringLiteral("w")));
+            streams.setStream(QStringLiteral("stdin"),
+                              std::make_shared<PipeIO>(pipeIn, QStringLiteral("r")));
+        }
+        const ErrorPtr failed = answer(*pipeControl, *pipeData, [&] { return job.run(); });
+        if (failed && !pipeOut) {
+            sayChildFailure(*failed);
+            status = 1;
         }
     } catch (...) {
         status = 1;

@@ -5,7 +5,7 @@
 // child prints the name it knows its program by and "image".
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/streamholder.h"
-#include "stelvane/common/threading/childrole.h"
+#include "stelvane/common/process/childrole.h"
 
 #include <QFileInfo>
 #include <cstdio>

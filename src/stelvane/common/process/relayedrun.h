@@ -11,7 +11,7 @@
 //   if (outcome.exitCode != 0) report(outcome.errorTail);
 
 #include "stelvane/common/io/textstream.h"
-#include "stelvane/common/threading/childprocess.h"
+#include "stelvane/common/process/childprocess.h"
 
 #include <QByteArray>
 #include <functional>
