@@ -4,10 +4,10 @@
 // child process, the outcomes delivered back, and cancelling it.
 #include "stelvane/tandelo/gui/main.h"
 
+#include "stelvane/alignment/widgets/alignmentpane.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/streamholder.h"
 #include "stelvane/common/threading/process.h"
-#include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/panel.h"
 #include "stelvane/tandelo/gui/methodbutton.h"
 #include "stelvane/tandelo/gui/runprogress.h"
