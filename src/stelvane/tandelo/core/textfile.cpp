@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/textfile.h"
 
+#include "stelvane/alignment/recordscanner.h"
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/largeblocks.h"
@@ -49,16 +50,12 @@ TextFileFacts inspectTextFile(const QString& path) {
 }
 
 qint64 countRecords(const QString& path) {
-    qint64 records = 0;
-    bool lineStart = true;
+    RecordStarts starts('>', '=');
     readChunks(path, [&](const char* data, qsizetype size) {
-        for (qsizetype i = 0; i < size; ++i) {
-            if (lineStart && (data[i] == '>' || data[i] == '=')) ++records;
-            lineStart = data[i] == '\n';
-        }
+        starts.count(QByteArrayView(data, size));
         return true;
     });
-    return records;
+    return starts.records();
 }
 
 namespace {

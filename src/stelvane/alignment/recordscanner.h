@@ -1,0 +1,84 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
+#pragma once
+// Where the records of a FASTA text start and end, for every reader, writer
+// and count of one: a record starts at a '>' that begins a line. In f2cl's
+// mode a row ends at the next '>' wherever it is, as MAFFT's f2cl reads it
+// before it writes Clustal or PHYLIP; `startsLine` tells the odd ones.
+//
+//   const RecordScanner records(fasta);
+//   for (qsizetype at = records.first(); at < fasta.size(); at = records.end(at))
+//       ...the header is [at + 1, records.lineEnd(at)), the body up to records.end(at)...
+//   RecordStarts starts('>', '=');   // chunk by chunk: MAFFT's driver counts both
+//   starts.count(chunk);
+
+#include <QByteArrayView>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace stelvane {
+
+class RecordScanner {
+public:
+    enum class Mode { Fasta, F2cl };
+
+    explicit RecordScanner(QByteArrayView text, Mode mode = Mode::Fasta)
+        : text_(text), mode_(mode) {}
+
+    // The first record's '>' (one that begins a line, in either mode), or the text's size.
+    qsizetype first() const { return nextHeader(0); }
+    // Where the record whose '>' is at `header` ends: the next record's '>',
+    // or the text's size.
+    qsizetype end(qsizetype header) const {
+        const qsizetype body = std::min(lineEnd(header) + 1, text_.size());
+        return mode_ == Mode::F2cl ? nextMark(body) : nextHeader(body);
+    }
+    // The next '>' from `from` on that begins a line, or the text's size. By
+    // the '>' alone, which rows do not hold: a walk from line to line would
+    // stop at every line of every row.
+    qsizetype nextHeader(qsizetype from) const {
+        for (qsizetype at = nextMark(from); at < text_.size(); at = nextMark(at + 1))
+            if (startsLine(at)) return at;
+        return text_.size();
+    }
+    // The next '>' from `from` on, or the text's size.
+    qsizetype nextMark(qsizetype from) const { return nextOf('>', from); }
+    // The line feed that ends the line holding `from`, or the text's size.
+    qsizetype lineEnd(qsizetype from) const { return nextOf('\n', from); }
+    bool startsLine(qsizetype at) const { return at == 0 || text_[at - 1] == '\n'; }
+    // Every record's '>', in order, and how many there are.
+    std::vector<qsizetype> headers() const;
+    qsizetype count() const;
+
+private:
+    qsizetype nextOf(char c, qsizetype from) const {
+        if (from >= text_.size()) return text_.size();
+        const void* found = std::memchr(text_.data() + from, c, size_t(text_.size() - from));
+        return found ? static_cast<const char*>(found) - text_.data() : text_.size();
+    }
+
+    QByteArrayView text_;
+    Mode mode_;
+};
+
+// Records counted chunk by chunk: lines that begin with one of two header bytes.
+class RecordStarts {
+public:
+    explicit RecordStarts(char header = '>', char other = '>') : header_(header), other_(other) {}
+    // Counts the records that start in the next bytes of the text.
+    void count(QByteArrayView bytes) {
+        for (const char c : bytes) {
+            if (lineStart_ && (c == header_ || c == other_)) ++records_;
+            lineStart_ = c == '\n';
+        }
+    }
+    qint64 records() const { return records_; }
+
+private:
+    char header_, other_;
+    bool lineStart_ = true;
+    qint64 records_ = 0;
+};
+
+}  // namespace stelvane
