@@ -9,8 +9,8 @@
 //   const RecordScanner records(fasta);
 //   for (qsizetype at = records.first(); at < fasta.size(); at = records.end(at))
 //       ...the header is [at + 1, records.lineEnd(at)), the body up to records.end(at)...
-//   RecordStarts starts('>', '=');   // chunk by chunk: MAFFT's driver counts both
-//   starts.count(chunk);
+//   RecordStream records('>', '=');   // chunk by chunk: MAFFT's driver counts both
+//   qint64 n = records.count(chunk) + records.count(nextChunk);
 
 #include <QByteArrayView>
 #include <algorithm>
@@ -62,23 +62,44 @@ private:
     Mode mode_;
 };
 
-// Records counted chunk by chunk: lines that begin with one of two header bytes.
-class RecordStarts {
+// Records read chunk by chunk, nothing held back: a record starts at a line
+// that begins with one of two header bytes. In countlen's mode a lone carriage
+// return ends a line too, as MAFFT's countlen reads one.
+class RecordStream {
 public:
-    explicit RecordStarts(char header = '>', char other = '>') : header_(header), other_(other) {}
-    // Counts the records that start in the next bytes of the text.
-    void count(QByteArrayView bytes) {
+    explicit RecordStream(char header = '>', char other = '>', bool carriageReturnsEndLines = false)
+        : header_(header), other_(other), carriageReturns_(carriageReturnsEndLines) {}
+    // Calls header() at each record's header byte, and body(byte) for each byte
+    // of a record's lines after its header line but their ends.
+    template <class Header, class Body>
+    void feed(QByteArrayView bytes, Header header, Body body) {
         for (const char c : bytes) {
-            if (lineStart_ && (c == header_ || c == other_)) ++records_;
-            lineStart_ = c == '\n';
+            if (c == '\n' || (carriageReturns_ && c == '\r')) {
+                lineStart_ = true;
+                inHeader_ = false;
+                continue;
+            }
+            if (lineStart_ && (c == header_ || c == other_)) {
+                inHeader_ = inRecord_ = true;
+                header();
+            } else if (!inHeader_ && inRecord_) {
+                body(c);
+            }
+            lineStart_ = false;
         }
     }
-    qint64 records() const { return records_; }
+    // The records that start in the next bytes.
+    qint64 count(QByteArrayView bytes) {
+        qint64 records = 0;
+        feed(
+            bytes, [&] { ++records; }, [](char) {});
+        return records;
+    }
 
 private:
     char header_, other_;
-    bool lineStart_ = true;
-    qint64 records_ = 0;
+    bool carriageReturns_;
+    bool lineStart_ = true, inHeader_ = false, inRecord_ = false;
 };
 
 }  // namespace stelvane

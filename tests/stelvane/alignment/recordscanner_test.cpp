@@ -51,16 +51,33 @@ TEST(RecordScanner, RecordsStartAtAHeaderThatBeginsALine) {
     }
 }
 
-TEST(RecordStarts, CountsTheSameWhereverTheChunksEnd) {
-    const QByteArray text = ">a\nAC>\n=b\nG\n>c\n\n>\n";
+// Headers and the bytes of the records' other lines, wherever the chunks end.
+TEST(RecordStream, ReadsTheSameWhereverTheChunksEnd) {
+    const QByteArray text = "x\n>a\nAC>\n=b\nG\r>c\n\n>\rT\n";
+    struct Rules {
+        RecordStream stream;
+        qint64 records;
+        QByteArray bodies;
+    };
     for (qsizetype cut = 0; cut <= text.size(); ++cut) {
-        RecordStarts fasta, driver('>', '=');
-        for (RecordStarts* starts : {&fasta, &driver}) {
-            starts->count(QByteArrayView(text).first(cut));
-            starts->count(QByteArrayView(text).sliced(cut));
+        SCOPED_TRACE(cut);
+        Rules rules[] = {{RecordStream(), 2, "AC>=bG\r>c"},
+                         {RecordStream('>', '='), 3, "AC>G\r>c"},
+                         {RecordStream('>', '>', true), 3, "AC>=bGT"}};
+        for (Rules& r : rules) {
+            qint64 records = 0;
+            QByteArray bodies;
+            for (const QByteArrayView part :
+                 {QByteArrayView(text).first(cut), QByteArrayView(text).sliced(cut)})
+                r.stream.feed(
+                    part, [&] { ++records; }, [&](char c) { bodies += c; });
+            EXPECT_EQ(records, r.records);
+            EXPECT_EQ(bodies, r.bodies);
         }
-        EXPECT_EQ(fasta.records(), 3) << cut;
-        EXPECT_EQ(driver.records(), 4) << cut;
+        RecordStream counted('>', '=');
+        EXPECT_EQ(counted.count(QByteArrayView(text).first(cut)) +
+                      counted.count(QByteArrayView(text).sliced(cut)),
+                  3);
     }
 }
 

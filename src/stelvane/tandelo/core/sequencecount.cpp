@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/sequencecount.h"
 
+#include "stelvane/alignment/recordscanner.h"
 #include "stelvane/common/io/rawio.h"
 #include "stelvane/tandelo/core/textfile.h"
 
@@ -26,22 +27,13 @@ constexpr std::array<bool, 256> kCounted = [] {
 
 bool SequenceCount::add(QByteArrayView bytes) {
     if (std::memchr(bytes.data(), '\0', size_t(bytes.size()))) return false;
-    for (const char byte : bytes) {
-        const auto c = static_cast<unsigned char>(byte);
-        if (c == '\n' || c == '\r') {  // a lone carriage return ends a line too
-            lineStart_ = true;
-            inHeader_ = false;
-            continue;
-        }
-        if (lineStart_ && c == '>') {
+    records_.feed(
+        bytes,
+        [&] {
             endRecord();
             ++sequences_;
-            inHeader_ = true;
-        } else if (!inHeader_ && sequences_ > 0 && kCounted[c]) {
-            ++current_;
-        }
-        lineStart_ = false;
-    }
+        },
+        [&](char byte) { current_ += kCounted[static_cast<unsigned char>(byte)]; });
     return true;
 }
 

@@ -50,12 +50,13 @@ TextFileFacts inspectTextFile(const QString& path) {
 }
 
 qint64 countRecords(const QString& path) {
-    RecordStarts starts('>', '=');
+    RecordStream stream('>', '=');
+    qint64 records = 0;
     readChunks(path, [&](const char* data, qsizetype size) {
-        starts.count(QByteArrayView(data, size));
+        records += stream.count(QByteArrayView(data, size));
         return true;
     });
-    return starts.records();
+    return records;
 }
 
 namespace {
