@@ -73,26 +73,35 @@ public:
     // of a record's lines after its header line but their ends.
     template <class Header, class Body>
     void feed(QByteArrayView bytes, Header header, Body body) {
+        // In locals, which the bytes read as char cannot alias: this reads every byte.
+        const char returns = carriageReturns_ ? '\r' : '\n';
+        bool lineStart = lineStart_, inHeader = inHeader_, inRecord = inRecord_;
         for (const char c : bytes) {
-            if (c == '\n' || (carriageReturns_ && c == '\r')) {
-                lineStart_ = true;
-                inHeader_ = false;
+            if (c == '\n' || c == returns) {
+                lineStart = true;
+                inHeader = false;
                 continue;
             }
-            if (lineStart_ && (c == header_ || c == other_)) {
-                inHeader_ = inRecord_ = true;
+            if (lineStart && (c == header_ || c == other_)) {
+                inHeader = inRecord = true;
                 header();
-            } else if (!inHeader_ && inRecord_) {
+            } else if (!inHeader && inRecord) {
                 body(c);
             }
-            lineStart_ = false;
+            lineStart = false;
         }
+        lineStart_ = lineStart, inHeader_ = inHeader, inRecord_ = inRecord;
     }
-    // The records that start in the next bytes.
+    // The records that start in the next bytes, for a stream that is only counted.
     qint64 count(QByteArrayView bytes) {
+        const char header = header_, other = other_, returns = carriageReturns_ ? '\r' : '\n';
         qint64 records = 0;
-        feed(
-            bytes, [&] { ++records; }, [](char) {});
+        bool lineStart = lineStart_;
+        for (const char c : bytes) {
+            if (lineStart && (c == header || c == other)) ++records;
+            lineStart = c == '\n' || c == returns;
+        }
+        lineStart_ = lineStart;
         return records;
     }
 

@@ -27,13 +27,17 @@ constexpr std::array<bool, 256> kCounted = [] {
 
 bool SequenceCount::add(QByteArrayView bytes) {
     if (std::memchr(bytes.data(), '\0', size_t(bytes.size()))) return false;
+    qlonglong current = current_;  // a local, which the bytes read cannot alias
     records_.feed(
         bytes,
         [&] {
+            current_ = current;
             endRecord();
+            current = 0;
             ++sequences_;
         },
-        [&](char byte) { current_ += kCounted[static_cast<unsigned char>(byte)]; });
+        [&](char byte) { current += kCounted[static_cast<unsigned char>(byte)]; });
+    current_ = current;
     return true;
 }
 
