@@ -1,16 +1,16 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
-// Where the records of a FASTA text start and end, for every reader, writer
-// and count of one: a record starts at a '>' that begins a line. In f2cl's
+// Where the records of a FASTA text start and end, for the writers, f2cl's
+// rows and the counts: a record starts at a '>' that begins a line. In f2cl's
 // mode a row ends at the next '>' wherever it is, as MAFFT's f2cl reads it
 // before it writes Clustal or PHYLIP; `startsLine` tells the odd ones.
 //
 //   const RecordScanner records(fasta);
 //   for (qsizetype at = records.first(); at < fasta.size(); at = records.end(at))
 //       ...the header is [at + 1, records.lineEnd(at)), the body up to records.end(at)...
-//   RecordStream records('>', '=');   // chunk by chunk: MAFFT's driver counts both
-//   qint64 n = records.count(chunk) + records.count(nextChunk);
+//   RecordStream driver('>', '=');   // chunk by chunk: MAFFT's driver counts both
+//   qint64 n = driver.count(chunk) + driver.count(nextChunk);
 
 #include <QByteArrayView>
 #include <algorithm>
