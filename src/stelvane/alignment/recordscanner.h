@@ -94,18 +94,24 @@ public:
     }
     // The records that start in the next bytes, for a stream that is only counted.
     qint64 count(QByteArrayView bytes) {
-        const char header = header_, other = other_, returns = carriageReturns_ ? '\r' : '\n';
+        return carriageReturns_ ? countIn<true>(bytes) : countIn<false>(bytes);
+    }
+
+private:
+    // The mode a constant: the driver's count reads every byte of the input.
+    template <bool CarriageReturns>
+    qint64 countIn(QByteArrayView bytes) {
+        const char header = header_, other = other_;
         qint64 records = 0;
         bool lineStart = lineStart_;
         for (const char c : bytes) {
             if (lineStart && (c == header || c == other)) ++records;
-            lineStart = c == '\n' || c == returns;
+            lineStart = c == '\n' || (CarriageReturns && c == '\r');
         }
         lineStart_ = lineStart;
         return records;
     }
 
-private:
     char header_, other_;
     bool carriageReturns_;
     bool lineStart_ = true, inHeader_ = false, inRecord_ = false;
