@@ -65,19 +65,19 @@ TEST(RecordStream, ReadsTheSameWhereverTheChunksEnd) {
                          {RecordStream('>', '='), 3, "AC>G\r>c"},
                          {RecordStream('>', '>', true), 3, "AC>=bGT"}};
         for (Rules& r : rules) {
-            qint64 records = 0;
+            RecordStream counted = r.stream;
+            qint64 records = 0, count = 0;
             QByteArray bodies;
             for (const QByteArrayView part :
-                 {QByteArrayView(text).first(cut), QByteArrayView(text).sliced(cut)})
+                 {QByteArrayView(text).first(cut), QByteArrayView(text).sliced(cut)}) {
                 r.stream.feed(
                     part, [&] { ++records; }, [&](char c) { bodies += c; });
+                count += counted.count(part);
+            }
             EXPECT_EQ(records, r.records);
+            EXPECT_EQ(count, r.records);
             EXPECT_EQ(bodies, r.bodies);
         }
-        RecordStream counted('>', '=');
-        EXPECT_EQ(counted.count(QByteArrayView(text).first(cut)) +
-                      counted.count(QByteArrayView(text).sliced(cut)),
-                  3);
     }
 }
 
