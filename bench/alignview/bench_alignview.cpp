@@ -15,10 +15,10 @@
 //                                    results today (read and set on the GUI thread)
 //   bench_alignview generate ROWS COLUMNS DIR   writes a generated alignment, for the cases
 #include "alignview/inputs.h"
+#include "stelvane/alignment/widgets/alignmentpane.h"
 #include "stelvane/common/io/temporarydirectory.h"
 #include "stelvane/common/largeblocks.h"
 #include "stelvane/common/threading/workerthread.h"
-#include "stelvane/common/widgets/alignmentpane.h"
 #include "support/families.h"
 
 #include <unistd.h>

@@ -10,12 +10,12 @@
 // DATA_DIR holds pf00009-10036.fa; RESULT is its FFT-NS-1 alignment (made
 // with `mafft --retree 1 --maxiterate 0` when not given). A 62 MiB file and
 // 50 MiB of text are generated from the family.
+#include "stelvane/alignment/widgets/alignmentpane.h"
 #include "stelvane/common/io/temporarydirectory.h"
 #include "stelvane/common/largeblocks.h"
 #include "stelvane/common/process/childrole.h"
 #include "stelvane/common/process/process.h"
 #include "stelvane/common/process/processjob.h"
-#include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/searchwidget.h"
 #include "stelvane/tandelo/core/engine.h"
 #include "stelvane/tandelo/gui/main.h"

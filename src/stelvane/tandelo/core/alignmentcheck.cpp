@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/alignmentcheck.h"
 
+#include "stelvane/alignment/recordscanner.h"
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/tandelo/core/engineerror.h"
@@ -41,9 +42,7 @@ QByteArray readFile(const QString& path) {
 }  // namespace
 
 qsizetype countSequences(const QByteArray& fasta) {
-    qsizetype count = fasta.startsWith('>') ? 1 : 0;
-    for (qsizetype at = fasta.indexOf("\n>"); at >= 0; at = fasta.indexOf("\n>", at + 1)) ++count;
-    return count;
+    return RecordScanner(fasta).count();
 }
 
 void checkAlignment(const QString& input, const QString& alignment, const QString& directory) {

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/sequencecount.h"
 
+#include "stelvane/alignment/recordscanner.h"
 #include "stelvane/common/io/rawio.h"
 #include "stelvane/tandelo/core/textfile.h"
 
@@ -26,22 +27,17 @@ constexpr std::array<bool, 256> kCounted = [] {
 
 bool SequenceCount::add(QByteArrayView bytes) {
     if (std::memchr(bytes.data(), '\0', size_t(bytes.size()))) return false;
-    for (const char byte : bytes) {
-        const auto c = static_cast<unsigned char>(byte);
-        if (c == '\n' || c == '\r') {  // a lone carriage return ends a line too
-            lineStart_ = true;
-            inHeader_ = false;
-            continue;
-        }
-        if (lineStart_ && c == '>') {
+    qlonglong current = current_;  // a local, which the bytes read cannot alias
+    records_.feed(
+        bytes,
+        [&] {
+            current_ = current;
             endRecord();
+            current = 0;
             ++sequences_;
-            inHeader_ = true;
-        } else if (!inHeader_ && sequences_ > 0 && kCounted[c]) {
-            ++current_;
-        }
-        lineStart_ = false;
-    }
+        },
+        [&](char byte) { current += kCounted[static_cast<unsigned char>(byte)]; });
+    current_ = current;
     return true;
 }
 

@@ -12,6 +12,7 @@
 //   CountLen n = count.result();   // 2 x 4 - 3
 //   CountLen m = countSequencesIn("families.fa");
 
+#include "stelvane/alignment/recordscanner.h"
 #include "stelvane/tandelo/core/engine.h"
 
 #include <QByteArrayView>
@@ -26,8 +27,8 @@ public:
 
 private:
     void endRecord();
+    RecordStream records_{'>', '>', true};
     qlonglong sequences_ = 0, longest_ = 0, shortest_ = 0, current_ = 0;
-    bool lineStart_ = true, inHeader_ = false;
 };
 
 // The count of a whole file, read once ("-": standard input). FileError when it

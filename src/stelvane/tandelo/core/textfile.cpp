@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/textfile.h"
 
+#include "stelvane/alignment/recordscanner.h"
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/largeblocks.h"
@@ -49,13 +50,10 @@ TextFileFacts inspectTextFile(const QString& path) {
 }
 
 qint64 countRecords(const QString& path) {
+    RecordStream stream('>', '=');
     qint64 records = 0;
-    bool lineStart = true;
     readChunks(path, [&](const char* data, qsizetype size) {
-        for (qsizetype i = 0; i < size; ++i) {
-            if (lineStart && (data[i] == '>' || data[i] == '=')) ++records;
-            lineStart = data[i] == '\n';
-        }
+        records += stream.count(QByteArrayView(data, size));
         return true;
     });
     return records;

@@ -3,11 +3,11 @@
 // The window's commands on files and views: open, save, find.
 #include "stelvane/tandelo/gui/main.h"
 
+#include "stelvane/alignment/widgets/alignmentpane.h"
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/rawio.h"
 #include "stelvane/common/io/temporarydirectory.h"
-#include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/filedialogs.h"
 #include "stelvane/common/widgets/panel.h"
 #include "stelvane/common/widgets/recentfiles.h"

@@ -4,9 +4,9 @@
 #include "stelvane/tandelo/gui/main.h"
 #include "stelvane/tandelo/version.h"
 
+#include "stelvane/alignment/widgets/alignmentpane.h"
 #include "stelvane/common/resources/resources.h"
 #include "stelvane/common/widgets/actionhints.h"
-#include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/dialogs.h"
 #include "stelvane/common/widgets/searchwidget.h"
 #include "stelvane/tandelo/core/methods.h"

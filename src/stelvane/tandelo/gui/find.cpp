@@ -6,8 +6,8 @@
 // gaps too; a view without a match keeps its place, and its pane says so.
 #include "stelvane/tandelo/gui/main.h"
 
+#include "stelvane/alignment/widgets/alignmentpane.h"
 #include "stelvane/common/errors.h"
-#include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/panelnote.h"
 #include "stelvane/common/widgets/searchwidget.h"
 #include "stelvane/tandelo/gui/texteditinput.h"

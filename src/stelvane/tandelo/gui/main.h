@@ -12,7 +12,7 @@
 // Construction runs skin (the palette, application-wide, and the colour maps),
 // draw (widgets), act (actions) and cog (the state machine), in that order.
 
-#include "stelvane/common/alignment/fastasearch.h"
+#include "stelvane/alignment/fastasearch.h"
 #include "stelvane/common/io/filestamp.h"
 #include "stelvane/common/io/readstop.h"
 #include "stelvane/common/io/temporarydirectory.h"

@@ -4,8 +4,8 @@
 // last, behind the header's Menu button.
 #include "stelvane/tandelo/gui/main.h"
 
+#include "stelvane/alignment/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/actionhints.h"
-#include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/header.h"
 #include "stelvane/common/widgets/recentfiles.h"
 

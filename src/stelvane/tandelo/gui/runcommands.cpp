@@ -4,9 +4,9 @@
 // child process, the outcomes delivered back, and cancelling it.
 #include "stelvane/tandelo/gui/main.h"
 
+#include "stelvane/alignment/widgets/alignmentpane.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/process/process.h"
-#include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/panel.h"
 #include "stelvane/tandelo/core/alignmentjob.h"
 #include "stelvane/tandelo/gui/methodbutton.h"

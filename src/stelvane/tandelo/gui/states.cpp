@@ -5,7 +5,7 @@
 // exit, so every setting shows what the state entered last wrote.
 #include "stelvane/tandelo/gui/main.h"
 
-#include "stelvane/common/widgets/alignmentpane.h"
+#include "stelvane/alignment/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/panel.h"
 #include "stelvane/tandelo/gui/runprogress.h"
 #include "stelvane/tandelo/gui/texteditinput.h"

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <functional>
 
 using namespace testing_support;
 
@@ -197,6 +198,41 @@ TEST(Writers, RefuseNamesThatWouldNotReadBack) {
         EXPECT_THROW(formatAlignment(Format::Stockholm, marked), ValueError) << name.constData();
         EXPECT_THROW(checkNames(Format::Stockholm, marked), ValueError) << name.constData();
         EXPECT_NO_THROW(formatAlignment(Format::PhylipRelaxed, marked)) << name.constData();
+    }
+}
+
+// Names that end at their first blank take '_' for it; two that become one
+// are refused in the format's words. A format that is only read says so.
+TEST(Writers, RefuseBlankNamesThatBecomeOneAndFormatsThatAreOnlyRead) {
+    const QByteArray alignment = ">a b\nAC-GT\n>a_b\nACGGT\n";
+    for (const auto& [format, words] : {std::pair{Format::PhylipRelaxed, "Relaxed PHYLIP"},
+                                        std::pair{Format::Stockholm, "Stockholm"}}) {
+        const QString expected = QStringLiteral(
+                                     "%1 names cannot hold blanks, and with blanks as "
+                                     "'_' 'a b' and 'a_b' are both 'a_b'. Rename the "
+                                     "sequences.")
+                                     .arg(QLatin1String(words));
+        for (const auto& write :
+             std::vector<std::function<void()>>{[&] { formatAlignment(format, alignment); },
+                                                [&] { checkNames(format, alignment); }}) {
+            try {
+                write();
+                FAIL() << "written: " << words;
+            } catch (const ValueError& error) {
+                EXPECT_EQ(error.message(), expected);
+            }
+        }
+    }
+    EXPECT_NO_THROW(formatAlignment(Format::Nexus, alignment));
+    for (const Format format : {Format::GenBank, Format::Embl, Format::Fastq}) {
+        try {
+            formatAlignment(format, alignment);
+            FAIL() << "written: " << formatName(format).toStdString();
+        } catch (const ValueError& error) {
+            EXPECT_EQ(error.message(),
+                      formatName(format) + QStringLiteral(" is read, not written."));
+        }
+        EXPECT_NO_THROW(checkNames(format, alignment));
     }
 }
 

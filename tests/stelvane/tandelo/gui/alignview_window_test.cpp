@@ -4,8 +4,8 @@
 // one toggle from the text view, which keeps its find and save.
 #include "window_support.h"
 
-#include "stelvane/common/alignment/alignmentmodel.h"
-#include "stelvane/common/widgets/alignmentpane.h"
+#include "stelvane/alignment/alignmentmodel.h"
+#include "stelvane/alignment/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/filedialogs.h"
 #include "support/coresupport.h"
 #include "support/signalwait.h"

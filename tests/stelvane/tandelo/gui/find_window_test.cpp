@@ -5,7 +5,7 @@
 // view's place and says so in the panes' footers while the search text stays.
 #include "window_support.h"
 
-#include "stelvane/common/widgets/alignmentpane.h"
+#include "stelvane/alignment/widgets/alignmentpane.h"
 #include "support/signalwait.h"
 
 #include <QSignalSpy>

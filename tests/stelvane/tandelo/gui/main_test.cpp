@@ -3,9 +3,9 @@
 // The window as built: colour scheme, widgets, actions.
 #include "window_support.h"
 
-#include "stelvane/common/alignment/alignmentmodel.h"
+#include "stelvane/alignment/alignmentmodel.h"
+#include "stelvane/alignment/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/actionhints.h"
-#include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/header.h"
 #include "stelvane/common/widgets/recentfiles.h"
 

@@ -5,8 +5,8 @@
 // searching never hold the GUI thread up for long.
 #include "window_support.h"
 
+#include "stelvane/alignment/widgets/alignmentpane.h"
 #include "stelvane/common/process/processjob.h"
-#include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "support/coresupport.h"
 #include "support/signalwait.h"

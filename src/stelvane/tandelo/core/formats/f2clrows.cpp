@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/formats/f2clrows.h"
 
+#include "stelvane/alignment/recordscanner.h"
 #include "stelvane/common/bytevectors.h"
 
 #include <QSet>
@@ -81,30 +82,22 @@ std::optional<F2clRows> F2clRows::read(const QByteArray& fasta) {
     const char* text = fasta.constData();
     const qsizetype size = fasta.size();
     if (std::memchr(text, 0, size_t(size))) return std::nullopt;
-    auto lineEnd = [&](qsizetype from) {
-        const void* found = std::memchr(text + from, '\n', size_t(size - from));
-        return found ? static_cast<const char*>(found) - text : size;
-    };
-    qsizetype at = -1;
-    for (qsizetype i = 0; at < 0 && i < size; i = lineEnd(i) + 1)
-        if (text[i] == '>') at = i;
+    const RecordScanner records(fasta, RecordScanner::Mode::F2cl);
     F2clRows rows;
     qsizetype letters = 0, nucleotides = 0;
-    while (at >= 0 && at < size) {
-        const qsizetype headerEnd = lineEnd(at + 1), body = std::min(headerEnd + 1, size);
+    for (qsizetype at = records.first(); at < size;) {
+        const qsizetype headerEnd = records.lineEnd(at), body = std::min(headerEnd + 1, size);
         rows.names_.push_back(
             f2clCutName(QByteArrayView(text + at + 1, headerEnd - at - 1), kNameBytes)
                 .toByteArray());
         // The next '>' ends the row where it starts a line; anywhere else it
         // is one of the bytes that the scan below leaves to f2cl.
-        const void* next =
-            body < size ? std::memchr(text + body, '>', size_t(size - body)) : nullptr;
-        const qsizetype bodyEnd = next ? static_cast<const char*>(next) - text : size;
-        if (next && text[bodyEnd - 1] != '\n') return std::nullopt;
+        const qsizetype bodyEnd = records.end(at);
+        if (bodyEnd < size && !records.startsLine(bodyEnd)) return std::nullopt;
         qsizetype lineFeeds = 0, blanks = 0;
         if (!scanBody(text + body, bodyEnd - body, lineFeeds, blanks)) return std::nullopt;
         LinedRow row{text + body, bodyEnd - body - lineFeeds - blanks, 0};
-        row.line = std::max<qsizetype>(1, lineEnd(body) - body);
+        row.line = std::max<qsizetype>(1, records.lineEnd(body) - body);
         bool regular = blanks == 0;
         // Where each full line's line feed must be: after `line` residues, and
         // each line feed one byte further on.

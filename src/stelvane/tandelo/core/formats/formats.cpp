@@ -18,8 +18,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace stelvane::tandelo {
 
@@ -27,32 +29,52 @@ using namespace formats;
 
 namespace {
 
-struct Output {
+// Writes the FASTA of a text read in another format: with `ungap`, without
+// the alignment's gaps.
+using FastaWriter = std::function<void(bool ungap, ChunkWriter& out)>;
+
+FastaWriter writerOf(Records records) {
+    return [records = std::make_shared<const Records>(std::move(records))](
+               bool ungap, ChunkWriter& out) { writeFasta(*records, ungap, out); };
+}
+
+FastaWriter writerOf(FlatFile file) {
+    return [file = std::make_shared<const FlatFile>(std::move(file))](
+               bool ungap, ChunkWriter& out) { file->writeFasta(ungap, out); };
+}
+
+// How a written format keeps the names: as they are, cut to a length (two
+// that become the same are refused), or whole at the start of each row, with
+// blanks as '_' where a name ends at its first blank.
+enum class Names { Kept, Cut, Whole, WholeBlankFree };
+
+// A format: everything the readers, the writers, the file dialogs and the
+// command line know of it. A format is read when its first line is known
+// (FASTA needs no reader: MAFFT is given it as it is), written when it has a
+// writer. Suffixes are separated by blanks.
+struct FormatRow {
     Format format;
-    const char* word;
-    const char* filter;
-    QStringList suffixes;  // the first is the one a saved file gets
+    const char* name;     // as the window's titles and messages name it
+    const char* knownBy;  // its first line, as the message of an unknown format says it
+    const char* starts;   // how its first line starts, unless `detect` says
+    bool (*detect)(QByteArrayView firstLine);
+    FastaWriter (*read)(const QByteArray& text, const QString& fileName, bool ungap);
+    const char* readSuffixes;  // input file names taken for it when the content is unknown
+    // Written formats:
+    int listed = 0;                // the place in lists of written formats, FASTA first
+    const char* word = nullptr;    // tandelo-align's --format word
+    const char* filter = nullptr;  // the save dialog's filter name
+    const char* suffixes = "";     // the first is the one a saved file gets
+    Producer (*write)(const QByteArray& alignment, const QString& method) = nullptr;
+    Names names = Names::Kept;
+    qsizetype cutTo = 0;  // Names::Cut's length
+
+    bool isRead() const { return starts || detect; }
+    bool knows(QByteArrayView line) const {
+        return detect ? detect(line) : line.startsWith(starts);
+    }
+    QStringList savedSuffixes() const { return QString::fromLatin1(suffixes).split(' '); }
 };
-
-const std::vector<Output>& outputs() {
-    static const std::vector<Output> table{
-        {Format::Fasta, "fasta", "Fasta sequence", {"fas", "fa", "fasta"}},
-        {Format::Clustal, "clustal", "Clustal alignment", {"aln", "clustal"}},
-        {Format::Phylip, "phylip", "PHYLIP alignment, names cut to 10", {"phy", "phylip"}},
-        {Format::PhylipRelaxed,
-         "phylip-relaxed",
-         "Relaxed PHYLIP alignment, full names",
-         {"phy", "phylip"}},
-        {Format::Nexus, "nexus", "NEXUS data block", {"nex", "nexus"}},
-        {Format::Stockholm, "stockholm", "Stockholm alignment", {"sto", "stk", "stockholm"}}};
-    return table;
-}
-
-const Output& output(Format format) {
-    for (const Output& entry : outputs())
-        if (entry.format == format) return entry;
-    throw ValueError(QStringLiteral("%1 is read, not written.").arg(formatName(format)));
-}
 
 bool startsWithNumbers(QByteArrayView line) {
     const auto found = words(line);
@@ -63,27 +85,103 @@ bool startsWithNumbers(QByteArrayView line) {
     return ok[0] && ok[1];
 }
 
-std::optional<Format> inputFormatForSuffix(const QString& fileName) {
+bool startsNexus(QByteArrayView line) {
+    return trimmed(line).toByteArray().toUpper().startsWith("#NEXUS");
+}
+
+// A reader of `Read(text, fileName[, ungap])`'s records or flat file.
+template <auto Read>
+FastaWriter readWith(const QByteArray& text, const QString& fileName, bool ungap) {
+    if constexpr (std::is_invocable_v<decltype(Read), const QByteArray&, const QString&, bool>)
+        return writerOf(Read(text, fileName, ungap));
+    else
+        return writerOf(Read(text, fileName));
+}
+
+Producer asItIs(const QByteArray& alignment, const QString&) {
+    return [alignment](ChunkWriter& out) { out.append(alignment); };
+}
+
+Producer phylipWriter(const QByteArray& alignment, const QString&) {
+    return mafftPhylipWriter(alignment);
+}
+
+std::shared_ptr<const AlignedRows> rowsFor(Format format, const QByteArray& alignment);
+
+// A writer of the rows in place, with the names the format writes.
+template <Format F, void (*Write)(const AlignedRows&, ChunkWriter&)>
+Producer rowsWriter(const QByteArray& alignment, const QString&) {
+    // The rows refer to the alignment's bytes: the writer keeps them.
+    return [alignment, rows = rowsFor(F, alignment)](ChunkWriter& out) { Write(*rows, out); };
+}
+
+const std::vector<FormatRow>& formatTable() {
     // A file named as FASTA goes to MAFFT as it is, which then says what it finds.
-    static const QHash<QString, Format> suffixes{
-        {"fa", Format::Fasta},        {"fas", Format::Fasta},
-        {"fasta", Format::Fasta},     {"faa", Format::Fasta},
-        {"fna", Format::Fasta},       {"gb", Format::GenBank},
-        {"gbk", Format::GenBank},     {"genbank", Format::GenBank},
-        {"embl", Format::Embl},       {"fq", Format::Fastq},
-        {"fastq", Format::Fastq},     {"aln", Format::Clustal},
-        {"clustal", Format::Clustal}, {"sto", Format::Stockholm},
-        {"stk", Format::Stockholm},   {"stockholm", Format::Stockholm},
-        {"phy", Format::Phylip},      {"phylip", Format::Phylip},
-        {"nex", Format::Nexus},       {"nexus", Format::Nexus},
-        {"nxs", Format::Nexus}};
-    const auto found = suffixes.constFind(QFileInfo(fileName).suffix().toLower());
-    return found == suffixes.constEnd() ? std::nullopt : std::optional<Format>(*found);
+    static const std::vector<FormatRow> table{
+        {Format::Fasta, "FASTA", "'>'", ">", nullptr, nullptr, "fa fas fasta faa fna", 1, "fasta",
+         "Fasta sequence", "fas fa fasta", asItIs},
+        {Format::GenBank, "GenBank", "'LOCUS'", "LOCUS ", nullptr, readWith<FlatFile::genBank>,
+         "gb gbk genbank"},
+        {Format::Embl, "EMBL", "'ID'", "ID   ", nullptr, readWith<FlatFile::embl>, "embl"},
+        {Format::Fastq, "FASTQ", "'@'", "@", nullptr, readWith<readFastq>, "fq fastq"},
+        {Format::Clustal, "Clustal", "'CLUSTAL'", "CLUSTAL", nullptr, readWith<readClustal>,
+         "aln clustal", 2, "clustal", "Clustal alignment", "aln clustal", mafftClustalWriter,
+         Names::Cut, 15},
+        {Format::Stockholm, "Stockholm", "'# STOCKHOLM'", "# STOCKHOLM", nullptr,
+         readWith<readStockholm>, "sto stk stockholm", 6, "stockholm", "Stockholm alignment",
+         "sto stk stockholm", rowsWriter<Format::Stockholm, writeStockholm>, Names::WholeBlankFree},
+        {Format::Phylip, "PHYLIP", "the numbers of taxa and columns", nullptr, startsWithNumbers,
+         readWith<readPhylip>, "phy phylip", 3, "phylip", "PHYLIP alignment, names cut to 10",
+         "phy phylip", phylipWriter, Names::Cut, 10},
+        // Read as PHYLIP: only the names tell it.
+        {Format::PhylipRelaxed, "relaxed PHYLIP", nullptr, nullptr, nullptr, nullptr, "", 4,
+         "phylip-relaxed", "Relaxed PHYLIP alignment, full names", "phy phylip",
+         rowsWriter<Format::PhylipRelaxed, writeRelaxedPhylip>, Names::WholeBlankFree},
+        {Format::Nexus, "NEXUS", "'#NEXUS'", nullptr, startsNexus, readWith<readNexus>,
+         "nex nexus nxs", 5, "nexus", "NEXUS data block", "nex nexus",
+         rowsWriter<Format::Nexus, writeNexus>, Names::Whole}};
+    return table;
+}
+
+const FormatRow& row(Format format) {
+    for (const FormatRow& entry : formatTable())
+        if (entry.format == format) return entry;
+    Q_UNREACHABLE();
+}
+
+// The written formats, in their listed order.
+const std::vector<const FormatRow*>& outputs() {
+    static const std::vector<const FormatRow*> written = [] {
+        std::vector<const FormatRow*> found;
+        for (const FormatRow& entry : formatTable())
+            if (entry.write) found.push_back(&entry);
+        std::sort(found.begin(), found.end(),
+                  [](const FormatRow* a, const FormatRow* b) { return a->listed < b->listed; });
+        return found;
+    }();
+    return written;
+}
+
+const FormatRow& output(Format format) {
+    const FormatRow& entry = row(format);
+    if (!entry.write)
+        throw ValueError(QStringLiteral("%1 is read, not written.").arg(formatName(format)));
+    return entry;
+}
+
+std::optional<Format> inputFormatForSuffix(const QString& fileName) {
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    for (const FormatRow& entry : formatTable())
+        if (entry.isRead() && QString::fromLatin1(entry.readSuffixes).split(' ').contains(suffix))
+            return entry.format;
+    return std::nullopt;
 }
 
 // Names that end at their first blank in the format: blanks become '_', and two
 // that become the same are refused.
-std::vector<QByteArray> blankFreeNames(std::vector<QByteArray> names, const QString& format) {
+std::vector<QByteArray> blankFreeNames(std::vector<QByteArray> names, Format format) {
+    QString named = formatName(format);
+    named[0] = named[0].toUpper();  // it starts the message
     QHash<QByteArray, QByteArray> seen;
     for (QByteArray& name : names) {
         QByteArray free = name;
@@ -91,26 +189,16 @@ std::vector<QByteArray> blankFreeNames(std::vector<QByteArray> names, const QStr
         if (const auto earlier = seen.constFind(free); earlier != seen.constEnd())
             throw ValueError(QStringLiteral("%1 names cannot hold blanks, and with blanks as '_' "
                                             "%2 and %3 are both %4. Rename the sequences.")
-                                 .arg(format, shown(*earlier), shown(name), shown(free)));
+                                 .arg(named, shown(*earlier), shown(name), shown(free)));
         seen.insert(free, name);
         name = std::move(free);
     }
     return names;
 }
 
-bool namesEndAtBlanks(Format format) {
-    return format == Format::PhylipRelaxed || format == Format::Stockholm;
-}
-
-std::vector<QByteArray> blankFreeNames(std::vector<QByteArray> names, Format format) {
-    return blankFreeNames(std::move(names), format == Format::Stockholm
-                                                ? QStringLiteral("Stockholm")
-                                                : QStringLiteral("Relaxed PHYLIP"));
-}
-
 // The formats whose rows start with their whole names.
 bool writesWholeNames(Format format) {
-    return namesEndAtBlanks(format) || format == Format::Nexus;
+    return row(format).names == Names::Whole || row(format).names == Names::WholeBlankFree;
 }
 
 // The names such a format writes, each one that would not read back as its
@@ -131,81 +219,68 @@ std::vector<QByteArray> writtenNames(std::vector<QByteArray> names, Format forma
                                  .arg(shown(names[i]))
                                  .arg(i + 1));
     }
-    return namesEndAtBlanks(format) ? blankFreeNames(std::move(names), format) : names;
+    return row(format).names == Names::WholeBlankFree ? blankFreeNames(std::move(names), format)
+                                                      : names;
 }
 
-// The rows of an alignment for a writer, in place, with the names it writes.
 std::shared_ptr<const AlignedRows> rowsFor(Format format, const QByteArray& alignment) {
     auto rows = std::make_shared<AlignedRows>(alignment);
     if (writesWholeNames(format)) rows->rename(writtenNames(rows->names(), format));
     return rows;
 }
 
+// "A, B and C".
+QString listed(const QStringList& items) {
+    return items.size() < 2 ? items.join(QString())
+                            : items.first(items.size() - 1).join(QStringLiteral(", ")) +
+                                  QStringLiteral(" and ") + items.last();
+}
+
 }  // namespace
 
 QString formatName(Format format) {
-    switch (format) {
-        case Format::Fasta:
-            return QStringLiteral("FASTA");
-        case Format::GenBank:
-            return QStringLiteral("GenBank");
-        case Format::Embl:
-            return QStringLiteral("EMBL");
-        case Format::Fastq:
-            return QStringLiteral("FASTQ");
-        case Format::Clustal:
-            return QStringLiteral("Clustal");
-        case Format::Stockholm:
-            return QStringLiteral("Stockholm");
-        case Format::Phylip:
-            return QStringLiteral("PHYLIP");
-        case Format::PhylipRelaxed:
-            return QStringLiteral("relaxed PHYLIP");
-        case Format::Nexus:
-            return QStringLiteral("NEXUS");
-    }
-    return {};
+    return QLatin1String(row(format).name);
 }
 
 std::optional<Format> outputFormatNamed(const QString& word) {
-    for (const Output& entry : outputs())
-        if (word == QLatin1String(entry.word)) return entry.format;
+    for (const FormatRow* entry : outputs())
+        if (word == QLatin1String(entry->word)) return entry->format;
     return std::nullopt;
 }
 
 QStringList outputFormatWords() {
     QStringList found;
-    for (const Output& entry : outputs()) found << QLatin1String(entry.word);
+    for (const FormatRow* entry : outputs()) found << QLatin1String(entry->word);
     return found;
 }
 
 std::optional<Format> formatForSuffix(const QString& fileName) {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
-    for (const Output& entry : outputs())
-        if (entry.suffixes.contains(suffix)) return entry.format;
+    for (const FormatRow* entry : outputs())
+        if (entry->savedSuffixes().contains(suffix)) return entry->format;
     return std::nullopt;
 }
 
 QString suffixFor(Format format) {
-    return output(format).suffixes.front();
+    return output(format).savedSuffixes().front();
 }
 
 QString fileFilterFor(Format format) {
-    const Output& entry = output(format);
+    const FormatRow& entry = output(format);
     return QStringLiteral("%1 (*.%2)")
-        .arg(QLatin1String(entry.filter), entry.suffixes.join(QStringLiteral(" *.")));
+        .arg(QLatin1String(entry.filter), entry.savedSuffixes().join(QStringLiteral(" *.")));
 }
 
 QString fileFilters() {
     QStringList filters;
-    for (const Output& entry : outputs()) filters << fileFilterFor(entry.format);
+    for (const FormatRow* entry : outputs()) filters << fileFilterFor(entry->format);
     return filters.join(QStringLiteral(";;"));
 }
 
 Format formatForSave(const QString& fileName, const QString& chosenFilter) {
     std::optional<Format> chosen;
-    for (const Output& entry : outputs())
-        if (chosenFilter == fileFilterFor(entry.format)) chosen = entry.format;
+    for (const FormatRow* entry : outputs())
+        if (chosenFilter == fileFilterFor(entry->format)) chosen = entry->format;
     const auto named = formatForSuffix(fileName);
     if (named == Format::Phylip && chosen == Format::PhylipRelaxed) return *chosen;
     return named.value_or(chosen.value_or(Format::Fasta));
@@ -222,34 +297,14 @@ std::optional<Format> detectFormat(QByteArrayView prefix, const QString& fileNam
         start = end + 1;
     }
     if (trimmed(line).isEmpty()) return Format::Fasta;  // MAFFT says there is no sequence
-    if (line.startsWith('>')) return Format::Fasta;
-    if (line.startsWith("LOCUS ")) return Format::GenBank;
-    if (line.startsWith("ID   ")) return Format::Embl;
-    if (line.startsWith('@')) return Format::Fastq;
-    if (line.startsWith("CLUSTAL")) return Format::Clustal;
-    if (line.startsWith("# STOCKHOLM")) return Format::Stockholm;
-    if (trimmed(line).toByteArray().toUpper().startsWith("#NEXUS")) return Format::Nexus;
-    if (startsWithNumbers(line)) return Format::Phylip;
+    for (const FormatRow& entry : formatTable())
+        if (entry.isRead() && entry.knows(line)) return entry.format;
     // Content no format starts with, in a file whose name says what it should
     // be: that format's reader says best what is wrong.
     return inputFormatForSuffix(fileName);
 }
 
 namespace {
-
-// Writes the FASTA of a text read in another format: with `ungap`, without
-// the alignment's gaps.
-using FastaWriter = std::function<void(bool ungap, ChunkWriter& out)>;
-
-FastaWriter writerOf(Records records) {
-    return [records = std::make_shared<const Records>(std::move(records))](
-               bool ungap, ChunkWriter& out) { writeFasta(*records, ungap, out); };
-}
-
-FastaWriter writerOf(FlatFile file) {
-    return [file = std::make_shared<const FlatFile>(std::move(file))](
-               bool ungap, ChunkWriter& out) { file->writeFasta(ungap, out); };
-}
 
 // `text` read as its format gives it, or nothing for FASTA.
 std::optional<FastaWriter> readerOf(const QByteArray& text, const QString& fileName, bool ungap,
@@ -259,30 +314,20 @@ std::optional<FastaWriter> readerOf(const QByteArray& text, const QString& fileN
         LineCursor lines(text, fileName);
         while (auto line = lines.next())
             if (!trimmed(*line).isEmpty()) break;
-        lines.fail(QStringLiteral(
-            "this is not a format Tandelo reads. It reads FASTA, GenBank, EMBL, FASTQ, Clustal, "
-            "Stockholm, PHYLIP and NEXUS, and knows them by their first line ('>', 'LOCUS', "
-            "'ID', '@', 'CLUSTAL', '# STOCKHOLM', the numbers of taxa and columns, '#NEXUS')."));
+        QStringList names, firstLines;
+        for (const FormatRow& entry : formatTable()) {
+            if (!entry.isRead()) continue;
+            names << QLatin1String(entry.name);
+            firstLines << QLatin1String(entry.knownBy);
+        }
+        lines.fail(QStringLiteral("this is not a format Tandelo reads. It reads %1, and knows them "
+                                  "by their first line (%2).")
+                       .arg(listed(names), firstLines.join(QStringLiteral(", "))));
     }
     format = *detected;
-    switch (format) {
-        case Format::GenBank:
-            return writerOf(FlatFile::genBank(text, fileName));
-        case Format::Embl:
-            return writerOf(FlatFile::embl(text, fileName));
-        case Format::Fastq:
-            return writerOf(readFastq(text, fileName));
-        case Format::Clustal:
-            return writerOf(readClustal(text, fileName, ungap));
-        case Format::Stockholm:
-            return writerOf(readStockholm(text, fileName, ungap));
-        case Format::Phylip:
-            return writerOf(readPhylip(text, fileName, ungap));
-        case Format::Nexus:
-            return writerOf(readNexus(text, fileName, ungap));
-        default:
-            return std::nullopt;
-    }
+    const FormatRow& entry = row(format);
+    if (!entry.read) return std::nullopt;
+    return entry.read(text, fileName, ungap);
 }
 
 Converted converted(const QByteArray& text, const QString& fileName, bool ungap) {
@@ -337,47 +382,17 @@ bool isFastaFile(const QString& path) {
 }
 
 void checkNames(Format format, const QByteArray& fasta) {
-    const Records rows = fastaNames(fasta);
-    switch (format) {
-        case Format::Clustal:
-            refuseCollidingCutNames(rows, 15, QStringLiteral("Clustal"));
-            break;
-        case Format::Phylip:
-            refuseCollidingCutNames(rows, 10, QStringLiteral("PHYLIP"));
-            break;
-        default:
-            if (writesWholeNames(format)) {
-                std::vector<QByteArray> names;
-                for (const Record& row : rows) names.push_back(row.name);
-                writtenNames(std::move(names), format);
-            }
+    if (row(format).names == Names::Cut) {
+        refuseCollidingCutNames(fastaNames(fasta), output(format).cutTo, formatName(format));
+    } else if (writesWholeNames(format)) {
+        std::vector<QByteArray> names;
+        for (const Record& record : fastaNames(fasta)) names.push_back(record.name);
+        writtenNames(std::move(names), format);
     }
 }
 
 Producer alignmentWriter(Format format, const QByteArray& alignment, const QString& method) {
-    switch (format) {
-        case Format::Fasta:
-            return [alignment](ChunkWriter& out) { out.append(alignment); };
-        case Format::Clustal:
-            return mafftClustalWriter(alignment, method);
-        case Format::Phylip:
-            return mafftPhylipWriter(alignment);
-        case Format::PhylipRelaxed:
-        case Format::Nexus:
-        case Format::Stockholm:
-            break;
-        default:
-            output(format);  // says that it is not written
-    }
-    // The rows refer to the alignment's bytes: the writer keeps them.
-    return [alignment, format, rows = rowsFor(format, alignment)](ChunkWriter& out) {
-        if (format == Format::Nexus)
-            writeNexus(*rows, out);
-        else if (format == Format::Stockholm)
-            writeStockholm(*rows, out);
-        else
-            writeRelaxedPhylip(*rows, out);
-    };
+    return output(format).write(alignment, method);
 }
 
 QByteArray formatAlignment(Format format, const QByteArray& alignment, const QString& method) {

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/formats/records.h"
 
+#include "stelvane/alignment/recordscanner.h"
 #include "stelvane/common/errors.h"
 #include "stelvane/tandelo/core/formats/residueruns.h"
 
@@ -95,18 +96,7 @@ QByteArray fastaOf(const Records& records, bool ungap) {
 }
 
 std::vector<qsizetype> fastaHeaders(const QByteArray& fasta) {
-    // By the '>' alone, which rows do not hold: a walk from line to line would
-    // stop at every line of every row.
-    std::vector<qsizetype> found;
-    const char* text = fasta.constData();
-    const qsizetype size = fasta.size();
-    for (qsizetype at = 0; at < size; ++at) {
-        const void* next = std::memchr(text + at, '>', size_t(size - at));
-        if (!next) break;
-        at = static_cast<const char*>(next) - text;
-        if (at == 0 || text[at - 1] == '\n') found.push_back(at);
-    }
-    return found;
+    return RecordScanner(fasta).headers();
 }
 
 Records fastaNames(const QByteArray& fasta) {
