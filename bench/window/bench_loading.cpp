@@ -90,7 +90,7 @@ double readAndCount(const QString& path) {
 }
 
 bool running(const Main& w) {
-    return w.machine->configuration().contains(w.state["running"]);
+    return w.machine->configuration().contains(w.state(Main::State::Running));
 }
 
 QByteArray readAll(const QString& path) {
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
         const double reference = readAndCount(result);
         w->runJob = "bench.window.copy_result";
         Probe p;
-        w->action["run"]->trigger();
+        w->commands.run->trigger();
         double done = 0;
         QObject::connect(
             w->process.get(), &Process::done, w.get(), [&] { done = p.clock.nsecsElapsed() / 1e9; },
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
         int applied = 0;
         QObject::connect(w.get(), &Main::findApplied, w.get(), [&] { ++applied; });
         w->searchWidget->setText("no such motif");
-        w->action["find_next"]->trigger();
+        w->commands.findNext->trigger();
         const double all = p.until([&] { return applied > 0; });
         report("find in both views", all, all, 0, p);
     }
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
         w->textInput->paste();
         const double pasted = p.until([&] { return !w->textInput->filling(); });
         w->runJob = "bench.window.copy_result";
-        w->action["run"]->trigger();
+        w->commands.run->trigger();
         const double prepared = p.until([&] { return running(*w) || !w->loading(); });
         report("paste 50 MiB, then Run", pasted, prepared, 0, p);
         p.until([&] { return !w->loading() && !running(*w); });

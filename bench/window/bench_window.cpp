@@ -71,7 +71,9 @@ struct Window {
         main.show();
         spinUntil([this] { return started; });
     }
-    bool running() const { return main.machine->configuration().contains(main.state["running"]); }
+    bool running() const {
+        return main.machine->configuration().contains(main.state(Main::State::Running));
+    }
     bool started = false;
     Main main;
 };
@@ -85,7 +87,7 @@ int latency(const QString& data, int rounds) {
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer timer;
         timer.start();
-        w.main.action["run"]->trigger();
+        w.main.commands.run->trigger();
         const QString dir = w.main._temp->path();
         while (engineProcesses(dir).isEmpty()) {
         }
@@ -95,7 +97,7 @@ int latency(const QString& data, int rounds) {
             timer.restart();
             box->button(QMessageBox::Yes)->click();
         });
-        w.main.action["stop"]->trigger();
+        w.main.commands.stop->trigger();
         while (!engineProcesses(dir).isEmpty()) {
         }
         cancels.push_back(double(timer.nsecsElapsed()) / 1e9);
@@ -150,7 +152,7 @@ int stall(const QString& data) {
     const auto idle = stalls(clock, [&] { return clock.elapsed() > 3000; });
     MessageBoxResponder ok(QMessageBox::Ok);
     const qint64 started = clock.nsecsElapsed();
-    w.main.action["run"]->trigger();
+    w.main.commands.run->trigger();
     // The outcome leaving the watcher ends the run; loading the result is another matter.
     std::atomic<qint64> outcome{std::numeric_limits<qint64>::max()};
     QObject::connect(
@@ -192,8 +194,8 @@ int run(const QString& data, int rounds) {
         for (int r = 0; r < rounds; ++r) {
             ours.push_back(timed([&] {
                 w.main.handleOpen(false, input);
-                w.main.action["run"]->trigger();
-                waitForEntry(w.main.state["idle/output.complete"]);
+                w.main.commands.run->trigger();
+                waitForEntry(w.main.state(Main::State::OutputComplete));
             }));
             theirs.push_back(
                 timed([&] { runProgram("/usr/bin/mafft", mafftOptions(c.strategy) << input); }));

@@ -15,7 +15,8 @@ namespace stelvane::tandelo {
 
 void Main::act() {
     struct Row {
-        const char* key;
+        QAction* Actions::*slot;
+        const char* key;  // its object name, and its icon's
         const char* text;
         QKeySequence shortcut;
         const char* tip;
@@ -23,16 +24,19 @@ void Main::act() {
     };
     // Open takes the action's checked flag, which the others do not.
     const Row rows[] = {
-        {"open", "&Open", QKeySequence::Open, "Open an existing file", nullptr},
-        {"save", "&Save", QKeySequence::Save, "Save results", &Main::handleSave},
-        {"run", "&Run", QKeySequence(QStringLiteral("Ctrl+R")), "Align sequences",
+        {&Actions::open, "open", "&Open", QKeySequence::Open, "Open an existing file", nullptr},
+        {&Actions::save, "save", "&Save", QKeySequence::Save, "Save results", &Main::handleSave},
+        {&Actions::run, "run", "&Run", QKeySequence(QStringLiteral("Ctrl+R")), "Align sequences",
          &Main::handleRun},
-        {"stop", "&Stop", QKeySequence(), "Cancel alignment", &Main::handleStop},
-        {"find", "&Find", QKeySequence::Find, "Find a sequence or name", &Main::handleFind},
-        {"find_next", "&Find Next", QKeySequence::FindNext, "Find next", &Main::handleFindNext},
+        {&Actions::stop, "stop", "&Stop", QKeySequence(), "Cancel alignment", &Main::handleStop},
+        {&Actions::find, "find", "&Find", QKeySequence::Find, "Find a sequence or name",
+         &Main::handleFind},
+        {&Actions::findNext, "find_next", "&Find Next", QKeySequence::FindNext, "Find next",
+         &Main::handleFindNext},
     };
     for (const Row& row : rows) {
         auto* item = new QAction(QString::fromUtf8(row.text), this);
+        item->setObjectName(QString::fromUtf8(row.key));
         item->setShortcut(row.shortcut);
         item->setStatusTip(QString::fromUtf8(row.tip));
         widgets::tipWithShortcut(item);
@@ -40,21 +44,20 @@ void Main::act() {
             connect(item, &QAction::triggered, this, row.command);
         else
             connect(item, &QAction::triggered, this, [this](bool checked) { handleOpen(checked); });
-        action.insert(QString::fromUtf8(row.key), item);
+        commands.*row.slot = item;
     }
-    for (const char* key : {"open", "save", "run", "stop"}) {
-        QAction* item = action[QString::fromUtf8(key)];
-        item->setIcon(widgets::VectorIcon(get_icon(QString::fromUtf8(key) + QStringLiteral(".svg")),
-                                          colormap));
+    for (QAction* item : {commands.open, commands.save, commands.run, commands.stop}) {
+        item->setIcon(
+            widgets::VectorIcon(get_icon(item->objectName() + QStringLiteral(".svg")), colormap));
         header->toolbar->addAction(item);
     }
     // Added to the window itself, so that its shortcut works anywhere in it.
-    addAction(action[QStringLiteral("find")]);
-    QAction* findNext = action[QStringLiteral("find_next")];
+    addAction(commands.find);
+    QAction* findNext = commands.findNext;
     findNext->setIcon(QIcon(widgets::VectorPixmap(get_icon(QStringLiteral("search.svg")), QSize(),
                                                   colormap_icon_light)));
     searchWidget->setSearchAction(findNext);
-    searchWidget->setToolTip(action[QStringLiteral("find")]->toolTip());
+    searchWidget->setToolTip(commands.find->toolTip());
     searchWidget->setStatusTip(
         QStringLiteral("Find names and sequences in both views; Return finds the next"));
     makeMenu();

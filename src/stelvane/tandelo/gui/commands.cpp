@@ -110,7 +110,7 @@ std::shared_ptr<ReadStop> Main::newInputStop() {
 
 void Main::loadInput(LatestTask& task, const QString& name, std::function<void()> then) {
     _inputBusy.emplace();
-    Panel* input = pane[QStringLiteral("input")];
+    Panel* input = panel(Pane::Input);
     showLoading(input, _inputFootCovered, QFileInfo(name).fileName());
     task.onProgress = [input, name](qint64 done, qint64 total) {
         if (total > 0)
@@ -158,7 +158,7 @@ void Main::handleOpen(bool, const QString& fileName) {
 }
 
 void Main::showOpened(const QString& name, OpenedFile opened) {
-    Panel* input = pane[QStringLiteral("input")];
+    Panel* input = panel(Pane::Input);
     textInput->showPreview(std::move(opened.preview));
     input->setFooter(textInput->get_footer_text());
     textOutput->clear();
@@ -215,8 +215,9 @@ void Main::handleSave() {
         return;
     }
     _unsaved = false;
-    pane[QStringLiteral("output")]->labelFoot->setText(
-        QStringLiteral("Saved aligned sequence to file: ") + quoted(QFileInfo(name).fileName()));
+    panel(Pane::Output)
+        ->labelFoot->setText(QStringLiteral("Saved aligned sequence to file: ") +
+                             quoted(QFileInfo(name).fileName()));
 }
 
 void Main::handleFind() {

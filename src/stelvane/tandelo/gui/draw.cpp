@@ -90,8 +90,8 @@ void Main::draw() {
     strip->addSpacing(4);
 
     textInput = new TextEditInput(this);
-    pane.insert(QStringLiteral("input"), makePane(this, QStringLiteral("‣ Input")));
-    pane[QStringLiteral("input")]->body->addWidget(textInput);
+    panes_.insert(Pane::Input, makePane(this, QStringLiteral("‣ Input")));
+    panel(Pane::Input)->body->addWidget(textInput);
 
     textOutput = new TextEditOutput;
     textLogger = new TextEditLogger;
@@ -104,14 +104,14 @@ void Main::draw() {
             [this](QWidget* shown) { textOutput->holdFill(shown != textOutput); });
     stack->addWidget(outputPane);
     stack->addWidget(textLogger);
-    pane.insert(QStringLiteral("output"), makePane(this, QStringLiteral("‣ Output")));
-    pane[QStringLiteral("output")]->body->addLayout(stack);
+    panes_.insert(Pane::Output, makePane(this, QStringLiteral("‣ Output")));
+    panel(Pane::Output)->body->addLayout(stack);
     runProgress = new RunProgress;
-    pane[QStringLiteral("output")]->body->addWidget(runProgress);
+    panel(Pane::Output)->body->addWidget(runProgress);
 
     splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(pane[QStringLiteral("input")]);
-    splitter->addWidget(pane[QStringLiteral("output")]);
+    splitter->addWidget(panel(Pane::Input));
+    splitter->addWidget(panel(Pane::Output));
     for (int i = 0; i < 2; ++i) {
         splitter->setStretchFactor(i, 1);
         splitter->setCollapsible(i, false);

@@ -16,15 +16,8 @@
 
 namespace stelvane::tandelo {
 
-namespace {
-
-const QString kInput = QStringLiteral("input");
-const QString kOutput = QStringLiteral("output");
-
-}  // namespace
-
 void Main::setUpFind() {
-    for (const QString& key : {kInput, kOutput}) noMatch.insert(key, new PanelNote(pane[key]));
+    for (Pane key : {Pane::Input, Pane::Output}) noMatch.insert(key, new PanelNote(panel(key)));
     // A note speaks of the search text it was shown for.
     connect(searchWidget, &QLineEdit::textChanged, this, [this] {
         for (PanelNote* note : std::as_const(noMatch)) note->withdraw();
@@ -47,7 +40,7 @@ void Main::handleFindNext() {
         *once =
             connect(view, &AlignmentView::searchFinished, this, [this, once, needle](bool found) {
                 disconnect(*once);
-                if (outputPane->showsAlignment()) noteFound(kOutput, needle, found);
+                if (outputPane->showsAlignment()) noteFound(Pane::Output, needle, found);
             });
         view->findNext(needle);
     }
@@ -95,7 +88,7 @@ void Main::applyFind(const QString& needle, const QList<std::optional<TextMatch>
         if (!found[i]) continue;
         const TextMatch match = *found[i];
         if (view == textInput || !outputPane->showsAlignment())
-            noteFound(view == textInput ? kInput : kOutput, needle, bool(match));
+            noteFound(view == textInput ? Pane::Input : Pane::Output, needle, bool(match));
         if (!match) continue;
         if (view->filling() && match.end >= view->document()->characterCount()) {
             // Past what is in the view yet: selected once the rest is in.
@@ -111,8 +104,8 @@ void Main::applyFind(const QString& needle, const QList<std::optional<TextMatch>
     emit findApplied();
 }
 
-void Main::noteFound(const QString& paneKey, const QString& needle, bool found) {
-    PanelNote* note = noMatch[paneKey];
+void Main::noteFound(Pane pane, const QString& needle, bool found) {
+    PanelNote* note = noMatch.value(pane);
     if (found)
         note->withdraw();
     else if (needle == searchWidget->text())

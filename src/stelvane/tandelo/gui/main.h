@@ -66,6 +66,35 @@ class Main : public ToolDialog, public InputWindow {
 
 public:
     using StartHook = std::function<void(Main*)>;
+    enum class Pane { Input, Output };
+    // The states of the window's machine; each carries its path ("idle/input.none")
+    // as its object name.
+    enum class State {
+        Idle,
+        Input,
+        InputNone,
+        InputFile,
+        InputRaw,
+        InputRawUnknown,
+        InputRawCalculated,
+        InputLast,
+        Output,
+        OutputNone,
+        OutputComplete,
+        OutputFailed,
+        OutputUpdated,
+        OutputLast,
+        Running,
+    };
+    // The window's commands; Find works anywhere in it, Find Next in the search field.
+    struct Actions {
+        QAction* open = nullptr;
+        QAction* save = nullptr;
+        QAction* run = nullptr;
+        QAction* stop = nullptr;
+        QAction* find = nullptr;
+        QAction* findNext = nullptr;
+    };
 
     // `init` is called once with the window, after its state machine has started.
     explicit Main(QWidget* parent = nullptr, StartHook init = {});
@@ -116,7 +145,7 @@ public:
     std::unique_ptr<Process> process;
 
     QStateMachine* machine = nullptr;
-    QMap<QString, QAbstractState*> state;
+    QAbstractState* state(State which) const { return states_.value(which); }
     widgets::ModeColorMap colormap;
     widgets::ColorMap colormap_icon;
     widgets::ColorMap colormap_icon_light;
@@ -127,7 +156,7 @@ public:
     QMap<QString, QRadioButton*> radio;   // iterate in strategyKeys order
     MethodButton* moreMethods = nullptr;  // every other method, checked once chosen
     SearchWidget* searchWidget = nullptr;
-    QMap<QString, Panel*> pane;
+    Panel* panel(Pane which) const { return panes_.value(which); }
     TextEditInput* textInput = nullptr;
     TextEditOutput* textOutput = nullptr;
     // The result as an alignment view, with the text view one toggle away.
@@ -138,11 +167,11 @@ public:
     QStackedLayout* stack = nullptr;
     QSplitter* splitter = nullptr;
     StatusLine* statusLine = nullptr;  // the status tip of what the pointer is over
-    QMap<QString, QAction*> action;
+    Actions commands;
     QMenu* menu = nullptr;  // every action with its shortcut, from the header's Menu button
     RecentFilesMenu* recentFiles = nullptr;
     // "No match for ..." in the footer of a pane whose view has none.
-    QMap<QString, PanelNote*> noMatch;
+    QMap<Pane, PanelNote*> noMatch;
 
     static const QStringList strategyKeys;  // "auto", "fftns1", "ginsi"
     // What a failure box says to do when the error's message does not.
@@ -205,11 +234,13 @@ private:
     void showResult(quint64 run, const QString& results, const QString& strategy, Preview preview);
     // One entry a view: its match, or none for a view whose text was replaced meanwhile.
     void applyFind(const QString& needle, const QList<std::optional<TextMatch>>& found);
-    void noteFound(const QString& paneKey, const QString& needle, bool found);
+    void noteFound(Pane pane, const QString& needle, bool found);
     // A footer saying what is loading, and the one it covered, back once done.
     void showLoading(Panel* pane, std::optional<QString>& covered, const QString& what);
     void endLoading(Panel* pane, std::optional<QString>& covered);
 
+    QMap<Pane, Panel*> panes_;
+    QMap<State, QAbstractState*> states_;
     QString _file;
     // Of the file the input shows: what a run reads, when it is a copy, and
     // the file's state when it was read.

@@ -21,15 +21,15 @@ void Main::makeMenu() {
             [this](const QString& path) { handleOpen(false, path); });
 
     menu = new QMenu(QStringLiteral("&Menu"), this);
-    menu->addAction(action[QStringLiteral("open")]);
+    menu->addAction(commands.open);
     menu->addMenu(recentFiles);
-    menu->addAction(action[QStringLiteral("save")]);
+    menu->addAction(commands.save);
     menu->addSeparator();
-    menu->addAction(action[QStringLiteral("run")]);
-    menu->addAction(action[QStringLiteral("stop")]);
+    menu->addAction(commands.run);
+    menu->addAction(commands.stop);
     menu->addSeparator();
-    menu->addAction(action[QStringLiteral("find")]);
-    menu->addAction(action[QStringLiteral("find_next")]);
+    menu->addAction(commands.find);
+    menu->addAction(commands.findNext);
     menu->addSeparator();
     menu->addAction(outputPane->toggleAction());
 

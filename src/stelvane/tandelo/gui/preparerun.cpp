@@ -46,7 +46,7 @@ bool Main::prepareRun() {
     }
     const QString fromText = _temp->path() + QStringLiteral("/from_text");
     _inputBusy.emplace();
-    Panel* input = pane[QStringLiteral("input")];
+    Panel* input = panel(Pane::Input);
     showLoading(input, _inputFootCovered, QStringLiteral("the sequences for the run"));
     // The work holds the directory, so it stays until the file is written, whatever
     // the window does meanwhile.

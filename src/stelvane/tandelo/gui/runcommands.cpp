@@ -55,7 +55,7 @@ void Main::handleRun() {
     _inputLoad.cancel();
     if (_inputStop) _inputStop->stop();
     _inputBusy.reset();
-    endLoading(pane[QStringLiteral("input")], _inputFootCovered);
+    endLoading(panel(Pane::Input), _inputFootCovered);
     for (const QString& key : strategyKeys)
         if (radio[key]->isChecked()) analysis->setStrategyKey(key);
     if (moreMethods->isChecked()) analysis->setStrategyKey(moreMethods->key());
@@ -102,13 +102,12 @@ void Main::handleStop() {
     if (process) process->quit();
     _outputLoad.cancel();
     _outputBusy.reset();
-    endLoading(pane[QStringLiteral("output")], _outputFootCovered);
+    endLoading(panel(Pane::Output), _outputFootCovered);
     textInput->notifyOnNextUpdate = true;
     postAction(Action::Cancel);
     // Back to a failed run's page, the log is this cancelled run's: no error to claim.
-    if (machine->configuration().contains(state[QStringLiteral("idle/output.failed")]))
-        pane[QStringLiteral("output")]->labelFoot->setText(
-            QStringLiteral("The run was cancelled."));
+    if (machine->configuration().contains(state(State::OutputFailed)))
+        panel(Pane::Output)->labelFoot->setText(QStringLiteral("The run was cancelled."));
 }
 
 bool Main::takeOutcome(quint64 run) {
@@ -125,7 +124,7 @@ void Main::handleDone(quint64 run, const QVariant& result) {
     const QString results = pair.value(0).toString();
     const QString strategy = pair.value(1).toString();
     _outputBusy.emplace();
-    Panel* output = pane[QStringLiteral("output")];
+    Panel* output = panel(Pane::Output);
     showLoading(output, _outputFootCovered, QStringLiteral("the alignment"));
     const qsizetype limit = _preview_max;
     // The text and the alignment view's model are made off the thread, side by side:
@@ -145,13 +144,13 @@ void Main::handleDone(quint64 run, const QVariant& result) {
         },
         [this, run, results, strategy](Loaded loaded) {
             _outputBusy.reset();
-            endLoading(pane[QStringLiteral("output")], _outputFootCovered);
+            endLoading(panel(Pane::Output), _outputFootCovered);
             outputPane->setModel(std::move(loaded.model));
             showResult(run, results, strategy, std::move(loaded.preview));
         },
         [this](std::exception_ptr error) {
             _outputBusy.reset();
-            endLoading(pane[QStringLiteral("output")], _outputFootCovered);
+            endLoading(panel(Pane::Output), _outputFootCovered);
             failRun(Error::from(error));
         });
 }

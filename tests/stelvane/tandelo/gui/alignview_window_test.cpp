@@ -30,7 +30,7 @@ TEST_F(WindowTest, TheResultShowsAsAnAlignmentAndTheToggleKeepsFindAndSave) {
     // Find reaches the alignment view, across its gaps.
     QSignalSpy found(pane->view(), &AlignmentView::searchFinished);
     window->searchWidget->setText("RKGD");
-    window->action["find_next"]->trigger();
+    window->commands.findNext->trigger();
     ASSERT_TRUE(waitForCount(found, 1, 10000));
     EXPECT_EQ(found.at(0).at(0).toBool(), true);
 
@@ -39,12 +39,12 @@ TEST_F(WindowTest, TheResultShowsAsAnAlignmentAndTheToggleKeepsFindAndSave) {
     EXPECT_FALSE(pane->showsAlignment());
     EXPECT_EQ(window->textOutput->toPlainText(), QString::fromUtf8(expected));
     QSignalSpy applied(window.get(), &Main::findApplied);
-    window->action["find_next"]->trigger();
+    window->commands.findNext->trigger();
     ASSERT_TRUE(waitForCount(applied, 1, 10000));
     EXPECT_EQ(window->textOutput->textCursor().selectedText(), "RKGD");
     const auto previous = widgets::setFileDialogHook(
         [this](const widgets::FileRequest&) { return files.filePath("out.fas"); });
-    window->action["save"]->trigger();
+    window->commands.save->trigger();
     widgets::setFileDialogHook(previous);
     EXPECT_EQ(readAll(files.filePath("out.fas")), expected);
 

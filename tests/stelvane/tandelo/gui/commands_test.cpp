@@ -54,7 +54,7 @@ TEST_F(WindowTest, OpenRunSaveAndFindWithTheEngine) {
     const QString input = writeFile("sh3-4.fa", readAll(dataFile("sh3-4.fa")));
     {
         FileDialogs dialog(input);
-        window->action["open"]->trigger();
+        window->commands.open->trigger();
         ASSERT_EQ(dialog.requests.size(), 1u);
         EXPECT_EQ(dialog.requests[0].kind, FileRequest::Open);
         EXPECT_EQ(dialog.requests[0].caption, "Tandelo - Open File");
@@ -67,12 +67,12 @@ TEST_F(WindowTest, OpenRunSaveAndFindWithTheEngine) {
 
     QString logAtBox;
     // When the outcome reaches the machine, before any box's own event loop runs.
-    QObject::connect(window->state["running"], &QState::exited, window.get(),
+    QObject::connect(window->state(Main::State::Running), &QState::exited, window.get(),
                      [&] { logAtBox = window->textLogger->toPlainText(); });
     {
         MessageBoxResponder ok(QMessageBox::Ok);
         window->radio["ginsi"]->click();
-        window->action["run"]->trigger();
+        window->commands.run->trigger();
         ASSERT_TRUE(QTest::qWaitFor([this] { return !inState("running"); }, 120000));
         EXPECT_EQ(ok.texts(), QStringList{"Alignment complete."});
     }
@@ -92,7 +92,7 @@ TEST_F(WindowTest, OpenRunSaveAndFindWithTheEngine) {
 
     for (const QString name : {"out.fas", "it's.fas", "say \"hi\".fas"}) {
         FileDialogs dialog(files.filePath(name));
-        window->action["save"]->trigger();
+        window->commands.save->trigger();
         ASSERT_EQ(dialog.requests.size(), 1u);
         EXPECT_EQ(dialog.requests[0].caption, "Tandelo - Save Analysis");
         // Beside the input file.
@@ -101,17 +101,17 @@ TEST_F(WindowTest, OpenRunSaveAndFindWithTheEngine) {
         EXPECT_EQ(readAll(files.filePath(name)), expected);
     }
     const QString saved = "Saved aligned sequence to file: ";
-    EXPECT_EQ(window->pane["output"]->labelFoot->text(), saved + "'say \"hi\".fas'");
+    EXPECT_EQ(window->panel(Main::Pane::Output)->labelFoot->text(), saved + "'say \"hi\".fas'");
     FileDialogs quoted(files.filePath("it's.fas"));
-    window->action["save"]->trigger();
-    EXPECT_EQ(window->pane["output"]->labelFoot->text(), saved + "\"it's.fas\"");
+    window->commands.save->trigger();
+    EXPECT_EQ(window->panel(Main::Pane::Output)->labelFoot->text(), saved + "\"it's.fas\"");
 
     // RKGD: twice in the input, twice in the output; the third search wraps.
     window->searchWidget->setText("RKGD");
     std::vector<std::pair<int, int>> found;
     QSignalSpy applied(window.get(), &Main::findApplied);
     for (int i = 0; i < 3; ++i) {
-        window->action["find_next"]->trigger();
+        window->commands.findNext->trigger();
         ASSERT_TRUE(testing_support::waitForCount(applied, i + 1, 10000));
         found.emplace_back(selectionStart(window->textInput), selectionStart(window->textOutput));
         EXPECT_EQ(window->textInput->textCursor().selectedText(), "RKGD");
@@ -132,7 +132,7 @@ TEST_F(WindowTest, PastedTextRunsFromItsOwnFileWithOneLineFeedAdded) {
     window->textInput->paste();
     EXPECT_EQ(viewOf(*window).value("input footer"), "Input will be taken from raw text");
     QString footerWhileRunning;
-    QObject::connect(window->action["stop"], &QAction::changed, window.get(), [&] {
+    QObject::connect(window->commands.stop, &QAction::changed, window.get(), [&] {
         if (inState("running") && footerWhileRunning.isNull())
             footerWhileRunning = viewOf(*window).value("input footer");
     });
@@ -145,7 +145,7 @@ TEST_F(WindowTest, PastedTextRunsFromItsOwnFileWithOneLineFeedAdded) {
     EXPECT_EQ(viewOf(*window).value("input footer"), "Sequences: 4, Lengths: 48 - 46");
 
     FileDialogs dialog{QString()};  // cancelled: nothing happens
-    window->action["save"]->trigger();
+    window->commands.save->trigger();
     ASSERT_EQ(dialog.requests.size(), 1u);
     EXPECT_EQ(QFileInfo(dialog.requests[0].directory).fileName(), "sequence-FFT-NS-1.fas");
     EXPECT_EQ(
@@ -160,14 +160,14 @@ TEST_F(WindowTest, SaveProposesTheStemWithoutTheLastSuffixAndSurvivesAFailedCopy
     {
         FileDialogs dialog(files.filePath("missing/folder/out.fas"));
         MessageBoxResponder ok(QMessageBox::Ok);
-        window->action["save"]->trigger();
+        window->commands.save->trigger();
         EXPECT_EQ(QFileInfo(dialog.requests.at(0).directory).fileName(), "data.tar-G-INS-i.fas");
         EXPECT_EQ(ok.texts(), QStringList{"An exception occured:"});
     }
     EXPECT_EQ(viewOf(*window).value("output footer"), footer);
     EXPECT_EQ(viewOf(*window).value("save"), "shown enabled");
     FileDialogs dialog(files.filePath("out.fas"));
-    window->action["save"]->trigger();
+    window->commands.save->trigger();
     EXPECT_EQ(readAll(files.filePath("out.fas")), mafftCommand(kGinsi, window->file()));
 }
 
@@ -226,8 +226,8 @@ TEST_F(WindowTest, SavingNamesQuittingAndMarkupInNamesAreSafe) {
     // A double quote in the input's name would make the dialog read a list of names.
     const QString input = writeFile("dq\"x<b>bold.fa", readAll(dataFile("sh3-4.fa")));
     openFile(input);
-    EXPECT_EQ(window->pane["input"]->labelTitle->textFormat(), Qt::PlainText);
-    EXPECT_EQ(window->pane["input"]->labelTitle->text(), "‣ Input - dq\"x<b>bold.fa");
+    EXPECT_EQ(window->panel(Main::Pane::Input)->labelTitle->textFormat(), Qt::PlainText);
+    EXPECT_EQ(window->panel(Main::Pane::Input)->labelTitle->text(), "‣ Input - dq\"x<b>bold.fa");
     {
         // Escape with nothing to lose: Yes is the default, as before.
         std::optional<QMessageBox::StandardButton> defaultButton;
@@ -256,7 +256,7 @@ TEST_F(WindowTest, SavingNamesQuittingAndMarkupInNamesAreSafe) {
     }
     {
         FileDialogs dialog(files.filePath("typed"));  // typed without a suffix
-        window->action["save"]->trigger();
+        window->commands.save->trigger();
         EXPECT_EQ(QFileInfo(dialog.requests.at(0).directory).fileName(),
                   "dq_x<b>bold-FFT-NS-1.fas");
         EXPECT_EQ(QFileInfo(dialog.requests.at(0).directory).absolutePath(), files.path());
@@ -281,7 +281,7 @@ TEST_F(WindowTest, SavingNamesQuittingAndMarkupInNamesAreSafe) {
             message = box->informativeText();
             box->accept();
         });
-        window->action["save"]->trigger();
+        window->commands.save->trigger();
         EXPECT_TRUE(message.startsWith("The alignment could not be saved as " +
                                        files.filePath("missing/out.fas") + ".\n"))
             << message;

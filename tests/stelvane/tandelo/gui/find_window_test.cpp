@@ -46,7 +46,7 @@ public:
         QSignalSpy applied(window.get(), &Main::findApplied);
         QSignalSpy aligned(window->outputPane->view(), &AlignmentView::searchFinished);
         const bool alignment = window->outputPane->showsAlignment();
-        window->action["find_next"]->trigger();
+        window->commands.findNext->trigger();
         ASSERT_TRUE(waitForCount(applied, 1, 10000));
         if (alignment) {
             ASSERT_TRUE(waitForCount(aligned, 1, 10000));

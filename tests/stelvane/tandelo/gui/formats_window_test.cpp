@@ -54,16 +54,16 @@ TEST_F(WindowTest, AGenBankFileRunsAndSavesAsNexus) {
     const QString nexus = files.filePath("records.nex");
     {
         SaveAnswer answer(nexus, fileFilterFor(Format::Nexus));
-        window->action["save"]->trigger();
+        window->commands.save->trigger();
         EXPECT_EQ(answer.offered.split(";;").size(), 6) << answer.offered;
     }
     EXPECT_EQ(readAll(nexus), formatAlignment(Format::Nexus, expected));
-    EXPECT_EQ(window->pane["output"]->labelFoot->text(),
+    EXPECT_EQ(window->panel(Main::Pane::Output)->labelFoot->text(),
               "Saved aligned sequence to file: 'records.nex'");
     // .phy with the relaxed filter: the full names.
     const QString relaxed = files.filePath("records.phy");
     SaveAnswer answer(relaxed, fileFilterFor(Format::PhylipRelaxed));
-    window->action["save"]->trigger();
+    window->commands.save->trigger();
     EXPECT_EQ(readAll(relaxed), formatAlignment(Format::PhylipRelaxed, expected));
 }
 
@@ -132,7 +132,7 @@ TEST_F(WindowTest, PastedGenBankTextRunsAsItsFastaAndBrokenTextIsRefused) {
         message = box->informativeText();
         box->accept();
     });
-    window->action["run"]->trigger();
+    window->commands.run->trigger();
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return !window->loading() && !inState("running"); }, 60000));
     EXPECT_TRUE(window->process == nullptr);

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
-// The window as built: colour scheme, widgets, actions.
+// The window as built: colour scheme, widgets, commands.
 #include "window_support.h"
 
 #include "stelvane/common/alignment/alignmentmodel.h"
@@ -89,8 +89,10 @@ TEST_F(WindowTest, ColourMapsKeepTheirOrder) {
 }
 
 TEST_F(WindowTest, DisabledToolbarIconsAreGrayAndOrange) {
-    for (const char* key : {"open", "save", "run", "stop"}) {
-        const QIcon icon = window->action[key]->icon();
+    for (QAction* item : {window->commands.open, window->commands.save, window->commands.run,
+                          window->commands.stop}) {
+        const QString key = item->objectName();
+        const QIcon icon = item->icon();
         const QSet<QRgb> normal = colours(icon, QIcon::Normal);
         const QSet<QRgb> disabled = colours(icon, QIcon::Disabled);
         EXPECT_TRUE(normal.contains(0x454241) && normal.contains(0xee4e5f)) << key;
@@ -129,17 +131,18 @@ TEST_F(WindowTest, HeaderStripAndPanesAreLaidOutInOrder) {
     window->radio["ginsi"]->click();
     EXPECT_FALSE(window->radio["auto"]->isChecked());
 
-    EXPECT_EQ(window->splitter->widget(0), window->pane["input"]);
-    EXPECT_EQ(window->splitter->widget(1), window->pane["output"]);
+    EXPECT_EQ(window->splitter->widget(0), window->panel(Main::Pane::Input));
+    EXPECT_EQ(window->splitter->widget(1), window->panel(Main::Pane::Output));
     EXPECT_EQ(window->stack->widget(0), window->outputPane);
     EXPECT_EQ(window->outputPane->text(), window->textOutput);
     EXPECT_EQ(window->stack->widget(1), window->textLogger);
-    EXPECT_EQ(window->pane["input"]->labelFoot->alignment() & Qt::AlignHorizontal_Mask,
+    EXPECT_EQ(window->panel(Main::Pane::Input)->labelFoot->alignment() & Qt::AlignHorizontal_Mask,
               Qt::AlignLeft);
 }
 
 TEST_F(WindowTest, ActionsCarryTheirTextsShortcutsTipsAndPlaces) {
     struct Expected {
+        QAction* Main::Actions::*slot;
         const char* key;
         const char* text;
         QKeySequence shortcut;
@@ -147,33 +150,37 @@ TEST_F(WindowTest, ActionsCarryTheirTextsShortcutsTipsAndPlaces) {
         const char* toolTip;
     };
     const Expected expected[] = {
-        {"open", "&Open", QKeySequence::Open, "Open an existing file", "Open (Ctrl+O)"},
-        {"save", "&Save", QKeySequence::Save, "Save results", "Save (Ctrl+S)"},
-        {"run", "&Run", QKeySequence("Ctrl+R"), "Align sequences", "Run (Ctrl+R)"},
-        {"stop", "&Stop", QKeySequence(), "Cancel alignment", "Stop"},
-        {"find", "&Find", QKeySequence::Find, "Find a sequence or name", "Find (Ctrl+F)"},
-        {"find_next", "&Find Next", QKeySequence::FindNext, "Find next", "Find Next (F3)"},
+        {&Main::Actions::open, "open", "&Open", QKeySequence::Open, "Open an existing file",
+         "Open (Ctrl+O)"},
+        {&Main::Actions::save, "save", "&Save", QKeySequence::Save, "Save results",
+         "Save (Ctrl+S)"},
+        {&Main::Actions::run, "run", "&Run", QKeySequence("Ctrl+R"), "Align sequences",
+         "Run (Ctrl+R)"},
+        {&Main::Actions::stop, "stop", "&Stop", QKeySequence(), "Cancel alignment", "Stop"},
+        {&Main::Actions::find, "find", "&Find", QKeySequence::Find, "Find a sequence or name",
+         "Find (Ctrl+F)"},
+        {&Main::Actions::findNext, "find_next", "&Find Next", QKeySequence::FindNext, "Find next",
+         "Find Next (F3)"},
     };
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.key);
-        const QAction* action = window->action[e.key];
+        const QAction* action = window->commands.*e.slot;
+        EXPECT_EQ(action->objectName(), e.key);
         EXPECT_EQ(action->text(), e.text);
         EXPECT_EQ(action->shortcut(), e.shortcut) << e.key;
         EXPECT_EQ(action->statusTip(), e.tip);
         EXPECT_EQ(action->toolTip(), e.toolTip);
     }
     // The buttons show the tips that name the shortcuts.
-    for (const char* key : {"open", "run"})
-        EXPECT_EQ(window->header->toolbar->widgetForAction(window->action[key])->toolTip(),
-                  window->action[key]->toolTip());
+    for (QAction* item : {window->commands.open, window->commands.run})
+        EXPECT_EQ(window->header->toolbar->widgetForAction(item)->toolTip(), item->toolTip());
     EXPECT_EQ(window->searchWidget->toolTip(), "Find (Ctrl+F)");
-    EXPECT_EQ(
-        window->header->toolbar->actions(),
-        QList<QAction*>({window->action["open"], window->action["save"], window->action["run"],
-                         window->action["stop"], window->menu->menuAction()}));
-    EXPECT_TRUE(window->actions().contains(window->action["find"]));
-    EXPECT_TRUE(window->action["find"]->icon().isNull());
-    EXPECT_EQ(window->searchWidget->searchAction(), window->action["find_next"]);
+    EXPECT_EQ(window->header->toolbar->actions(),
+              QList<QAction*>({window->commands.open, window->commands.save, window->commands.run,
+                               window->commands.stop, window->menu->menuAction()}));
+    EXPECT_TRUE(window->actions().contains(window->commands.find));
+    EXPECT_TRUE(window->commands.find->icon().isNull());
+    EXPECT_EQ(window->searchWidget->searchAction(), window->commands.findNext);
     EXPECT_EQ(Main::get_icon("open.svg").section('/', -3), "icons/svg/open.svg");
 }
 
@@ -203,14 +210,14 @@ TEST_F(WindowTest, TheMenuListsEveryActionWithItsShortcutAndTheLineShowsStatusTi
                                     "&Run Ctrl+R", "&Stop ", "-", "&Find Ctrl+F", "&Find Next F3",
                                     "-", "Alignment view "}));
     // The same actions, so that each entry is enabled and shown as its button is.
-    EXPECT_EQ(window->menu->actions().at(0), window->action["open"]);
+    EXPECT_EQ(window->menu->actions().at(0), window->commands.open);
     EXPECT_EQ(window->menu->actions().at(1)->menu(), window->recentFiles);
     EXPECT_EQ(window->menu->actions().at(10), window->outputPane->toggleAction());
 
     // Hovering a button says what it does on the line under the panes.
     EXPECT_EQ(window->layout()->itemAt(window->layout()->count() - 1)->widget(),
               window->statusLine);
-    QWidget* run = window->header->toolbar->widgetForAction(window->action["run"]);
+    QWidget* run = window->header->toolbar->widgetForAction(window->commands.run);
     QTest::mouseMove(run);
     EXPECT_TRUE(
         QTest::qWaitFor([this] { return window->statusLine->text() == "Align sequences"; }));

@@ -46,7 +46,7 @@ TEST_F(WindowTest, AFurtherMethodRunsAndSavesTheBytesOfItsMafftCommand) {
 
     {
         MessageBoxResponder ok(QMessageBox::Ok);
-        window->action["run"]->trigger();
+        window->commands.run->trigger();
         ASSERT_TRUE(
             QTest::qWaitFor([this] { return !window->loading() && !inState("running"); }, 120000));
         EXPECT_EQ(ok.texts(), QStringList{"Alignment complete."});
@@ -61,7 +61,7 @@ TEST_F(WindowTest, AFurtherMethodRunsAndSavesTheBytesOfItsMafftCommand) {
         proposed = request.directory;
         return saved;
     });
-    window->action["save"]->trigger();
+    window->commands.save->trigger();
     widgets::setFileDialogHook(previous);
     EXPECT_EQ(proposed, files.path() + "/sh3-4-L-INS-i.fas");
     EXPECT_EQ(readAll(saved), expected);
@@ -93,7 +93,7 @@ TEST_P(LargeInputTest, TheUserDecidesBeforeTheEngineStarts) {
     else
         menuEntry(*window, c.method)->trigger();
     MessageBoxResponder responder(c.answer);
-    window->action["run"]->trigger();
+    window->commands.run->trigger();
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return !window->loading() && !inState("running"); }, 120000));
     const QStringList texts = responder.texts();

@@ -31,7 +31,7 @@ public:
         openFile(writeFile("family.fa", family));
         MessageBoxResponder responder(answer);
         window->radio[strategy]->click();
-        window->action["run"]->trigger();
+        window->commands.run->trigger();
         Seen seen;
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
@@ -91,14 +91,14 @@ TEST_F(ProgressTest, AFailedOrCancelledRunTakesItsProgressAlong) {
 
     openFile(writeFile("busy.fa", proteinFamily(120, 400)));
     window->radio["ginsi"]->click();
-    window->action["run"]->trigger();
+    window->commands.run->trigger();
     ASSERT_TRUE(QTest::qWaitFor(
         [this] { return window->runProgress->stage->text().startsWith("Aligning every pair"); },
         60000));
     EXPECT_FALSE(gone());
     EXPECT_TRUE(window->runProgress->time->text().startsWith("0:"));
     MessageBoxResponder yes(QMessageBox::Yes);
-    window->action["stop"]->trigger();
+    window->commands.stop->trigger();
     EXPECT_TRUE(inState("idle/output.none"));
     EXPECT_TRUE(gone());
 }

@@ -49,7 +49,7 @@ TEST_F(WindowTest, RecentFilesOutlastARestartDropRemovedFilesAndOpenAgain) {
         asked = request.directory;
         return QString();
     });
-    window->action["open"]->trigger();
+    window->commands.open->trigger();
     widgets::setFileDialogHook(previous);
     EXPECT_EQ(asked, files.filePath("sub"));
 

@@ -66,7 +66,7 @@ TEST_F(ResponsiveTest, APreviewCutAtTheLimitIsReadOnlyAndTheWholeFileIsAligned) 
                                              "Sequences: 60, Lengths: 80 - 80, file too large: "
                                              "showing top"}}),
               QStringList());
-    EXPECT_EQ(window->pane["input"]->flagTip().value_or(""),
+    EXPECT_EQ(window->panel(Main::Pane::Input)->flagTip().value_or(""),
               "The file is too large to show whole: only its top is shown, and it cannot be "
               "edited. Run aligns the whole file.");
     // Typing is refused: the input stays the file, not the cut text.
@@ -116,7 +116,7 @@ TEST_F(ResponsiveTest, LargeOpensResultsRunsAndSearchesKeepTheWindowResponsive) 
         StallProbe probe;
         QSignalSpy applied(window.get(), &Main::findApplied);
         window->searchWidget->setText("motif");
-        window->action["find_next"]->trigger();
+        window->commands.findNext->trigger();
         EXPECT_TRUE(waitForCount(applied, 1, 60000));
         EXPECT_LT(probe.longestMs(), kStallBoundMs) << "finding";
     }
@@ -132,7 +132,7 @@ TEST_F(ResponsiveTest, LargeOpensResultsRunsAndSearchesKeepTheWindowResponsive) 
         EXPECT_TRUE(QTest::qWaitFor([this] { return !window->textInput->filling(); }, 120000));
         window->runJob = "test.window.large_result";
         MessageBoxResponder ok(QMessageBox::Ok);
-        window->action["run"]->trigger();
+        window->commands.run->trigger();
         EXPECT_TRUE(
             QTest::qWaitFor([this] { return !window->loading() && inState("idle"); }, 120000));
         drainEvents();

@@ -38,7 +38,7 @@ public:
     void startBusyRun() {
         openFile(writeFile("busy.fa", kBusy));
         window->radio["ginsi"]->click();
-        window->action["run"]->trigger();
+        window->commands.run->trigger();
         ASSERT_TRUE(inState("running"));
         ASSERT_TRUE(QTest::qWaitFor(
             [this] { return window->textLogger->toPlainText().contains(kProgress); }, 60000));
@@ -46,7 +46,7 @@ public:
     }
     void cancel() {
         MessageBoxResponder yes(QMessageBox::Yes);
-        window->action["stop"]->trigger();
+        window->commands.stop->trigger();
         EXPECT_EQ(yes.texts(), QStringList{"Cancel ongoing analysis?"});
     }
     bool engineGone(const QString& dir) {
@@ -103,7 +103,7 @@ TEST_F(RunTest, ACancelAfterAFailedRunClaimsNoError) {
     ASSERT_EQ(runToEnd("ginsi").value(0), "An exception occured:");
     ASSERT_TRUE(inState("idle/output.failed"));
     window->runJob = Main::handleRunWorkJob;
-    window->action["run"]->trigger();
+    window->commands.run->trigger();
     ASSERT_TRUE(QTest::qWaitFor(
         [this] { return window->textLogger->toPlainText().contains(kProgress); }, 60000));
     cancel();
@@ -147,7 +147,7 @@ TEST_P(RunFailure, ShowsItsReasonAndKeepsTheLogInFront) {
         box->accept();
     });
     window->radio["ginsi"]->click();
-    window->action["run"]->trigger();
+    window->commands.run->trigger();
     if (c.during) c.during(*this);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !inState("running"); }, 120000));
     EXPECT_TRUE(message.startsWith("An exception occured: ")) << message;
@@ -195,7 +195,7 @@ TEST_F(RunTest, AWorkingDirectoryThatCannotBeMadeStartsNoChild) {
     openFile(writeFile("small.fa", kSmall));
     qputenv("TMPDIR", writeFile("not-a-folder", "x").toLocal8Bit());
     MessageBoxResponder ok(QMessageBox::Ok);
-    window->action["run"]->trigger();
+    window->commands.run->trigger();
     EXPECT_EQ(ok.texts(), QStringList{"An exception occured:"});
     EXPECT_TRUE(inState("idle/input.file"));
     EXPECT_EQ(window->process, nullptr);
@@ -234,7 +234,7 @@ TEST_F(RunTest, RepeatedRunsAndCancelsLeakNothing) {
         }
         openFile(busy);
         window->radio["ginsi"]->click();
-        window->action["run"]->trigger();
+        window->commands.run->trigger();
         cancel();
         ASSERT_TRUE(inState("idle"));
     };

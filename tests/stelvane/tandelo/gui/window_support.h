@@ -38,8 +38,7 @@ inline QMap<QString, QString> viewOf(const Main& window) {
         return pane->labelFoot->isVisibleTo(const_cast<Panel*>(pane)) ? pane->labelFoot->text()
                                                                       : QStringLiteral("(hidden)");
     };
-    const auto shown = [&window](const char* key) {
-        const QAction* action = window.action[QString::fromLatin1(key)];
+    const auto shown = [](const QAction* action) {
         if (!action->isVisible()) return QStringLiteral("hidden");
         return action->isEnabled() ? QStringLiteral("shown enabled")
                                    : QStringLiteral("shown disabled");
@@ -48,8 +47,8 @@ inline QMap<QString, QString> viewOf(const Main& window) {
         return pane->labelFlag->isVisibleTo(const_cast<Panel*>(pane)) ? pane->labelFlag->text()
                                                                       : QStringLiteral("(hidden)");
     };
-    const Panel* input = window.pane[QStringLiteral("input")];
-    const Panel* output = window.pane[QStringLiteral("output")];
+    const Panel* input = window.panel(Main::Pane::Input);
+    const Panel* output = window.panel(Main::Pane::Output);
     return {
         {"title", window.windowTitle()},
         {"input title", input->labelTitle->text()},
@@ -58,10 +57,10 @@ inline QMap<QString, QString> viewOf(const Main& window) {
         {"output footer", footer(output)},
         {"input flag", flag(input)},
         {"output flag", flag(output)},
-        {"run", shown("run")},
-        {"stop", shown("stop")},
-        {"open", shown("open")},
-        {"save", shown("save")},
+        {"run", shown(window.commands.run)},
+        {"stop", shown(window.commands.stop)},
+        {"open", shown(window.commands.open)},
+        {"save", shown(window.commands.save)},
         {"subheader", window.subheader->isEnabled() ? "enabled" : "disabled"},
         {"page", window.stack->currentWidget() == window.textLogger ? "log" : "output"},
         {"input", window.textInput->isReadOnly() ? "read-only" : "writable"},
@@ -112,7 +111,9 @@ public:
             qputenv("TMPDIR", previousTmp);
     }
     bool inState(const char* name) const {
-        return window->machine->configuration().contains(window->state[QString::fromLatin1(name)]);
+        for (const QAbstractState* state : window->machine->configuration())
+            if (state->objectName() == QLatin1String(name)) return true;
+        return false;
     }
     QStringList workingDirectories() const {
         return QDir(tmp.path()).entryList({"tandelo_*"}, QDir::Dirs);
@@ -129,7 +130,7 @@ public:
                          QMessageBox::StandardButton answer = QMessageBox::Ok) {
         MessageBoxResponder responder(answer);
         window->radio[strategy]->click();
-        window->action["run"]->trigger();
+        window->commands.run->trigger();
         EXPECT_TRUE(
             QTest::qWaitFor([this] { return !window->loading() && !inState("running"); }, 120000));
         return responder.texts();
