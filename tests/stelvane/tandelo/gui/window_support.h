@@ -11,6 +11,7 @@
 #include "stelvane/tandelo/gui/main.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 #include "stelvane/tandelo/gui/texteditlogger.h"
+#include "stelvane/tandelo/gui/windowprobe.h"
 #include "support/qtprinters.h"
 #include "support/settingsfolder.h"
 
@@ -30,41 +31,9 @@ namespace window_support {
 using namespace stelvane;
 using namespace stelvane::tandelo;
 
-// What the window shows, by name: titles, footers ("(hidden)" when the label is
-// hidden), actions ("shown enabled", "shown disabled", "hidden"), the subheader,
-// the output page ("output" or "log"), the input editor ("writable" or "read-only").
-inline QMap<QString, QString> viewOf(const Main& window) {
-    const auto footer = [](const Panel* pane) {
-        return pane->labelFoot->isVisibleTo(const_cast<Panel*>(pane)) ? pane->labelFoot->text()
-                                                                      : QStringLiteral("(hidden)");
-    };
-    const auto shown = [](const QAction* action) {
-        if (!action->isVisible()) return QStringLiteral("hidden");
-        return action->isEnabled() ? QStringLiteral("shown enabled")
-                                   : QStringLiteral("shown disabled");
-    };
-    const auto flag = [](const Panel* pane) {
-        return pane->labelFlag->isVisibleTo(const_cast<Panel*>(pane)) ? pane->labelFlag->text()
-                                                                      : QStringLiteral("(hidden)");
-    };
-    const Panel* input = window.panel(Main::Pane::Input);
-    const Panel* output = window.panel(Main::Pane::Output);
-    return {
-        {"title", window.windowTitle()},
-        {"input title", input->labelTitle->text()},
-        {"output title", output->labelTitle->text()},
-        {"input footer", footer(input)},
-        {"output footer", footer(output)},
-        {"input flag", flag(input)},
-        {"output flag", flag(output)},
-        {"run", shown(window.commands.run)},
-        {"stop", shown(window.commands.stop)},
-        {"open", shown(window.commands.open)},
-        {"save", shown(window.commands.save)},
-        {"subheader", window.subheader->isEnabled() ? "enabled" : "disabled"},
-        {"page", window.stack->currentWidget() == window.textLogger ? "log" : "output"},
-        {"input", window.textInput->isReadOnly() ? "read-only" : "writable"},
-    };
+// What the window shows, by name (see WindowProbe::view).
+inline QMap<QString, QString> viewOf(Main& window) {
+    return WindowProbe(window).view();
 }
 
 // The entries of `expected` that the view shows otherwise, as "key: seen (expected)".
@@ -110,11 +79,9 @@ public:
         else
             qputenv("TMPDIR", previousTmp);
     }
-    bool inState(const char* name) const {
-        for (const QAbstractState* state : window->machine->configuration())
-            if (state->objectName() == QLatin1String(name)) return true;
-        return false;
-    }
+    // The window as its user meets it.
+    WindowProbe probe() const { return WindowProbe(*window); }
+    bool inState(const char* name) const { return probe().inState(name); }
     QStringList workingDirectories() const {
         return QDir(tmp.path()).entryList({"tandelo_*"}, QDir::Dirs);
     }
@@ -129,8 +96,8 @@ public:
     QStringList runToEnd(const char* strategy,
                          QMessageBox::StandardButton answer = QMessageBox::Ok) {
         MessageBoxResponder responder(answer);
-        window->radio[strategy]->click();
-        window->commands.run->trigger();
+        probe().radio(strategy)->click();
+        probe().commands().run->trigger();
         EXPECT_TRUE(
             QTest::qWaitFor([this] { return !window->loading() && !inState("running"); }, 120000));
         return responder.texts();
