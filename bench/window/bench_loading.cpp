@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
         Probe p;
         int applied = 0;
         QObject::connect(w.get(), &Main::findApplied, w.get(), [&] { ++applied; });
-        w->searchWidget->setText("no such motif");
+        w->findChild<SearchWidget*>()->setText("no such motif");
         w->commands.findNext->trigger();
         const double all = p.until([&] { return applied > 0; });
         report("find in both views", all, all, 0, p);

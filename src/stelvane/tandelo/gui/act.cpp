@@ -6,7 +6,8 @@
 
 #include "stelvane/common/widgets/actionhints.h"
 #include "stelvane/common/widgets/header.h"
-#include "stelvane/common/widgets/searchwidget.h"
+#include "stelvane/tandelo/gui/findpart.h"
+#include "stelvane/tandelo/gui/texteditinput.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -56,12 +57,10 @@ void Main::act() {
     QAction* findNext = commands.findNext;
     findNext->setIcon(QIcon(widgets::VectorPixmap(get_icon(QStringLiteral("search.svg")), QSize(),
                                                   colormap_icon_light)));
-    searchWidget->setSearchAction(findNext);
-    searchWidget->setToolTip(commands.find->toolTip());
-    searchWidget->setStatusTip(
-        QStringLiteral("Find names and sequences in both views; Return finds the next"));
+    find_->setActions(commands.find, findNext);
     makeMenu();
-    setUpFind();
+    find_->watch({textInput, panel(Pane::Input)}, {textOutput, panel(Pane::Output)}, outputPane);
+    connect(find_, &FindPart::applied, this, &Main::findApplied);
 }
 
 }  // namespace stelvane::tandelo

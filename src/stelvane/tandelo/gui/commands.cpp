@@ -11,9 +11,9 @@
 #include "stelvane/common/widgets/filedialogs.h"
 #include "stelvane/common/widgets/panel.h"
 #include "stelvane/common/widgets/recentfiles.h"
-#include "stelvane/common/widgets/searchwidget.h"
 #include "stelvane/tandelo/core/formats/formats.h"
 #include "stelvane/tandelo/core/textfile.h"
+#include "stelvane/tandelo/gui/findpart.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 
 #include <fcntl.h>
@@ -221,8 +221,11 @@ void Main::handleSave() {
 }
 
 void Main::handleFind() {
-    searchWidget->setFocus();
-    searchWidget->selectAll();
+    find_->focus();
+}
+
+void Main::handleFindNext() {
+    find_->findNext();
 }
 
 }  // namespace stelvane::tandelo

@@ -8,8 +8,8 @@
 #include "stelvane/common/widgets/actionhints.h"
 #include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/dialogs.h"
-#include "stelvane/common/widgets/searchwidget.h"
 #include "stelvane/tandelo/core/methods.h"
+#include "stelvane/tandelo/gui/findpart.h"
 #include "stelvane/tandelo/gui/methodbutton.h"
 #include "stelvane/tandelo/gui/runprogress.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
@@ -76,7 +76,7 @@ void Main::draw() {
     auto* choice = new QButtonGroup(subheader);
     for (const QString& key : strategyKeys) choice->addButton(radio[key]);
     choice->addButton(moreMethods);
-    searchWidget = new SearchWidget(subheader);
+    find_ = new FindPart(subheader);
 
     auto* strip = new QHBoxLayout(subheader);
     strip->setContentsMargins(4, 4, 4, 4);
@@ -86,7 +86,7 @@ void Main::draw() {
     for (const QString& key : strategyKeys) strip->addWidget(radio[key]);
     strip->addWidget(moreMethods);
     strip->addStretch(1);
-    strip->addWidget(searchWidget);
+    strip->addWidget(find_->field());
     strip->addSpacing(4);
 
     textInput = new TextEditInput(this);

@@ -12,7 +12,6 @@
 // Construction runs skin (the palette, application-wide, and the colour maps),
 // draw (widgets), act (actions) and cog (the state machine), in that order.
 
-#include "stelvane/common/alignment/fastasearch.h"
 #include "stelvane/common/io/filestamp.h"
 #include "stelvane/common/io/readstop.h"
 #include "stelvane/common/io/temporarydirectory.h"
@@ -34,7 +33,6 @@
 class AlignmentPane;
 class Header;
 class Panel;
-class PanelNote;
 class QAbstractState;
 class QAction;
 class QLabel;
@@ -44,7 +42,6 @@ class QSplitter;
 class QStackedLayout;
 class QStateMachine;
 class RecentFilesMenu;
-class SearchWidget;
 class StatusLine;
 class Subheader;
 
@@ -55,6 +52,7 @@ class TaggedTransition;
 
 namespace stelvane::tandelo {
 
+class FindPart;
 class MethodButton;
 class RunProgress;
 class TextEditInput;
@@ -121,8 +119,6 @@ public:
     void handleSave();
     void handleRun();
     void handleStop();
-    void handleFind();
-    void handleFindNext();
     // A run's work in the child, on its copy of the analysis: the pair
     // (results directory, strategy name).
     static QVariant handleRunWork(MultipleSequenceAlignment& analysis);
@@ -155,7 +151,6 @@ public:
     QLabel* labelStrategy = nullptr;
     QMap<QString, QRadioButton*> radio;   // iterate in strategyKeys order
     MethodButton* moreMethods = nullptr;  // every other method, checked once chosen
-    SearchWidget* searchWidget = nullptr;
     Panel* panel(Pane which) const { return panes_.value(which); }
     TextEditInput* textInput = nullptr;
     TextEditOutput* textOutput = nullptr;
@@ -170,8 +165,6 @@ public:
     Actions commands;
     QMenu* menu = nullptr;  // every action with its shortcut, from the header's Menu button
     RecentFilesMenu* recentFiles = nullptr;
-    // "No match for ..." in the footer of a pane whose view has none.
-    QMap<Pane, PanelNote*> noMatch;
 
     static const QStringList strategyKeys;  // "auto", "fftns1", "ginsi"
     // What a failure box says to do when the error's message does not.
@@ -194,11 +187,12 @@ private:
     void act();
     void cog();
     void makeMenu();
-    void setUpFind();
     void makeStates();
     void makeTransitions();
     void assignStates();
     bool running() const;
+    void handleFind();
+    void handleFindNext();
     QString resultsTitle() const;
 
     // Outcomes of the run numbered `run`; those of an older or cancelled run are dropped.
@@ -232,13 +226,11 @@ private:
     std::shared_ptr<ReadStop> newInputStop();
     void showOpened(const QString& name, OpenedFile opened);
     void showResult(quint64 run, const QString& results, const QString& strategy, Preview preview);
-    // One entry a view: its match, or none for a view whose text was replaced meanwhile.
-    void applyFind(const QString& needle, const QList<std::optional<TextMatch>>& found);
-    void noteFound(Pane pane, const QString& needle, bool found);
     // A footer saying what is loading, and the one it covered, back once done.
     void showLoading(Panel* pane, std::optional<QString>& covered, const QString& what);
     void endLoading(Panel* pane, std::optional<QString>& covered);
 
+    FindPart* find_ = nullptr;
     QMap<Pane, Panel*> panes_;
     QMap<State, QAbstractState*> states_;
     QString _file;
@@ -255,7 +247,6 @@ private:
     LatestTask _inputLoad{this};
     LatestTask _outputLoad{this};
     LatestTask _prepare{this};
-    LatestTask _search{this};
     std::optional<widgets::BusyCursor> _inputBusy;
     std::optional<widgets::BusyCursor> _outputBusy;
     std::optional<QString> _inputFootCovered;
