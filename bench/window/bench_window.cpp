@@ -18,6 +18,7 @@
 #include "stelvane/common/largeblocks.h"
 #include "stelvane/common/threading/childrole.h"
 #include "stelvane/common/threading/process.h"
+#include "stelvane/tandelo/core/methods.h"
 #include "stelvane/tandelo/core/registration.h"
 #include "stelvane/tandelo/gui/main.h"
 #include "stelvane/tandelo/gui/registration.h"
@@ -35,6 +36,7 @@
 #include <QTimer>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 using namespace stelvane;
@@ -42,6 +44,14 @@ using namespace stelvane::tandelo;
 using namespace bench;
 
 namespace {
+
+// The strategy button that carries the name of the method `key`, as the user finds it.
+QRadioButton* strategyButton(const Main& window, const QString& key) {
+    for (QRadioButton* button : window.findChildren<QRadioButton*>())
+        if (button->text() == findMethod(key)->name) return button;
+    std::fprintf(stderr, "no strategy button for %s\n", qPrintable(key));
+    std::abort();
+}
 
 // MAFFT's programs whose working directory lies in `dir`.
 QStringList engineProcesses(const QString& dir) {
@@ -82,7 +92,7 @@ int latency(const QString& data, int rounds) {
     auto work = TemporaryDirectory::make("bench_inputs_");
     Window w;
     w.main.handleOpen(false, subset(data + "/pf00009-1036.fa", 50, work->path()));
-    w.main.radio["ginsi"]->click();
+    strategyButton(w.main, "ginsi")->click();
     std::vector<double> starts, cancels, forks;
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer timer;
@@ -145,7 +155,7 @@ int stall(const QString& data) {
     auto work = TemporaryDirectory::make("bench_inputs_");
     Window w;
     w.main.handleOpen(false, subset(data + "/pf00009-10036.fa", 3000, work->path()));
-    w.main.radio["fftns1"]->click();
+    strategyButton(w.main, "fftns1")->click();
     QElapsedTimer clock;
     clock.start();
     // The input's first paint settles in the first second; then the window idles.
@@ -189,7 +199,7 @@ int run(const QString& data, int rounds) {
     std::printf("%-8s %6s %10s %10s %7s\n", "strategy", "seqs", "window(s)", "mafft(s)", "ratio");
     for (const Case& c : cases) {
         const QString input = subset(data + "/" + c.file, c.count, work->path());
-        w.main.radio[c.strategy]->click();
+        strategyButton(w.main, c.strategy)->click();
         std::vector<double> ours, theirs;
         for (int r = 0; r < rounds; ++r) {
             ours.push_back(timed([&] {

@@ -8,17 +8,14 @@
 #include "stelvane/common/widgets/actionhints.h"
 #include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/dialogs.h"
-#include "stelvane/tandelo/core/methods.h"
 #include "stelvane/tandelo/gui/findpart.h"
-#include "stelvane/tandelo/gui/methodbutton.h"
 #include "stelvane/tandelo/gui/runprogress.h"
+#include "stelvane/tandelo/gui/strategychoice.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 #include "stelvane/tandelo/gui/texteditlogger.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QRadioButton>
 #include <QSplitter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -57,34 +54,13 @@ void Main::draw() {
         QStringLiteral("QRadioButton { padding-right: 12px; padding-top: 2px; }"));
     subheader->setContentsMargins(0, 4, 0, 4);
 
-    labelStrategy = new QLabel(QStringLiteral("Strategy:"), subheader);
-    labelStrategy->setAlignment(Qt::AlignCenter);
-    labelStrategy->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
-    labelStrategy->setStyleSheet(
-        QStringLiteral("QLabel { color: palette(Shadow); font-size: 12px; font-weight: 600; "
-                       "letter-spacing: 1px; padding: 4px 4px 6px 4px; border: none; }"));
-
-    for (const QString& key : strategyKeys) {
-        const Method* method = findMethod(key);
-        auto* button = new QRadioButton(method->name, subheader);
-        button->setToolTip(method->advice);
-        radio.insert(key, button);
-    }
-    radio[QStringLiteral("auto")]->setChecked(true);
-    moreMethods = new MethodButton(strategyKeys, subheader);
-    // One group, so that a further method and the three buttons exclude each other.
-    auto* choice = new QButtonGroup(subheader);
-    for (const QString& key : strategyKeys) choice->addButton(radio[key]);
-    choice->addButton(moreMethods);
+    strategy_ = new StrategyChoice(subheader);
     find_ = new FindPart(subheader);
 
     auto* strip = new QHBoxLayout(subheader);
     strip->setContentsMargins(4, 4, 4, 4);
     strip->addSpacing(4);
-    strip->addWidget(labelStrategy);
-    strip->addSpacing(16);
-    for (const QString& key : strategyKeys) strip->addWidget(radio[key]);
-    strip->addWidget(moreMethods);
+    strategy_->addTo(strip);
     strip->addStretch(1);
     strip->addWidget(find_->field());
     strip->addSpacing(4);

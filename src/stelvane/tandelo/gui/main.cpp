@@ -21,9 +21,6 @@ namespace {
 const resources::Package package(QStringLiteral("stelvane.tandelo.gui"));
 }  // namespace
 
-const QStringList Main::strategyKeys{QStringLiteral("auto"), QStringLiteral("fftns1"),
-                                     QStringLiteral("ginsi")};
-
 Main::Main(QWidget* parent, StartHook init)
     : ToolDialog(parent), analysis(std::make_unique<MultipleSequenceAlignment>()) {
     // An unreadable icon file leaves the window without an icon, not with a broken one.

@@ -37,7 +37,6 @@ class QAbstractState;
 class QAction;
 class QLabel;
 class QMenu;
-class QRadioButton;
 class QSplitter;
 class QStackedLayout;
 class QStateMachine;
@@ -53,7 +52,7 @@ class TaggedTransition;
 namespace stelvane::tandelo {
 
 class FindPart;
-class MethodButton;
+class StrategyChoice;
 class RunProgress;
 class TextEditInput;
 class TextEditLogger;
@@ -148,9 +147,6 @@ public:
 
     Header* header = nullptr;
     Subheader* subheader = nullptr;
-    QLabel* labelStrategy = nullptr;
-    QMap<QString, QRadioButton*> radio;   // iterate in strategyKeys order
-    MethodButton* moreMethods = nullptr;  // every other method, checked once chosen
     Panel* panel(Pane which) const { return panes_.value(which); }
     TextEditInput* textInput = nullptr;
     TextEditOutput* textOutput = nullptr;
@@ -166,7 +162,6 @@ public:
     QMenu* menu = nullptr;  // every action with its shortcut, from the header's Menu button
     RecentFilesMenu* recentFiles = nullptr;
 
-    static const QStringList strategyKeys;  // "auto", "fftns1", "ginsi"
     // What a failure box says to do when the error's message does not.
     static const QString openAdvice, saveAdvice, runAdvice;
 
@@ -230,6 +225,7 @@ private:
     void showLoading(Panel* pane, std::optional<QString>& covered, const QString& what);
     void endLoading(Panel* pane, std::optional<QString>& covered);
 
+    StrategyChoice* strategy_ = nullptr;
     FindPart* find_ = nullptr;
     QMap<Pane, Panel*> panes_;
     QMap<State, QAbstractState*> states_;

@@ -9,8 +9,8 @@
 #include "stelvane/common/threading/process.h"
 #include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/panel.h"
-#include "stelvane/tandelo/gui/methodbutton.h"
 #include "stelvane/tandelo/gui/runprogress.h"
+#include "stelvane/tandelo/gui/strategychoice.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 #include "stelvane/tandelo/gui/texteditlogger.h"
 
@@ -56,9 +56,7 @@ void Main::handleRun() {
     if (_inputStop) _inputStop->stop();
     _inputBusy.reset();
     endLoading(panel(Pane::Input), _inputFootCovered);
-    for (const QString& key : strategyKeys)
-        if (radio[key]->isChecked()) analysis->setStrategyKey(key);
-    if (moreMethods->isChecked()) analysis->setStrategyKey(moreMethods->key());
+    if (const QString key = strategy_->key(); !key.isEmpty()) analysis->setStrategyKey(key);
     prepareRun();
 }
 

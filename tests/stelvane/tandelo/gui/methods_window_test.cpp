@@ -42,7 +42,8 @@ TEST_F(WindowTest, AFurtherMethodRunsAndSavesTheBytesOfItsMafftCommand) {
     menuEntry(*window, "linsi")->trigger();
     EXPECT_EQ(probe().moreMethods()->text(), "L-INS-i");
     EXPECT_TRUE(probe().moreMethods()->isChecked());
-    for (const QString& key : Main::strategyKeys) EXPECT_FALSE(probe().radio(key)->isChecked());
+    ASSERT_EQ(probe().radios().size(), 3);
+    for (const QRadioButton* button : probe().radios()) EXPECT_FALSE(button->isChecked());
 
     {
         MessageBoxResponder ok(QMessageBox::Ok);
@@ -88,8 +89,8 @@ TEST_P(LargeInputTest, TheUserDecidesBeforeTheEngineStarts) {
     // Far less than any method but PartTree asks for.
     window->memoryAvailable = [] { return qint64(1024); };
     openFile(writeFile("sh3-4.fa", readAll(dataFile("sh3-4.fa"))));
-    if (Main::strategyKeys.contains(c.method))
-        probe().radio(c.method)->click();
+    if (QRadioButton* button = probe().radioOrNull(c.method))
+        button->click();
     else
         menuEntry(*window, c.method)->trigger();
     MessageBoxResponder responder(c.answer);

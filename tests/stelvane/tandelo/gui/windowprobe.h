@@ -99,13 +99,19 @@ public:
     }
     // The strategy button that carries the name of the method `key`.
     QRadioButton* radio(const QString& key) const {
+        QRadioButton* button = radioOrNull(key);
+        if (!button) ADD_FAILURE() << "no strategy button for " << key.toStdString();
+        return button;
+    }
+    // The same, or none where the strip has no button of its own for the method.
+    QRadioButton* radioOrNull(const QString& key) const {
         const stelvane::tandelo::Method* method = stelvane::tandelo::findMethod(key);
         if (method)
-            for (QRadioButton* button : subheader()->findChildren<QRadioButton*>())
+            for (QRadioButton* button : radios())
                 if (button->text() == method->name) return button;
-        ADD_FAILURE() << "no strategy button for " << key.toStdString();
         return nullptr;
     }
+    QList<QRadioButton*> radios() const { return subheader()->findChildren<QRadioButton*>(); }
     stelvane::tandelo::MethodButton* moreMethods() const {
         return one<stelvane::tandelo::MethodButton>();
     }
