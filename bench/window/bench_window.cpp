@@ -81,9 +81,7 @@ struct Window {
         main.show();
         spinUntil([this] { return started; });
     }
-    bool running() const {
-        return main.machine->configuration().contains(main.state(Main::State::Running));
-    }
+    bool running() const { return main.running(); }
     bool started = false;
     Main main;
 };
@@ -97,7 +95,7 @@ int latency(const QString& data, int rounds) {
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer timer;
         timer.start();
-        w.main.commands.run->trigger();
+        w.main.commands().run->trigger();
         const QString dir = w.main._temp->path();
         while (engineProcesses(dir).isEmpty()) {
         }
@@ -107,7 +105,7 @@ int latency(const QString& data, int rounds) {
             timer.restart();
             box->button(QMessageBox::Yes)->click();
         });
-        w.main.commands.stop->trigger();
+        w.main.commands().stop->trigger();
         while (!engineProcesses(dir).isEmpty()) {
         }
         cancels.push_back(double(timer.nsecsElapsed()) / 1e9);
@@ -162,7 +160,7 @@ int stall(const QString& data) {
     const auto idle = stalls(clock, [&] { return clock.elapsed() > 3000; });
     MessageBoxResponder ok(QMessageBox::Ok);
     const qint64 started = clock.nsecsElapsed();
-    w.main.commands.run->trigger();
+    w.main.commands().run->trigger();
     // The outcome leaving the watcher ends the run; loading the result is another matter.
     std::atomic<qint64> outcome{std::numeric_limits<qint64>::max()};
     QObject::connect(
@@ -204,8 +202,8 @@ int run(const QString& data, int rounds) {
         for (int r = 0; r < rounds; ++r) {
             ours.push_back(timed([&] {
                 w.main.handleOpen(false, input);
-                w.main.commands.run->trigger();
-                waitForEntry(w.main.state(Main::State::OutputComplete));
+                w.main.commands().run->trigger();
+                waitForEntry(w.main.findChild<QAbstractState*>("idle/output.complete"));
             }));
             theirs.push_back(
                 timed([&] { runProgram("/usr/bin/mafft", mafftOptions(c.strategy) << input); }));

@@ -45,19 +45,19 @@ void Main::act() {
             connect(item, &QAction::triggered, this, row.command);
         else
             connect(item, &QAction::triggered, this, [this](bool checked) { handleOpen(checked); });
-        commands.*row.slot = item;
+        commands_.*row.slot = item;
     }
-    for (QAction* item : {commands.open, commands.save, commands.run, commands.stop}) {
+    for (QAction* item : {commands_.open, commands_.save, commands_.run, commands_.stop}) {
         item->setIcon(
             widgets::VectorIcon(get_icon(item->objectName() + QStringLiteral(".svg")), colormap));
         header->toolbar->addAction(item);
     }
     // Added to the window itself, so that its shortcut works anywhere in it.
-    addAction(commands.find);
-    QAction* findNext = commands.findNext;
+    addAction(commands_.find);
+    QAction* findNext = commands_.findNext;
     findNext->setIcon(QIcon(widgets::VectorPixmap(get_icon(QStringLiteral("search.svg")), QSize(),
                                                   colormap_icon_light)));
-    find_->setActions(commands.find, findNext);
+    find_->setActions(commands_.find, findNext);
     makeMenu();
     find_->watch({textInput, panel(Pane::Input)}, {textOutput, panel(Pane::Output)}, outputPane);
     connect(find_, &FindPart::applied, this, &Main::findApplied);

@@ -102,8 +102,6 @@ public:
 
     void postAction(Action action, const QVariantList& args = {},
                     const QVariantMap& kwargs = {}) override;
-    // A new transition on actionSignal that fires for `action` only.
-    TaggedTransition* taggedTransition(Action action);
 
     QString file() const override { return _file; }
     // A result is shown that was not saved since it came.
@@ -115,8 +113,6 @@ public:
     // The commands. handleOpen asks for a file unless it is given one.
     void handleOpen(bool checked, const QString& fileName = {});
     void handleOpen(const QString& fileName) override { handleOpen(false, fileName); }
-    void handleSave();
-    void handleRun();
     void handleStop();
     // A run's work in the child, on its copy of the analysis: the pair
     // (results directory, strategy name).
@@ -139,28 +135,12 @@ public:
     TemporaryDirectoryPtr temp;
     std::unique_ptr<Process> process;
 
-    QStateMachine* machine = nullptr;
-    QAbstractState* state(State which) const { return states_.value(which); }
     widgets::ModeColorMap colormap;
     widgets::ColorMap colormap_icon;
     widgets::ColorMap colormap_icon_light;
-
-    Header* header = nullptr;
-    Subheader* subheader = nullptr;
-    Panel* panel(Pane which) const { return panes_.value(which); }
-    TextEditInput* textInput = nullptr;
-    TextEditOutput* textOutput = nullptr;
-    // The result as an alignment view, with the text view one toggle away.
-    AlignmentPane* outputPane = nullptr;
-    TextEditLogger* textLogger = nullptr;
-    std::shared_ptr<TextEditLoggerIO> textLogIO;
-    RunProgress* runProgress = nullptr;  // under the log while a run works
-    QStackedLayout* stack = nullptr;
-    QSplitter* splitter = nullptr;
-    StatusLine* statusLine = nullptr;  // the status tip of what the pointer is over
-    Actions commands;
-    QMenu* menu = nullptr;  // every action with its shortcut, from the header's Menu button
-    RecentFilesMenu* recentFiles = nullptr;
+    const Actions& commands() const { return commands_; }
+    // A run is going.
+    bool running() const;
 
     // What a failure box says to do when the error's message does not.
     static const QString openAdvice, saveAdvice, runAdvice;
@@ -185,7 +165,10 @@ private:
     void makeStates();
     void makeTransitions();
     void assignStates();
-    bool running() const;
+    // A new transition on actionSignal that fires for `action` only.
+    TaggedTransition* taggedTransition(Action action);
+    void handleSave();
+    void handleRun();
     void handleFind();
     void handleFindNext();
     QString resultsTitle() const;
@@ -225,6 +208,25 @@ private:
     void showLoading(Panel* pane, std::optional<QString>& covered, const QString& what);
     void endLoading(Panel* pane, std::optional<QString>& covered);
 
+    QStateMachine* machine = nullptr;
+    QAbstractState* state(State which) const { return states_.value(which); }
+
+    Header* header = nullptr;
+    Subheader* subheader = nullptr;
+    Panel* panel(Pane which) const { return panes_.value(which); }
+    TextEditInput* textInput = nullptr;
+    TextEditOutput* textOutput = nullptr;
+    // The result as an alignment view, with the text view one toggle away.
+    AlignmentPane* outputPane = nullptr;
+    TextEditLogger* textLogger = nullptr;
+    std::shared_ptr<TextEditLoggerIO> textLogIO;
+    RunProgress* runProgress = nullptr;  // under the log while a run works
+    QStackedLayout* stack = nullptr;
+    QSplitter* splitter = nullptr;
+    StatusLine* statusLine = nullptr;  // the status tip of what the pointer is over
+    Actions commands_;
+    QMenu* menu = nullptr;  // every action with its shortcut, from the header's Menu button
+    RecentFilesMenu* recentFiles = nullptr;
     StrategyChoice* strategy_ = nullptr;
     FindPart* find_ = nullptr;
     QMap<Pane, Panel*> panes_;

@@ -21,15 +21,15 @@ void Main::makeMenu() {
             [this](const QString& path) { handleOpen(false, path); });
 
     menu = new QMenu(QStringLiteral("&Menu"), this);
-    menu->addAction(commands.open);
+    menu->addAction(commands_.open);
     menu->addMenu(recentFiles);
-    menu->addAction(commands.save);
+    menu->addAction(commands_.save);
     menu->addSeparator();
-    menu->addAction(commands.run);
-    menu->addAction(commands.stop);
+    menu->addAction(commands_.run);
+    menu->addAction(commands_.stop);
     menu->addSeparator();
-    menu->addAction(commands.find);
-    menu->addAction(commands.findNext);
+    menu->addAction(commands_.find);
+    menu->addAction(commands_.findNext);
     menu->addSeparator();
     menu->addAction(outputPane->toggleAction());
 

@@ -23,10 +23,10 @@ void Main::assignStates() {
     const auto onEntry = [this, &st](State which, std::function<void()> entry) {
         connect(st(which), &QState::entered, this, std::move(entry));
     };
-    QAction* run = commands.run;
-    QAction* stop = commands.stop;
-    QAction* open = commands.open;
-    QAction* save = commands.save;
+    QAction* run = commands_.run;
+    QAction* stop = commands_.stop;
+    QAction* open = commands_.open;
+    QAction* save = commands_.save;
     Panel* input = panel(Pane::Input);
     Panel* output = panel(Pane::Output);
     QLabel* outputFoot = output->labelFoot;
