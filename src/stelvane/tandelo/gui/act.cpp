@@ -59,7 +59,8 @@ void Main::act() {
                                                   colormap_icon_light)));
     find_->setActions(commands_.find, findNext);
     makeMenu();
-    find_->watch({textInput, panel(Pane::Input)}, {textOutput, panel(Pane::Output)}, outputPane);
+    find_->watch({panes_->textInput(), panes_->panel(Pane::Input)},
+                 {panes_->textOutput(), panes_->panel(Pane::Output)}, panes_->outputPane());
     connect(find_, &FindPart::applied, this, &Main::findApplied);
 }
 

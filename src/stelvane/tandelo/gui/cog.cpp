@@ -71,7 +71,7 @@ void Main::makeTransitions() {
     const auto titles = [this](const QString& window, const QString& input) {
         return [this, window, input](const TaggedEvent&) {
             setWindowTitle(window);
-            panel(Pane::Input)->setTitle(input);
+            panes_->panel(Pane::Input)->setTitle(input);
         };
     };
     const Row rows[] = {
@@ -97,7 +97,7 @@ void Main::makeTransitions() {
              setWindowTitle(title + QStringLiteral(" - ") + name);
              // A file of another format shows as the FASTA MAFFT is given; the title says which.
              const QString format = event.named().value(QStringLiteral("format")).toString();
-             panel(Pane::Input)
+             panes_->panel(Pane::Input)
                  ->setTitle(QStringLiteral("‣ Input - ") + name +
                             (format.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(format)));
          }},

@@ -110,7 +110,7 @@ std::shared_ptr<ReadStop> Main::newInputStop() {
 
 void Main::loadInput(LatestTask& task, const QString& name, std::function<void()> then) {
     _inputBusy.emplace();
-    Panel* input = panel(Pane::Input);
+    Panel* input = panes_->panel(Pane::Input);
     showLoading(input, _inputFootCovered, QFileInfo(name).fileName());
     task.onProgress = [input, name](qint64 done, qint64 total) {
         if (total > 0)
@@ -158,11 +158,11 @@ void Main::handleOpen(bool, const QString& fileName) {
 }
 
 void Main::showOpened(const QString& name, OpenedFile opened) {
-    Panel* input = panel(Pane::Input);
-    textInput->showPreview(std::move(opened.preview));
-    input->setFooter(textInput->get_footer_text());
-    textOutput->clear();
-    outputPane->setModel(nullptr);
+    Panel* input = panes_->panel(Pane::Input);
+    panes_->textInput()->showPreview(std::move(opened.preview));
+    input->setFooter(panes_->textInput()->get_footer_text());
+    panes_->textOutput()->clear();
+    panes_->outputPane()->setModel(nullptr);
     postAction(Action::Open, {},
                {{QStringLiteral("file"), name}, {QStringLiteral("format"), opened.format}});
     setFile(name);
@@ -170,8 +170,10 @@ void Main::showOpened(const QString& name, OpenedFile opened) {
     _inputSource = opened.source;
     _inputStamp = opened.stamp;
     if (!_inputCopy) recentFiles->add(name);  // a pipe has nothing more to give another time
-    input->setFlag(textInput->overflow ? std::optional<QString>(kFlagPreview) : std::nullopt);
-    input->setFlagTip(textInput->overflow ? std::optional<QString>(kFlagPreviewTip) : std::nullopt);
+    input->setFlag(panes_->textInput()->overflow ? std::optional<QString>(kFlagPreview)
+                                                 : std::nullopt);
+    input->setFlagTip(panes_->textInput()->overflow ? std::optional<QString>(kFlagPreviewTip)
+                                                    : std::nullopt);
 }
 
 void Main::showLoading(Panel* where, std::optional<QString>& covered, const QString& what) {
@@ -215,7 +217,7 @@ void Main::handleSave() {
         return;
     }
     _unsaved = false;
-    panel(Pane::Output)
+    panes_->panel(Pane::Output)
         ->labelFoot->setText(QStringLiteral("Saved aligned sequence to file: ") +
                              quoted(QFileInfo(name).fileName()));
 }

@@ -6,34 +6,17 @@
 
 #include "stelvane/common/resources/resources.h"
 #include "stelvane/common/widgets/actionhints.h"
-#include "stelvane/common/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/dialogs.h"
 #include "stelvane/tandelo/gui/findpart.h"
-#include "stelvane/tandelo/gui/runprogress.h"
+#include "stelvane/tandelo/gui/panes.h"
 #include "stelvane/tandelo/gui/strategychoice.h"
-#include "stelvane/tandelo/gui/texteditinput.h"
-#include "stelvane/tandelo/gui/texteditlogger.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSplitter>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace stelvane::tandelo {
-
-namespace {
-
-Panel* makePane(QWidget* window, const QString& title) {
-    auto* pane = new Panel(window);
-    pane->setTitle(title);
-    pane->setFooter(QStringLiteral("-"));
-    pane->labelFoot->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    pane->body->setContentsMargins(0, 0, 0, 0);
-    return pane;
-}
-
-}  // namespace
 
 void Main::draw() {
     header = new Header(this);
@@ -65,35 +48,7 @@ void Main::draw() {
     strip->addWidget(find_->field());
     strip->addSpacing(4);
 
-    textInput = new TextEditInput(this);
-    panes_.insert(Pane::Input, makePane(this, QStringLiteral("‣ Input")));
-    panel(Pane::Input)->body->addWidget(textInput);
-
-    textOutput = new TextEditOutput;
-    textLogger = new TextEditLogger;
-    textLogIO = std::make_shared<TextEditLoggerIO>(textLogger);
-    stack = new QStackedLayout;
-    outputPane = new AlignmentPane(
-        textOutput, {QStringLiteral("output/alignmentView"), QStringLiteral("output/scheme")});
-    // A result's text goes into its view only while that view is in sight.
-    connect(outputPane, &AlignmentPane::shownChanged, textOutput,
-            [this](QWidget* shown) { textOutput->holdFill(shown != textOutput); });
-    stack->addWidget(outputPane);
-    stack->addWidget(textLogger);
-    panes_.insert(Pane::Output, makePane(this, QStringLiteral("‣ Output")));
-    panel(Pane::Output)->body->addLayout(stack);
-    runProgress = new RunProgress;
-    panel(Pane::Output)->body->addWidget(runProgress);
-
-    splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(panel(Pane::Input));
-    splitter->addWidget(panel(Pane::Output));
-    for (int i = 0; i < 2; ++i) {
-        splitter->setStretchFactor(i, 1);
-        splitter->setCollapsible(i, false);
-    }
-    splitter->setStyleSheet(QStringLiteral("QSplitter::handle { height: 8px; }"));
-    splitter->setContentsMargins(8, 4, 8, 4);
+    panes_ = new Panes(this, this);
 
     auto* layout = new QVBoxLayout(this);
     // The strip's natural width exceeds a small or scaled screen; the window must still fit it.
@@ -103,7 +58,7 @@ void Main::draw() {
     layout->addWidget(header, 0);
     layout->addWidget(subheader, 0);
     layout->addSpacing(8);
-    layout->addWidget(splitter, 1);
+    layout->addWidget(panes_->splitter(), 1);
     statusLine = new StatusLine(this);
     layout->addWidget(statusLine);
 }

@@ -35,7 +35,7 @@ Main::Main(QWidget* parent, StartHook init)
     cog();
 #ifdef TANDELO_HAVE_DBUS
     // Before the machine starts: its outcome boxes wait for the user, the desktop should not.
-    new DesktopSignals(this, runProgress);
+    new DesktopSignals(this, panes_->runProgress());
 #endif
     if (init)
         // Queued: the hook's events are then handled while it runs, as a user's would be,

@@ -15,7 +15,6 @@
 #include "stelvane/common/io/filestamp.h"
 #include "stelvane/common/io/readstop.h"
 #include "stelvane/common/io/temporarydirectory.h"
-#include "stelvane/common/io/texteditloggerio.h"
 #include "stelvane/common/threading/errorptr.h"
 #include "stelvane/common/threading/latesttask.h"
 #include "stelvane/common/widgets/busycursor.h"
@@ -23,6 +22,7 @@
 #include "stelvane/common/widgets/tooldialog.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "stelvane/tandelo/gui/inputwindow.h"
+#include "stelvane/tandelo/gui/panes.h"
 #include "stelvane/tandelo/gui/seqedit.h"
 
 #include <QMap>
@@ -30,15 +30,11 @@
 #include <memory>
 #include <optional>
 
-class AlignmentPane;
 class Header;
 class Panel;
 class QAbstractState;
 class QAction;
-class QLabel;
 class QMenu;
-class QSplitter;
-class QStackedLayout;
 class QStateMachine;
 class RecentFilesMenu;
 class StatusLine;
@@ -53,17 +49,12 @@ namespace stelvane::tandelo {
 
 class FindPart;
 class StrategyChoice;
-class RunProgress;
-class TextEditInput;
-class TextEditLogger;
-class TextEditOutput;
 
 class Main : public ToolDialog, public InputWindow {
     Q_OBJECT
 
 public:
     using StartHook = std::function<void(Main*)>;
-    enum class Pane { Input, Output };
     // The states of the window's machine; each carries its path ("idle/input.none")
     // as its object name.
     enum class State {
@@ -213,23 +204,13 @@ private:
 
     Header* header = nullptr;
     Subheader* subheader = nullptr;
-    Panel* panel(Pane which) const { return panes_.value(which); }
-    TextEditInput* textInput = nullptr;
-    TextEditOutput* textOutput = nullptr;
-    // The result as an alignment view, with the text view one toggle away.
-    AlignmentPane* outputPane = nullptr;
-    TextEditLogger* textLogger = nullptr;
-    std::shared_ptr<TextEditLoggerIO> textLogIO;
-    RunProgress* runProgress = nullptr;  // under the log while a run works
-    QStackedLayout* stack = nullptr;
-    QSplitter* splitter = nullptr;
     StatusLine* statusLine = nullptr;  // the status tip of what the pointer is over
     Actions commands_;
     QMenu* menu = nullptr;  // every action with its shortcut, from the header's Menu button
     RecentFilesMenu* recentFiles = nullptr;
+    Panes* panes_ = nullptr;
     StrategyChoice* strategy_ = nullptr;
     FindPart* find_ = nullptr;
-    QMap<Pane, Panel*> panes_;
     QMap<State, QAbstractState*> states_;
     QString _file;
     // Of the file the input shows: what a run reads, when it is a copy, and

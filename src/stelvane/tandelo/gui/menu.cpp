@@ -31,7 +31,7 @@ void Main::makeMenu() {
     menu->addAction(commands_.find);
     menu->addAction(commands_.findNext);
     menu->addSeparator();
-    menu->addAction(outputPane->toggleAction());
+    menu->addAction(panes_->outputPane()->toggleAction());
 
     QAction* shown = menu->menuAction();
     shown->setIcon(widgets::VectorIcon(get_icon(QStringLiteral("menu.svg")), colormap));

@@ -27,15 +27,15 @@ void Main::assignStates() {
     QAction* stop = commands_.stop;
     QAction* open = commands_.open;
     QAction* save = commands_.save;
-    Panel* input = panel(Pane::Input);
-    Panel* output = panel(Pane::Output);
+    Panel* input = panes_->panel(Pane::Input);
+    Panel* output = panes_->panel(Pane::Output);
     QLabel* outputFoot = output->labelFoot;
     const char* text = "text";
     const QString runHint = QStringLiteral("Click \"Run\" to align.");
     const auto noFlags = [this, input, output] {
         for (Panel* panel : {input, output}) {
             // The flag of a cut preview stays as long as the preview does.
-            if (panel == input && textInput->overflow) continue;
+            if (panel == input && panes_->textInput()->overflow) continue;
             panel->setFlag(std::nullopt);
             panel->setFlagTip(std::nullopt);
         }
@@ -46,8 +46,8 @@ void Main::assignStates() {
     st(State::Idle)->assignProperty(open, "enabled", true);
     st(State::Idle)->assignProperty(subheader, "enabled", true);
     onEntry(State::Idle, [this] {
-        textInput->setLocked(false);
-        stack->setCurrentWidget(outputPane);
+        panes_->textInput()->setLocked(false);
+        panes_->showResult();
     });
 
     st(State::InputNone)->assignProperty(run, "enabled", false);
@@ -57,25 +57,25 @@ void Main::assignStates() {
     });
     st(State::InputFile)->assignProperty(run, "enabled", true);
     st(State::InputFile)->assignProperty(outputFoot, text, runHint);
-    onEntry(State::InputFile, [this] { textInput->notifyOnNextUpdate = true; });
+    onEntry(State::InputFile, [this] { panes_->textInput()->notifyOnNextUpdate = true; });
     st(State::InputRaw)->assignProperty(run, "enabled", true);
     st(State::InputRaw)->assignProperty(outputFoot, text, runHint);
     onEntry(State::InputRawUnknown,
             [input] { input->setFooter(QStringLiteral("Input will be taken from raw text")); });
     onEntry(State::InputRawCalculated,
-            [this, input] { input->setFooter(textInput->get_footer_text()); });
+            [this, input] { input->setFooter(panes_->textInput()->get_footer_text()); });
 
     st(State::OutputNone)->assignProperty(save, "enabled", false);
     onEntry(State::OutputNone, [this, output, noFlags] {
         output->setTitle(QStringLiteral("‣ Output"));
         noFlags();
-        stack->setCurrentWidget(outputPane);
+        panes_->showResult();
     });
     st(State::OutputComplete)->assignProperty(save, "enabled", true);
     onEntry(State::OutputComplete, [this, output] {
         output->setTitle(resultsTitle());
-        output->setFooter(textOutput->get_footer_text());
-        stack->setCurrentWidget(outputPane);
+        output->setFooter(panes_->textOutput()->get_footer_text());
+        panes_->showResult();
     });
     st(State::OutputFailed)->assignProperty(save, "enabled", false);
     st(State::OutputFailed)
@@ -84,14 +84,14 @@ void Main::assignStates() {
     onEntry(State::OutputFailed, [this, output, noFlags] {
         output->setTitle(QStringLiteral("‣ Progress Log"));
         noFlags();
-        stack->setCurrentWidget(textLogger);
+        panes_->showLog();
     });
     st(State::OutputUpdated)->assignProperty(save, "enabled", true);
     st(State::OutputUpdated)
         ->assignProperty(outputFoot, text, QStringLiteral("Run a new analysis to update results."));
     onEntry(State::OutputUpdated, [this, output] {
         output->setTitle(resultsTitle() + QStringLiteral(" [outdated]"));
-        stack->setCurrentWidget(outputPane);
+        panes_->showResult();
     });
 
     st(State::Running)->assignProperty(run, "visible", false);
@@ -103,11 +103,11 @@ void Main::assignStates() {
         ->assignProperty(outputFoot, text, QStringLiteral("Aligning sequences, please wait..."));
     onEntry(State::Running, [this, output] {
         output->setTitle(QStringLiteral("‣ Progress Log"));
-        stack->setCurrentWidget(textLogger);
-        textInput->setLocked(true);
+        panes_->showLog();
+        panes_->textInput()->setLocked(true);
     });
     // Done, failed or cancelled: the progress goes with the run.
-    connect(st(State::Running), &QState::exited, runProgress, &RunProgress::stop);
+    connect(st(State::Running), &QState::exited, panes_->runProgress(), &RunProgress::stop);
 }
 
 }  // namespace stelvane::tandelo

@@ -101,10 +101,10 @@ TEST_F(WindowTest, OpenRunSaveAndFindWithTheEngine) {
         EXPECT_EQ(readAll(files.filePath(name)), expected);
     }
     const QString saved = "Saved aligned sequence to file: ";
-    EXPECT_EQ(probe().panel(Main::Pane::Output)->labelFoot->text(), saved + "'say \"hi\".fas'");
+    EXPECT_EQ(probe().panel(Pane::Output)->labelFoot->text(), saved + "'say \"hi\".fas'");
     FileDialogs quoted(files.filePath("it's.fas"));
     probe().commands().save->trigger();
-    EXPECT_EQ(probe().panel(Main::Pane::Output)->labelFoot->text(), saved + "\"it's.fas\"");
+    EXPECT_EQ(probe().panel(Pane::Output)->labelFoot->text(), saved + "\"it's.fas\"");
 
     // RKGD: twice in the input, twice in the output; the third search wraps.
     probe().searchWidget()->setText("RKGD");
@@ -227,8 +227,8 @@ TEST_F(WindowTest, SavingNamesQuittingAndMarkupInNamesAreSafe) {
     // A double quote in the input's name would make the dialog read a list of names.
     const QString input = writeFile("dq\"x<b>bold.fa", readAll(dataFile("sh3-4.fa")));
     openFile(input);
-    EXPECT_EQ(probe().panel(Main::Pane::Input)->labelTitle->textFormat(), Qt::PlainText);
-    EXPECT_EQ(probe().panel(Main::Pane::Input)->labelTitle->text(), "‣ Input - dq\"x<b>bold.fa");
+    EXPECT_EQ(probe().panel(Pane::Input)->labelTitle->textFormat(), Qt::PlainText);
+    EXPECT_EQ(probe().panel(Pane::Input)->labelTitle->text(), "‣ Input - dq\"x<b>bold.fa");
     {
         // Escape with nothing to lose: Yes is the default, as before.
         std::optional<QMessageBox::StandardButton> defaultButton;

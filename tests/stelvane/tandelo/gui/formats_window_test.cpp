@@ -58,7 +58,7 @@ TEST_F(WindowTest, AGenBankFileRunsAndSavesAsNexus) {
         EXPECT_EQ(answer.offered.split(";;").size(), 6) << answer.offered;
     }
     EXPECT_EQ(readAll(nexus), formatAlignment(Format::Nexus, expected));
-    EXPECT_EQ(probe().panel(Main::Pane::Output)->labelFoot->text(),
+    EXPECT_EQ(probe().panel(Pane::Output)->labelFoot->text(),
               "Saved aligned sequence to file: 'records.nex'");
     // .phy with the relaxed filter: the full names.
     const QString relaxed = files.filePath("records.phy");

@@ -131,12 +131,12 @@ TEST_F(WindowTest, HeaderStripAndPanesAreLaidOutInOrder) {
     probe().radio("ginsi")->click();
     EXPECT_FALSE(probe().radio("auto")->isChecked());
 
-    EXPECT_EQ(probe().splitter()->widget(0), probe().panel(Main::Pane::Input));
-    EXPECT_EQ(probe().splitter()->widget(1), probe().panel(Main::Pane::Output));
+    EXPECT_EQ(probe().splitter()->widget(0), probe().panel(Pane::Input));
+    EXPECT_EQ(probe().splitter()->widget(1), probe().panel(Pane::Output));
     EXPECT_EQ(probe().stack()->widget(0), probe().outputPane());
     EXPECT_EQ(probe().outputPane()->text(), probe().textOutput());
     EXPECT_EQ(probe().stack()->widget(1), probe().textLogger());
-    EXPECT_EQ(probe().panel(Main::Pane::Input)->labelFoot->alignment() & Qt::AlignHorizontal_Mask,
+    EXPECT_EQ(probe().panel(Pane::Input)->labelFoot->alignment() & Qt::AlignHorizontal_Mask,
               Qt::AlignLeft);
 }
 

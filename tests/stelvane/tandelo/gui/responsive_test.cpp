@@ -66,7 +66,7 @@ TEST_F(ResponsiveTest, APreviewCutAtTheLimitIsReadOnlyAndTheWholeFileIsAligned) 
                                              "Sequences: 60, Lengths: 80 - 80, file too large: "
                                              "showing top"}}),
               QStringList());
-    EXPECT_EQ(probe().panel(Main::Pane::Input)->flagTip().value_or(""),
+    EXPECT_EQ(probe().panel(Pane::Input)->flagTip().value_or(""),
               "The file is too large to show whole: only its top is shown, and it cannot be "
               "edited. Run aligns the whole file.");
     // Typing is refused: the input stays the file, not the cut text.

@@ -46,6 +46,7 @@ public:
     // the output page ("output" or "log"), the input editor ("writable" or "read-only").
     QMap<QString, QString> view() const {
         using stelvane::tandelo::Main;
+        using stelvane::tandelo::Pane;
         const auto footer = [](const Panel* pane) {
             return pane->labelFoot->isVisibleTo(pane) ? pane->labelFoot->text()
                                                       : QStringLiteral("(hidden)");
@@ -59,8 +60,8 @@ public:
             return pane->labelFlag->isVisibleTo(pane) ? pane->labelFlag->text()
                                                       : QStringLiteral("(hidden)");
         };
-        const Panel* input = panel(Main::Pane::Input);
-        const Panel* output = panel(Main::Pane::Output);
+        const Panel* input = panel(Pane::Input);
+        const Panel* output = panel(Pane::Output);
         const Main::Actions actions = commands();
         return {
             {"title", window_.windowTitle()},
@@ -117,9 +118,9 @@ public:
     }
 
     // The panes in the order they stand, input first.
-    Panel* panel(stelvane::tandelo::Main::Pane which) const {
+    Panel* panel(stelvane::tandelo::Pane which) const {
         return qobject_cast<Panel*>(
-            splitter()->widget(which == stelvane::tandelo::Main::Pane::Input ? 0 : 1));
+            splitter()->widget(which == stelvane::tandelo::Pane::Input ? 0 : 1));
     }
     stelvane::tandelo::TextEditInput* textInput() const {
         return one<stelvane::tandelo::TextEditInput>();
