@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
-// The program's only window: the strategy choice, the input editor, the
-// output and log views, and the commands behind its toolbar. Its behaviour
-// over time is a state machine driven by the events that postAction posts.
+// The program's only window: the strategy choice (StrategyChoice), the input
+// editor and the output and log views (Panes), find (FindPart), and the
+// commands behind its toolbar. Its behaviour over time is a state machine
+// driven by the events that postAction posts.
 //
 //   Main window(nullptr, [](Main* w) { w->handleOpen(false, "families.fa"); });
 //   window.show();             // the machine starts, then the hook runs
@@ -55,25 +56,6 @@ class Main : public ToolDialog, public InputWindow {
 
 public:
     using StartHook = std::function<void(Main*)>;
-    // The states of the window's machine; each carries its path ("idle/input.none")
-    // as its object name.
-    enum class State {
-        Idle,
-        Input,
-        InputNone,
-        InputFile,
-        InputRaw,
-        InputRawUnknown,
-        InputRawCalculated,
-        InputLast,
-        Output,
-        OutputNone,
-        OutputComplete,
-        OutputFailed,
-        OutputUpdated,
-        OutputLast,
-        Running,
-    };
     // The window's commands; Find works anywhere in it, Find Next in the search field.
     struct Actions {
         QAction* open = nullptr;
@@ -148,6 +130,26 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The states of the window's machine; each carries its path ("idle/input.none")
+    // as its object name.
+    enum class State {
+        Idle,
+        Input,
+        InputNone,
+        InputFile,
+        InputRaw,
+        InputRawUnknown,
+        InputRawCalculated,
+        InputLast,
+        Output,
+        OutputNone,
+        OutputComplete,
+        OutputFailed,
+        OutputUpdated,
+        OutputLast,
+        Running,
+    };
+
     void skin();
     void draw();
     void act();
