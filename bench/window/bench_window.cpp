@@ -90,6 +90,7 @@ int latency(const QString& data, int rounds) {
     auto work = TemporaryDirectory::make("bench_inputs_");
     Window w;
     w.main.handleOpen(false, subset(data + "/pf00009-1036.fa", 50, work->path()));
+    spinUntil([&] { return !w.main.loading(); });  // Run is enabled once the file is read
     strategyButton(w.main, "ginsi")->click();
     std::vector<double> starts, cancels, forks;
     for (int r = 0; r < rounds; ++r) {
@@ -153,6 +154,7 @@ int stall(const QString& data) {
     auto work = TemporaryDirectory::make("bench_inputs_");
     Window w;
     w.main.handleOpen(false, subset(data + "/pf00009-10036.fa", 3000, work->path()));
+    spinUntil([&] { return !w.main.loading(); });
     strategyButton(w.main, "fftns1")->click();
     QElapsedTimer clock;
     clock.start();
@@ -202,6 +204,7 @@ int run(const QString& data, int rounds) {
         for (int r = 0; r < rounds; ++r) {
             ours.push_back(timed([&] {
                 w.main.handleOpen(false, input);
+                spinUntil([&] { return !w.main.loading(); });
                 w.main.commands().run->trigger();
                 waitForEntry(w.main.findChild<QAbstractState*>("idle/output.complete"));
             }));
