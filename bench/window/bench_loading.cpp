@@ -89,10 +89,6 @@ double readAndCount(const QString& path) {
     return median(times);
 }
 
-bool running(const Main& w) {
-    return w.machine->configuration().contains(w.state["running"]);
-}
-
 QByteArray readAll(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw FileError("Cannot read " + path);
@@ -104,7 +100,7 @@ void open(Main& w, const char* what, const QString& path) {
     Probe p;
     w.handleOpen(false, path);
     const double usable = p.until([&] { return !w.loading(); });
-    const double all = p.until([&] { return !w.textInput->filling(); });
+    const double all = p.until([&] { return !w.findChild<TextEditInput*>()->filling(); });
     report(what, usable, all, reference, p);
 }
 
@@ -141,47 +137,49 @@ int main(int argc, char** argv) {
         const double reference = readAndCount(result);
         w->runJob = "bench.window.copy_result";
         Probe p;
-        w->action["run"]->trigger();
+        w->commands().run->trigger();
         double done = 0;
         QObject::connect(
             w->process.get(), &Process::done, w.get(), [&] { done = p.clock.nsecsElapsed() / 1e9; },
             Qt::DirectConnection);
-        const double usable = p.until([&] { return !w->loading() && !running(*w); }) - done;
+        const double usable = p.until([&] { return !w->loading() && !w->running(); }) - done;
         // The alignment view shows it; the text view fills once chosen, below.
-        const double all = w->outputPane->showsAlignment()
-                               ? usable
-                               : p.until([&] { return !w->textOutput->filling(); }) - done;
+        const double all = w->findChild<AlignmentPane*>()->showsAlignment() ? usable : p.until([&] {
+            return !w->findChild<TextEditOutput*>()->filling();
+        }) - done;
         report("show the 10,036-row result", usable, all, reference, p);
     }
-    if (w->outputPane->showsAlignment()) {
+    if (w->findChild<AlignmentPane*>()->showsAlignment()) {
         Probe p;
-        w->outputPane->toggleAction()->trigger();
-        const double all = p.until([&] { return !w->textOutput->filling(); });
+        w->findChild<AlignmentPane*>()->toggleAction()->trigger();
+        const double all = p.until([&] { return !w->findChild<TextEditOutput*>()->filling(); });
         report("then its text view", all, all, 0, p);
-        w->outputPane->toggleAction()->trigger();  // the choice is remembered: back as it was
+        w->findChild<AlignmentPane*>()
+            ->toggleAction()
+            ->trigger();  // the choice is remembered: back as it was
     }
     {
         Probe p;
         int applied = 0;
         QObject::connect(w.get(), &Main::findApplied, w.get(), [&] { ++applied; });
-        w->searchWidget->setText("no such motif");
-        w->action["find_next"]->trigger();
+        w->findChild<SearchWidget*>()->setText("no such motif");
+        w->commands().findNext->trigger();
         const double all = p.until([&] { return applied > 0; });
         report("find in both views", all, all, 0, p);
     }
     {
-        w->textInput->clear();
+        w->findChild<TextEditInput*>()->clear();
         auto* data = new QMimeData;
         data->setText(QString::fromLatin1(big.left(50 << 20)));
         QApplication::clipboard()->setMimeData(data);
         Probe p;
-        w->textInput->paste();
-        const double pasted = p.until([&] { return !w->textInput->filling(); });
+        w->findChild<TextEditInput*>()->paste();
+        const double pasted = p.until([&] { return !w->findChild<TextEditInput*>()->filling(); });
         w->runJob = "bench.window.copy_result";
-        w->action["run"]->trigger();
-        const double prepared = p.until([&] { return running(*w) || !w->loading(); });
+        w->commands().run->trigger();
+        const double prepared = p.until([&] { return w->running() || !w->loading(); });
         report("paste 50 MiB, then Run", pasted, prepared, 0, p);
-        p.until([&] { return !w->loading() && !running(*w); });
+        p.until([&] { return !w->loading() && !w->running(); });
     }
     {
         Probe p;

@@ -18,6 +18,7 @@
 #include "stelvane/common/largeblocks.h"
 #include "stelvane/common/process/childrole.h"
 #include "stelvane/common/process/process.h"
+#include "stelvane/tandelo/core/methods.h"
 #include "stelvane/tandelo/core/registration.h"
 #include "stelvane/tandelo/gui/main.h"
 #include "stelvane/tandelo/gui/registration.h"
@@ -35,6 +36,7 @@
 #include <QTimer>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 using namespace stelvane;
@@ -42,6 +44,14 @@ using namespace stelvane::tandelo;
 using namespace bench;
 
 namespace {
+
+// The strategy button that carries the name of the method `key`, as the user finds it.
+QRadioButton* strategyButton(const Main& window, const QString& key) {
+    for (QRadioButton* button : window.findChildren<QRadioButton*>())
+        if (button->text() == findMethod(key)->name) return button;
+    std::fprintf(stderr, "no strategy button for %s\n", qPrintable(key));
+    std::abort();
+}
 
 // MAFFT's programs whose working directory lies in `dir`.
 QStringList engineProcesses(const QString& dir) {
@@ -71,7 +81,7 @@ struct Window {
         main.show();
         spinUntil([this] { return started; });
     }
-    bool running() const { return main.machine->configuration().contains(main.state["running"]); }
+    bool running() const { return main.running(); }
     bool started = false;
     Main main;
 };
@@ -80,12 +90,13 @@ int latency(const QString& data, int rounds) {
     auto work = TemporaryDirectory::make("bench_inputs_");
     Window w;
     w.main.handleOpen(false, subset(data + "/pf00009-1036.fa", 50, work->path()));
-    w.main.radio["ginsi"]->click();
+    spinUntil([&] { return !w.main.loading(); });  // Run is enabled once the file is read
+    strategyButton(w.main, "ginsi")->click();
     std::vector<double> starts, cancels, forks;
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer timer;
         timer.start();
-        w.main.action["run"]->trigger();
+        w.main.commands().run->trigger();
         const QString dir = w.main.runDirectory->path();
         while (engineProcesses(dir).isEmpty()) {
         }
@@ -95,7 +106,7 @@ int latency(const QString& data, int rounds) {
             timer.restart();
             box->button(QMessageBox::Yes)->click();
         });
-        w.main.action["stop"]->trigger();
+        w.main.commands().stop->trigger();
         while (!engineProcesses(dir).isEmpty()) {
         }
         cancels.push_back(double(timer.nsecsElapsed()) / 1e9);
@@ -143,14 +154,15 @@ int stall(const QString& data) {
     auto work = TemporaryDirectory::make("bench_inputs_");
     Window w;
     w.main.handleOpen(false, subset(data + "/pf00009-10036.fa", 3000, work->path()));
-    w.main.radio["fftns1"]->click();
+    spinUntil([&] { return !w.main.loading(); });
+    strategyButton(w.main, "fftns1")->click();
     QElapsedTimer clock;
     clock.start();
     // The input's first paint settles in the first second; then the window idles.
     const auto idle = stalls(clock, [&] { return clock.elapsed() > 3000; });
     MessageBoxResponder ok(QMessageBox::Ok);
     const qint64 started = clock.nsecsElapsed();
-    w.main.action["run"]->trigger();
+    w.main.commands().run->trigger();
     // The outcome leaving the watcher ends the run; loading the result is another matter.
     std::atomic<qint64> outcome{std::numeric_limits<qint64>::max()};
     QObject::connect(
@@ -187,13 +199,14 @@ int run(const QString& data, int rounds) {
     std::printf("%-8s %6s %10s %10s %7s\n", "strategy", "seqs", "window(s)", "mafft(s)", "ratio");
     for (const Case& c : cases) {
         const QString input = subset(data + "/" + c.file, c.count, work->path());
-        w.main.radio[c.strategy]->click();
+        strategyButton(w.main, c.strategy)->click();
         std::vector<double> ours, theirs;
         for (int r = 0; r < rounds; ++r) {
             ours.push_back(timed([&] {
                 w.main.handleOpen(false, input);
-                w.main.action["run"]->trigger();
-                waitForEntry(w.main.state["idle/output.complete"]);
+                spinUntil([&] { return !w.main.loading(); });
+                w.main.commands().run->trigger();
+                waitForEntry(w.main.findChild<QAbstractState*>("idle/output.complete"));
             }));
             theirs.push_back(
                 timed([&] { runProgram("/usr/bin/mafft", mafftOptions(c.strategy) << input); }));

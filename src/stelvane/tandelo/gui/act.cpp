@@ -6,7 +6,8 @@
 
 #include "stelvane/common/widgets/actionhints.h"
 #include "stelvane/common/widgets/header.h"
-#include "stelvane/common/widgets/searchwidget.h"
+#include "stelvane/tandelo/gui/findpart.h"
+#include "stelvane/tandelo/gui/texteditinput.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -15,7 +16,8 @@ namespace stelvane::tandelo {
 
 void Main::act() {
     struct Row {
-        const char* key;
+        QAction* Actions::*slot;
+        const char* key;  // its object name, and its icon's
         const char* text;
         QKeySequence shortcut;
         const char* tip;
@@ -23,16 +25,19 @@ void Main::act() {
     };
     // Open takes the action's checked flag, which the others do not.
     const Row rows[] = {
-        {"open", "&Open", QKeySequence::Open, "Open an existing file", nullptr},
-        {"save", "&Save", QKeySequence::Save, "Save results", &Main::handleSave},
-        {"run", "&Run", QKeySequence(QStringLiteral("Ctrl+R")), "Align sequences",
+        {&Actions::open, "open", "&Open", QKeySequence::Open, "Open an existing file", nullptr},
+        {&Actions::save, "save", "&Save", QKeySequence::Save, "Save results", &Main::handleSave},
+        {&Actions::run, "run", "&Run", QKeySequence(QStringLiteral("Ctrl+R")), "Align sequences",
          &Main::handleRun},
-        {"stop", "&Stop", QKeySequence(), "Cancel alignment", &Main::handleStop},
-        {"find", "&Find", QKeySequence::Find, "Find a sequence or name", &Main::handleFind},
-        {"find_next", "&Find Next", QKeySequence::FindNext, "Find next", &Main::handleFindNext},
+        {&Actions::stop, "stop", "&Stop", QKeySequence(), "Cancel alignment", &Main::handleStop},
+        {&Actions::find, "find", "&Find", QKeySequence::Find, "Find a sequence or name",
+         &Main::handleFind},
+        {&Actions::findNext, "find_next", "&Find Next", QKeySequence::FindNext, "Find next",
+         &Main::handleFindNext},
     };
     for (const Row& row : rows) {
         auto* item = new QAction(QString::fromUtf8(row.text), this);
+        item->setObjectName(QString::fromUtf8(row.key));
         item->setShortcut(row.shortcut);
         item->setStatusTip(QString::fromUtf8(row.tip));
         widgets::tipWithShortcut(item);
@@ -40,25 +45,23 @@ void Main::act() {
             connect(item, &QAction::triggered, this, row.command);
         else
             connect(item, &QAction::triggered, this, [this](bool checked) { handleOpen(checked); });
-        action.insert(QString::fromUtf8(row.key), item);
+        commands_.*row.slot = item;
     }
-    for (const char* key : {"open", "save", "run", "stop"}) {
-        QAction* item = action[QString::fromUtf8(key)];
-        item->setIcon(widgets::VectorIcon(get_icon(QString::fromUtf8(key) + QStringLiteral(".svg")),
-                                          colormap));
+    for (QAction* item : {commands_.open, commands_.save, commands_.run, commands_.stop}) {
+        item->setIcon(
+            widgets::VectorIcon(get_icon(item->objectName() + QStringLiteral(".svg")), colormap));
         header->toolbar->addAction(item);
     }
     // Added to the window itself, so that its shortcut works anywhere in it.
-    addAction(action[QStringLiteral("find")]);
-    QAction* findNext = action[QStringLiteral("find_next")];
+    addAction(commands_.find);
+    QAction* findNext = commands_.findNext;
     findNext->setIcon(QIcon(widgets::VectorPixmap(get_icon(QStringLiteral("search.svg")), QSize(),
                                                   colormap_icon_light)));
-    searchWidget->setSearchAction(findNext);
-    searchWidget->setToolTip(action[QStringLiteral("find")]->toolTip());
-    searchWidget->setStatusTip(
-        QStringLiteral("Find names and sequences in both views; Return finds the next"));
+    find_->setActions(commands_.find, findNext);
     makeMenu();
-    setUpFind();
+    find_->watch({panes_->textInput(), panes_->panel(Pane::Input)},
+                 {panes_->textOutput(), panes_->panel(Pane::Output)}, panes_->outputPane());
+    connect(find_, &FindPart::applied, this, &Main::findApplied);
 }
 
 }  // namespace stelvane::tandelo

@@ -18,50 +18,51 @@ void Main::cog() {
     makeStates();
     assignStates();
     makeTransitions();
-    machine->setInitialState(state[QStringLiteral("idle")]);
+    machine->setInitialState(state(State::Idle));
     machine->start();
 }
 
 void Main::makeStates() {
-    const auto add = [this](const char* name, QAbstractState* made) {
-        state.insert(QString::fromUtf8(name), made);
+    const auto add = [this](State which, const char* name, QAbstractState* made) {
+        made->setObjectName(QString::fromUtf8(name));
+        states_.insert(which, made);
         return made;
     };
-    const auto compound = [this](const char* parent) {
-        return static_cast<QState*>(state[QString::fromUtf8(parent)]);
-    };
+    const auto compound = [this](State parent) { return static_cast<QState*>(state(parent)); };
     // Created in this order, which is also the order Qt enters states entered together.
-    add("idle", new QState(QState::ParallelStates, machine));
-    add("idle/input", new QState(compound("idle")));
-    add("idle/input.none", new QState(compound("idle/input")));
-    add("idle/input.file", new QState(compound("idle/input")));
-    add("idle/input.raw", new QState(compound("idle/input")));
-    add("idle/input.raw.unknown", new QState(compound("idle/input.raw")));
-    add("idle/input.raw.calculated", new QState(compound("idle/input.raw")));
-    auto* inputLast = static_cast<QHistoryState*>(add(
-        "idle/input.last", new QHistoryState(QHistoryState::DeepHistory, compound("idle/input"))));
-    add("idle/output", new QState(compound("idle")));
-    add("idle/output.none", new QState(compound("idle/output")));
-    add("idle/output.complete", new QState(compound("idle/output")));
-    add("idle/output.failed", new QState(compound("idle/output")));
-    add("idle/output.updated", new QState(compound("idle/output")));
+    add(State::Idle, "idle", new QState(QState::ParallelStates, machine));
+    add(State::Input, "idle/input", new QState(compound(State::Idle)));
+    add(State::InputNone, "idle/input.none", new QState(compound(State::Input)));
+    add(State::InputFile, "idle/input.file", new QState(compound(State::Input)));
+    add(State::InputRaw, "idle/input.raw", new QState(compound(State::Input)));
+    add(State::InputRawUnknown, "idle/input.raw.unknown", new QState(compound(State::InputRaw)));
+    add(State::InputRawCalculated, "idle/input.raw.calculated",
+        new QState(compound(State::InputRaw)));
+    auto* inputLast = static_cast<QHistoryState*>(
+        add(State::InputLast, "idle/input.last",
+            new QHistoryState(QHistoryState::DeepHistory, compound(State::Input))));
+    add(State::Output, "idle/output", new QState(compound(State::Idle)));
+    add(State::OutputNone, "idle/output.none", new QState(compound(State::Output)));
+    add(State::OutputComplete, "idle/output.complete", new QState(compound(State::Output)));
+    add(State::OutputFailed, "idle/output.failed", new QState(compound(State::Output)));
+    add(State::OutputUpdated, "idle/output.updated", new QState(compound(State::Output)));
     auto* outputLast = static_cast<QHistoryState*>(
-        add("idle/output.last",
-            new QHistoryState(QHistoryState::ShallowHistory, compound("idle/output"))));
-    add("running", new QState(machine));
+        add(State::OutputLast, "idle/output.last",
+            new QHistoryState(QHistoryState::ShallowHistory, compound(State::Output))));
+    add(State::Running, "running", new QState(machine));
 
-    compound("idle/input")->setInitialState(state[QStringLiteral("idle/input.none")]);
-    compound("idle/input.raw")->setInitialState(state[QStringLiteral("idle/input.raw.unknown")]);
-    compound("idle/output")->setInitialState(state[QStringLiteral("idle/output.none")]);
-    inputLast->setDefaultState(state[QStringLiteral("idle/input.none")]);
-    outputLast->setDefaultState(state[QStringLiteral("idle/output.none")]);
+    compound(State::Input)->setInitialState(state(State::InputNone));
+    compound(State::InputRaw)->setInitialState(state(State::InputRawUnknown));
+    compound(State::Output)->setInitialState(state(State::OutputNone));
+    inputLast->setDefaultState(state(State::InputNone));
+    outputLast->setDefaultState(state(State::OutputNone));
 }
 
 void Main::makeTransitions() {
     struct Row {
         Action event;
-        const char* source;
-        QStringList targets;
+        State source;
+        QList<State> targets;
         QAbstractTransition::TransitionType type;
         TaggedTransition::Effect effect;
     };
@@ -70,24 +71,24 @@ void Main::makeTransitions() {
     const auto titles = [this](const QString& window, const QString& input) {
         return [this, window, input](const TaggedEvent&) {
             setWindowTitle(window);
-            pane[QStringLiteral("input")]->setTitle(input);
+            panes_->panel(Pane::Input)->setTitle(input);
         };
     };
     const Row rows[] = {
         {Action::Empty,
-         "idle/input",
-         {"idle/input.none"},
+         State::Input,
+         {State::InputNone},
          internal,
          titles(title, QStringLiteral("‣ Input"))},
         {Action::Update,
-         "idle/input",
-         {"idle/input.raw"},
+         State::Input,
+         {State::InputRaw},
          internal,
          titles(title + QStringLiteral(" - From Text"), QStringLiteral("‣ Input - From Text"))},
-        {Action::Update, "idle/output.complete", {"idle/output.updated"}, internal, {}},
+        {Action::Update, State::OutputComplete, {State::OutputUpdated}, internal, {}},
         {Action::Open,
-         "idle",
-         {"idle/input.file", "idle/output.none"},
+         State::Idle,
+         {State::InputFile, State::OutputNone},
          internal,
          [this](const TaggedEvent& event) {
              QString name =
@@ -96,15 +97,15 @@ void Main::makeTransitions() {
              setWindowTitle(title + QStringLiteral(" - ") + name);
              // A file of another format shows as the FASTA MAFFT is given; the title says which.
              const QString format = event.named().value(QStringLiteral("format")).toString();
-             pane[QStringLiteral("input")]->setTitle(
-                 QStringLiteral("‣ Input - ") + name +
-                 (format.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(format)));
+             panes_->panel(Pane::Input)
+                 ->setTitle(QStringLiteral("‣ Input - ") + name +
+                            (format.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(format)));
          }},
-        {Action::Calc, "idle/input.raw.unknown", {"idle/input.raw.calculated"}, internal, {}},
-        {Action::Run, "idle", {"running"}, external, {}},
+        {Action::Calc, State::InputRawUnknown, {State::InputRawCalculated}, internal, {}},
+        {Action::Run, State::Idle, {State::Running}, external, {}},
         {Action::Done,
-         "running",
-         {"idle/input.last", "idle/output.complete"},
+         State::Running,
+         {State::InputLast, State::OutputComplete},
          external,
          [this](const TaggedEvent&) {
              auto* box =
@@ -114,8 +115,8 @@ void Main::makeTransitions() {
              msgShowOwned(box);
          }},
         {Action::Fail,
-         "running",
-         {"idle/input.last", "idle/output.failed"},
+         State::Running,
+         {State::InputLast, State::OutputFailed},
          external,
          [this](const TaggedEvent& event) {
              const QVariant error = event.args().value(0);
@@ -124,21 +125,21 @@ void Main::makeTransitions() {
              else
                  fail(RuntimeError(error.toString()), runAdvice);
          }},
-        {Action::Cancel, "running", {"idle/input.last", "idle/output.last"}, external, {}},
+        {Action::Cancel, State::Running, {State::InputLast, State::OutputLast}, external, {}},
     };
     for (const Row& row : rows) {
         TaggedTransition* transition = taggedTransition(row.event);
         QList<QAbstractState*> targets;
-        for (const QString& name : row.targets) targets << state[name];
+        for (State target : row.targets) targets << state(target);
         transition->setTargetStates(targets);
         transition->setTransitionType(row.type);
         transition->effect = row.effect;
-        static_cast<QState*>(state[QString::fromUtf8(row.source)])->addTransition(transition);
+        static_cast<QState*>(state(row.source))->addTransition(transition);
     }
 }
 
 bool Main::running() const {
-    return machine && machine->configuration().contains(state[QStringLiteral("running")]);
+    return machine && machine->configuration().contains(state(State::Running));
 }
 
 QString Main::resultsTitle() const {
@@ -146,10 +147,10 @@ QString Main::resultsTitle() const {
 }
 
 QString Main::quitWarning() const {
-    const auto shown = [this](const char* name) {
-        return machine->configuration().contains(state[QString::fromUtf8(name)]);
+    const auto shown = [this](State which) {
+        return machine->configuration().contains(state(which));
     };
-    if (!_unsaved || !(shown("idle/output.complete") || shown("idle/output.updated"))) return {};
+    if (!_unsaved || !(shown(State::OutputComplete) || shown(State::OutputUpdated))) return {};
     return QStringLiteral("The alignment shown has not been saved: it is lost if you quit.");
 }
 

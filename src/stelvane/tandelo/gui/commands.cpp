@@ -11,9 +11,9 @@
 #include "stelvane/common/widgets/filedialogs.h"
 #include "stelvane/common/widgets/panel.h"
 #include "stelvane/common/widgets/recentfiles.h"
-#include "stelvane/common/widgets/searchwidget.h"
 #include "stelvane/tandelo/core/formats/formats.h"
 #include "stelvane/tandelo/core/textfile.h"
+#include "stelvane/tandelo/gui/findpart.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 
 #include <fcntl.h>
@@ -110,7 +110,7 @@ std::shared_ptr<ReadStop> Main::newInputStop() {
 
 void Main::loadInput(LatestTask& task, const QString& name, std::function<void()> then) {
     _inputBusy.emplace();
-    Panel* input = pane[QStringLiteral("input")];
+    Panel* input = panes_->panel(Pane::Input);
     showLoading(input, _inputFootCovered, QFileInfo(name).fileName());
     task.onProgress = [input, name](qint64 done, qint64 total) {
         if (total > 0)
@@ -158,11 +158,11 @@ void Main::handleOpen(bool, const QString& fileName) {
 }
 
 void Main::showOpened(const QString& name, OpenedFile opened) {
-    Panel* input = pane[QStringLiteral("input")];
-    textInput->showPreview(std::move(opened.preview));
-    input->setFooter(textInput->get_footer_text());
-    textOutput->clear();
-    outputPane->setModel(nullptr);
+    Panel* input = panes_->panel(Pane::Input);
+    panes_->textInput()->showPreview(std::move(opened.preview));
+    input->setFooter(panes_->textInput()->get_footer_text());
+    panes_->textOutput()->clear();
+    panes_->outputPane()->setModel(nullptr);
     postAction(Action::Open, {},
                {{QStringLiteral("file"), name}, {QStringLiteral("format"), opened.format}});
     setFile(name);
@@ -170,8 +170,10 @@ void Main::showOpened(const QString& name, OpenedFile opened) {
     _inputSource = opened.source;
     _inputStamp = opened.stamp;
     if (!_inputCopy) recentFiles->add(name);  // a pipe has nothing more to give another time
-    input->setFlag(textInput->overflow ? std::optional<QString>(kFlagPreview) : std::nullopt);
-    input->setFlagTip(textInput->overflow ? std::optional<QString>(kFlagPreviewTip) : std::nullopt);
+    input->setFlag(panes_->textInput()->overflow ? std::optional<QString>(kFlagPreview)
+                                                 : std::nullopt);
+    input->setFlagTip(panes_->textInput()->overflow ? std::optional<QString>(kFlagPreviewTip)
+                                                    : std::nullopt);
 }
 
 void Main::showLoading(Panel* where, std::optional<QString>& covered, const QString& what) {
@@ -215,13 +217,17 @@ void Main::handleSave() {
         return;
     }
     _unsaved = false;
-    pane[QStringLiteral("output")]->labelFoot->setText(
-        QStringLiteral("Saved aligned sequence to file: ") + quoted(QFileInfo(name).fileName()));
+    panes_->panel(Pane::Output)
+        ->labelFoot->setText(QStringLiteral("Saved aligned sequence to file: ") +
+                             quoted(QFileInfo(name).fileName()));
 }
 
 void Main::handleFind() {
-    searchWidget->setFocus();
-    searchWidget->selectAll();
+    find_->focus();
+}
+
+void Main::handleFindNext() {
+    find_->findNext();
 }
 
 }  // namespace stelvane::tandelo

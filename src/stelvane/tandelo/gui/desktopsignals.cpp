@@ -13,8 +13,9 @@
 
 namespace stelvane::tandelo {
 
-DesktopSignals::DesktopSignals(Main* window) : QObject(window), window_(window) {
-    connect(window->runProgress, &RunProgress::progressed, this, &DesktopSignals::progressed);
+DesktopSignals::DesktopSignals(Main* window, RunProgress* progress)
+    : QObject(window), window_(window) {
+    connect(progress, &RunProgress::progressed, this, &DesktopSignals::progressed);
     connect(window, &Main::actionSignal, this,
             [this](Action action, const QVariantList& args, const QVariantMap&) {
                 acted(action, args);

@@ -7,7 +7,7 @@
 // window is not active, a notification with its outcome. Without a session
 // bus, or without a service listening, nothing happens and nothing is said.
 //
-//   new DesktopSignals(window);   // owned by the window; follows its runs
+//   new DesktopSignals(window, progress);   // owned by the window; follows its runs
 
 #include "stelvane/tandelo/core/progressreader.h"
 #include "stelvane/tandelo/gui/action.h"
@@ -17,6 +17,7 @@
 namespace stelvane::tandelo {
 
 class Main;
+class RunProgress;
 
 class DesktopSignals : public QObject {
     Q_OBJECT
@@ -25,7 +26,8 @@ public:
     static constexpr double notifyAfterSeconds = 5;
     static inline const QString desktopEntry = QStringLiteral("org.stelvane.Tandelo.desktop");
 
-    explicit DesktopSignals(Main* window);
+    // `progress` is the window's, which tells how far its run is.
+    DesktopSignals(Main* window, RunProgress* progress);
 
 private:
     void progressed(const ProgressSnapshot& now);

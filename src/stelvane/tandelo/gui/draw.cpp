@@ -8,35 +8,16 @@
 #include "stelvane/common/resources/resources.h"
 #include "stelvane/common/widgets/actionhints.h"
 #include "stelvane/common/widgets/dialogs.h"
-#include "stelvane/common/widgets/searchwidget.h"
-#include "stelvane/tandelo/core/methods.h"
-#include "stelvane/tandelo/gui/methodbutton.h"
-#include "stelvane/tandelo/gui/runprogress.h"
-#include "stelvane/tandelo/gui/texteditinput.h"
-#include "stelvane/tandelo/gui/texteditlogger.h"
+#include "stelvane/tandelo/gui/findpart.h"
+#include "stelvane/tandelo/gui/panes.h"
+#include "stelvane/tandelo/gui/strategychoice.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QRadioButton>
 #include <QSplitter>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace stelvane::tandelo {
-
-namespace {
-
-Panel* makePane(QWidget* window, const QString& title) {
-    auto* pane = new Panel(window);
-    pane->setTitle(title);
-    pane->setFooter(QStringLiteral("-"));
-    pane->labelFoot->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    pane->body->setContentsMargins(0, 0, 0, 0);
-    return pane;
-}
-
-}  // namespace
 
 void Main::draw() {
     header = new Header(this);
@@ -57,67 +38,18 @@ void Main::draw() {
         QStringLiteral("QRadioButton { padding-right: 12px; padding-top: 2px; }"));
     subheader->setContentsMargins(0, 4, 0, 4);
 
-    labelStrategy = new QLabel(QStringLiteral("Strategy:"), subheader);
-    labelStrategy->setAlignment(Qt::AlignCenter);
-    labelStrategy->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
-    labelStrategy->setStyleSheet(
-        QStringLiteral("QLabel { color: palette(Shadow); font-size: 12px; font-weight: 600; "
-                       "letter-spacing: 1px; padding: 4px 4px 6px 4px; border: none; }"));
-
-    for (const QString& key : strategyKeys) {
-        const Method* method = findMethod(key);
-        auto* button = new QRadioButton(method->name, subheader);
-        button->setToolTip(method->advice);
-        radio.insert(key, button);
-    }
-    radio[QStringLiteral("auto")]->setChecked(true);
-    moreMethods = new MethodButton(strategyKeys, subheader);
-    // One group, so that a further method and the three buttons exclude each other.
-    auto* choice = new QButtonGroup(subheader);
-    for (const QString& key : strategyKeys) choice->addButton(radio[key]);
-    choice->addButton(moreMethods);
-    searchWidget = new SearchWidget(subheader);
+    strategy_ = new StrategyChoice(subheader);
+    find_ = new FindPart(subheader);
 
     auto* strip = new QHBoxLayout(subheader);
     strip->setContentsMargins(4, 4, 4, 4);
     strip->addSpacing(4);
-    strip->addWidget(labelStrategy);
-    strip->addSpacing(16);
-    for (const QString& key : strategyKeys) strip->addWidget(radio[key]);
-    strip->addWidget(moreMethods);
+    strategy_->addTo(strip);
     strip->addStretch(1);
-    strip->addWidget(searchWidget);
+    strip->addWidget(find_->field());
     strip->addSpacing(4);
 
-    textInput = new TextEditInput(this);
-    pane.insert(QStringLiteral("input"), makePane(this, QStringLiteral("‣ Input")));
-    pane[QStringLiteral("input")]->body->addWidget(textInput);
-
-    textOutput = new TextEditOutput;
-    textLogger = new TextEditLogger;
-    textLogIO = std::make_shared<TextEditLoggerIO>(textLogger);
-    stack = new QStackedLayout;
-    outputPane = new AlignmentPane(
-        textOutput, {QStringLiteral("output/alignmentView"), QStringLiteral("output/scheme")});
-    // A result's text goes into its view only while that view is in sight.
-    connect(outputPane, &AlignmentPane::shownChanged, textOutput,
-            [this](QWidget* shown) { textOutput->holdFill(shown != textOutput); });
-    stack->addWidget(outputPane);
-    stack->addWidget(textLogger);
-    pane.insert(QStringLiteral("output"), makePane(this, QStringLiteral("‣ Output")));
-    pane[QStringLiteral("output")]->body->addLayout(stack);
-    runProgress = new RunProgress;
-    pane[QStringLiteral("output")]->body->addWidget(runProgress);
-
-    splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(pane[QStringLiteral("input")]);
-    splitter->addWidget(pane[QStringLiteral("output")]);
-    for (int i = 0; i < 2; ++i) {
-        splitter->setStretchFactor(i, 1);
-        splitter->setCollapsible(i, false);
-    }
-    splitter->setStyleSheet(QStringLiteral("QSplitter::handle { height: 8px; }"));
-    splitter->setContentsMargins(8, 4, 8, 4);
+    panes_ = new Panes(this, this);
 
     auto* layout = new QVBoxLayout(this);
     // The strip's natural width exceeds a small or scaled screen; the window must still fit it.
@@ -127,7 +59,7 @@ void Main::draw() {
     layout->addWidget(header, 0);
     layout->addWidget(subheader, 0);
     layout->addSpacing(8);
-    layout->addWidget(splitter, 1);
+    layout->addWidget(panes_->splitter(), 1);
     statusLine = new StatusLine(this);
     layout->addWidget(statusLine);
 }

@@ -21,9 +21,6 @@ namespace {
 const resources::Package package(QStringLiteral("stelvane.tandelo.gui"));
 }  // namespace
 
-const QStringList Main::strategyKeys{QStringLiteral("auto"), QStringLiteral("fftns1"),
-                                     QStringLiteral("ginsi")};
-
 Main::Main(QWidget* parent, StartHook init)
     : ToolDialog(parent), analysis(std::make_unique<MultipleSequenceAlignment>()) {
     // An unreadable icon file leaves the window without an icon, not with a broken one.
@@ -38,7 +35,7 @@ Main::Main(QWidget* parent, StartHook init)
     cog();
 #ifdef TANDELO_HAVE_DBUS
     // Before the machine starts: its outcome boxes wait for the user, the desktop should not.
-    new DesktopSignals(this);
+    new DesktopSignals(this, panes_->runProgress());
 #endif
     if (init)
         // Queued: the hook's events are then handled while it runs, as a user's would be,

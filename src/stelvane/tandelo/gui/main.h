@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
-// The program's only window: the strategy choice, the input editor, the
-// output and log views, and the commands behind its toolbar. Its behaviour
-// over time is a state machine driven by the events that postAction posts.
+// The program's only window: the strategy choice (StrategyChoice), the input
+// editor and the output and log views (Panes), find (FindPart), and the
+// commands behind its toolbar. Its behaviour over time is a state machine
+// driven by the events that postAction posts.
 //
 //   Main window(nullptr, [](Main* w) { w->handleOpen(false, "families.fa"); });
 //   window.show();             // the machine starts, then the hook runs
@@ -12,11 +13,9 @@
 // Construction runs skin (the palette, application-wide, and the colour maps),
 // draw (widgets), act (actions) and cog (the state machine), in that order.
 
-#include "stelvane/alignment/fastasearch.h"
 #include "stelvane/common/io/filestamp.h"
 #include "stelvane/common/io/readstop.h"
 #include "stelvane/common/io/temporarydirectory.h"
-#include "stelvane/common/io/texteditloggerio.h"
 #include "stelvane/common/threading/errorptr.h"
 #include "stelvane/common/threading/latesttask.h"
 #include "stelvane/common/widgets/busycursor.h"
@@ -24,6 +23,7 @@
 #include "stelvane/common/widgets/tooldialog.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "stelvane/tandelo/gui/inputwindow.h"
+#include "stelvane/tandelo/gui/panes.h"
 #include "stelvane/tandelo/gui/seqedit.h"
 
 #include <QMap>
@@ -31,20 +31,13 @@
 #include <memory>
 #include <optional>
 
-class AlignmentPane;
 class Header;
 class Panel;
-class PanelNote;
 class QAbstractState;
 class QAction;
-class QLabel;
 class QMenu;
-class QRadioButton;
-class QSplitter;
-class QStackedLayout;
 class QStateMachine;
 class RecentFilesMenu;
-class SearchWidget;
 class StatusLine;
 class Subheader;
 
@@ -55,17 +48,23 @@ class TaggedTransition;
 
 namespace stelvane::tandelo {
 
-class MethodButton;
-class RunProgress;
-class TextEditInput;
-class TextEditLogger;
-class TextEditOutput;
+class FindPart;
+class StrategyChoice;
 
 class Main : public ToolDialog, public InputWindow {
     Q_OBJECT
 
 public:
     using StartHook = std::function<void(Main*)>;
+    // The window's commands; Find works anywhere in it, Find Next in the search field.
+    struct Actions {
+        QAction* open = nullptr;
+        QAction* save = nullptr;
+        QAction* run = nullptr;
+        QAction* stop = nullptr;
+        QAction* find = nullptr;
+        QAction* findNext = nullptr;
+    };
 
     // `init` is called once with the window, after its state machine has started.
     explicit Main(QWidget* parent = nullptr, StartHook init = {});
@@ -76,8 +75,6 @@ public:
 
     void postAction(Action action, const QVariantList& args = {},
                     const QVariantMap& kwargs = {}) override;
-    // A new transition on actionSignal that fires for `action` only.
-    TaggedTransition* taggedTransition(Action action);
 
     QString file() const override { return _file; }
     // A result is shown that was not saved since it came.
@@ -89,11 +86,7 @@ public:
     // The commands. handleOpen asks for a file unless it is given one.
     void handleOpen(bool checked, const QString& fileName = {});
     void handleOpen(const QString& fileName) override { handleOpen(false, fileName); }
-    void handleSave();
-    void handleRun();
     void handleStop();
-    void handleFind();
-    void handleFindNext();
     // What a run's child receives of the window: the analysis alone.
     QVariantMap processState() const { return analysis->toVariant(); }
     // The registered process job a run starts, the core's alignment job
@@ -113,36 +106,13 @@ public:
     TemporaryDirectoryPtr temp;          // of the results on show
     std::unique_ptr<Process> process;
 
-    QStateMachine* machine = nullptr;
-    QMap<QString, QAbstractState*> state;
     widgets::ModeColorMap colormap;
     widgets::ColorMap colormap_icon;
     widgets::ColorMap colormap_icon_light;
+    const Actions& commands() const { return commands_; }
+    // A run is going.
+    bool running() const;
 
-    Header* header = nullptr;
-    Subheader* subheader = nullptr;
-    QLabel* labelStrategy = nullptr;
-    QMap<QString, QRadioButton*> radio;   // iterate in strategyKeys order
-    MethodButton* moreMethods = nullptr;  // every other method, checked once chosen
-    SearchWidget* searchWidget = nullptr;
-    QMap<QString, Panel*> pane;
-    TextEditInput* textInput = nullptr;
-    TextEditOutput* textOutput = nullptr;
-    // The result as an alignment view, with the text view one toggle away.
-    AlignmentPane* outputPane = nullptr;
-    TextEditLogger* textLogger = nullptr;
-    std::shared_ptr<TextEditLoggerIO> textLogIO;
-    RunProgress* runProgress = nullptr;  // under the log while a run works
-    QStackedLayout* stack = nullptr;
-    QSplitter* splitter = nullptr;
-    StatusLine* statusLine = nullptr;  // the status tip of what the pointer is over
-    QMap<QString, QAction*> action;
-    QMenu* menu = nullptr;  // every action with its shortcut, from the header's Menu button
-    RecentFilesMenu* recentFiles = nullptr;
-    // "No match for ..." in the footer of a pane whose view has none.
-    QMap<QString, PanelNote*> noMatch;
-
-    static const QStringList strategyKeys;  // "auto", "fftns1", "ginsi"
     // What a failure box says to do when the error's message does not.
     static const QString openAdvice, saveAdvice, runAdvice;
 
@@ -158,16 +128,40 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The states of the window's machine; each carries its path ("idle/input.none")
+    // as its object name.
+    enum class State {
+        Idle,
+        Input,
+        InputNone,
+        InputFile,
+        InputRaw,
+        InputRawUnknown,
+        InputRawCalculated,
+        InputLast,
+        Output,
+        OutputNone,
+        OutputComplete,
+        OutputFailed,
+        OutputUpdated,
+        OutputLast,
+        Running,
+    };
+
     void skin();
     void draw();
     void act();
     void cog();
     void makeMenu();
-    void setUpFind();
     void makeStates();
     void makeTransitions();
     void assignStates();
-    bool running() const;
+    // A new transition on actionSignal that fires for `action` only.
+    TaggedTransition* taggedTransition(Action action);
+    void handleSave();
+    void handleRun();
+    void handleFind();
+    void handleFindNext();
     QString resultsTitle() const;
 
     // Outcomes of the run numbered `run`; those of an older or cancelled run are dropped.
@@ -201,13 +195,23 @@ private:
     std::shared_ptr<ReadStop> newInputStop();
     void showOpened(const QString& name, OpenedFile opened);
     void showResult(quint64 run, const QString& results, const QString& strategy, Preview preview);
-    // One entry a view: its match, or none for a view whose text was replaced meanwhile.
-    void applyFind(const QString& needle, const QList<std::optional<TextMatch>>& found);
-    void noteFound(const QString& paneKey, const QString& needle, bool found);
     // A footer saying what is loading, and the one it covered, back once done.
     void showLoading(Panel* pane, std::optional<QString>& covered, const QString& what);
     void endLoading(Panel* pane, std::optional<QString>& covered);
 
+    QStateMachine* machine = nullptr;
+    QAbstractState* state(State which) const { return states_.value(which); }
+
+    Header* header = nullptr;
+    Subheader* subheader = nullptr;
+    StatusLine* statusLine = nullptr;  // the status tip of what the pointer is over
+    Actions commands_;
+    QMenu* menu = nullptr;  // every action with its shortcut, from the header's Menu button
+    RecentFilesMenu* recentFiles = nullptr;
+    Panes* panes_ = nullptr;
+    StrategyChoice* strategy_ = nullptr;
+    FindPart* find_ = nullptr;
+    QMap<State, QAbstractState*> states_;
     QString _file;
     // Of the file the input shows: what a run reads, when it is a copy, and
     // the file's state when it was read.
@@ -222,7 +226,6 @@ private:
     LatestTask _inputLoad{this};
     LatestTask _outputLoad{this};
     LatestTask _prepare{this};
-    LatestTask _search{this};
     std::optional<widgets::BusyCursor> _inputBusy;
     std::optional<widgets::BusyCursor> _outputBusy;
     std::optional<QString> _inputFootCovered;

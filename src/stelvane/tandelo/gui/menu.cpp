@@ -21,17 +21,17 @@ void Main::makeMenu() {
             [this](const QString& path) { handleOpen(false, path); });
 
     menu = new QMenu(QStringLiteral("&Menu"), this);
-    menu->addAction(action[QStringLiteral("open")]);
+    menu->addAction(commands_.open);
     menu->addMenu(recentFiles);
-    menu->addAction(action[QStringLiteral("save")]);
+    menu->addAction(commands_.save);
     menu->addSeparator();
-    menu->addAction(action[QStringLiteral("run")]);
-    menu->addAction(action[QStringLiteral("stop")]);
+    menu->addAction(commands_.run);
+    menu->addAction(commands_.stop);
     menu->addSeparator();
-    menu->addAction(action[QStringLiteral("find")]);
-    menu->addAction(action[QStringLiteral("find_next")]);
+    menu->addAction(commands_.find);
+    menu->addAction(commands_.findNext);
     menu->addSeparator();
-    menu->addAction(outputPane->toggleAction());
+    menu->addAction(panes_->outputPane()->toggleAction());
 
     QAction* shown = menu->menuAction();
     shown->setIcon(widgets::VectorIcon(get_icon(QStringLiteral("menu.svg")), colormap));

@@ -46,12 +46,13 @@ bool Main::prepareRun() {
     }
     const QString fromText = runDirectory->path() + QStringLiteral("/from_text");
     _inputBusy.emplace();
-    Panel* input = pane[QStringLiteral("input")];
+    Panel* input = panes_->panel(Pane::Input);
     showLoading(input, _inputFootCovered, QStringLiteral("the sequences for the run"));
     // The work holds the directory, so it stays until the file is written, whatever
     // the window does meanwhile.
     _prepare.start<Preview>(
-        [dir = runDirectory, fromText, text = textInput->wholeText()](const LatestTask::Ticket&) {
+        [dir = runDirectory, fromText,
+         text = panes_->textInput()->wholeText()](const LatestTask::Ticket&) {
             auto file = FileIO::open(fromText, QStringLiteral("w"));
             // Pasted text of another format is counted as the FASTA MAFFT will be
             // given, and bad input is refused with its line before the run.
@@ -71,7 +72,7 @@ bool Main::prepareRun() {
         [this, input, fromText](Preview preview) {
             _inputBusy.reset();
             endLoading(input, _inputFootCovered);
-            textInput->showPreview(std::move(preview), false);
+            panes_->textInput()->showPreview(std::move(preview), false);
             postAction(Action::Calc);
             analysis->file = fromText;
             if (confirmLargeInput()) startRun();
@@ -85,7 +86,7 @@ bool Main::prepareRun() {
 }
 
 bool Main::confirmLargeInput() {
-    const QString warning = largeInputWarning(textInput->seq_num, analysis->strategyKey(),
+    const QString warning = largeInputWarning(panes_->textInput()->seq_num, analysis->strategyKey(),
                                               memoryAvailable ? memoryAvailable() : 0);
     if (warning.isEmpty()) return true;
     auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),

@@ -9,8 +9,8 @@
 #include "stelvane/common/process/process.h"
 #include "stelvane/common/widgets/panel.h"
 #include "stelvane/tandelo/core/alignmentjob.h"
-#include "stelvane/tandelo/gui/methodbutton.h"
 #include "stelvane/tandelo/gui/runprogress.h"
+#include "stelvane/tandelo/gui/strategychoice.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 #include "stelvane/tandelo/gui/texteditlogger.h"
 
@@ -48,16 +48,14 @@ void Main::handleRun() {
     _inputLoad.cancel();
     if (_inputStop) _inputStop->stop();
     _inputBusy.reset();
-    endLoading(pane[QStringLiteral("input")], _inputFootCovered);
-    for (const QString& key : strategyKeys)
-        if (radio[key]->isChecked()) analysis->setStrategyKey(key);
-    if (moreMethods->isChecked()) analysis->setStrategyKey(moreMethods->key());
+    endLoading(panes_->panel(Pane::Input), _inputFootCovered);
+    if (const QString key = strategy_->key(); !key.isEmpty()) analysis->setStrategyKey(key);
     prepareRun();
 }
 
 void Main::startRun(const QString& note) {
-    textLogger->clear();
-    if (!note.isEmpty()) textLogIO->writeline(note);
+    panes_->textLogger()->clear();
+    if (!note.isEmpty()) panes_->textLogIO()->writeline(note);
     try {
         // The log shows MAFFT's progress and the report in the order they were written.
         const AlignmentRequest request{processState(), AlignmentRequest::Progress::WithReport};
@@ -81,7 +79,7 @@ void Main::startRun(const QString& note) {
     connect(
         process.get(), &QThread::finished, this, [this, run] { handleFinished(run); },
         Qt::QueuedConnection);
-    process->setStream(runProgress->follow(analysis->strategyKey(), textLogIO));
+    process->setStream(panes_->runProgress()->follow(analysis->strategyKey(), panes_->textLogIO()));
     process->start();
     postAction(Action::Run);
 }
@@ -97,20 +95,19 @@ void Main::handleStop() {
     if (process) process->quit();
     _outputLoad.cancel();
     _outputBusy.reset();
-    endLoading(pane[QStringLiteral("output")], _outputFootCovered);
-    textInput->notifyOnNextUpdate = true;
+    endLoading(panes_->panel(Pane::Output), _outputFootCovered);
+    panes_->textInput()->notifyOnNextUpdate = true;
     postAction(Action::Cancel);
     // Back to a failed run's page, the log is this cancelled run's: no error to claim.
-    if (machine->configuration().contains(state[QStringLiteral("idle/output.failed")]))
-        pane[QStringLiteral("output")]->labelFoot->setText(
-            QStringLiteral("The run was cancelled."));
+    if (machine->configuration().contains(state(State::OutputFailed)))
+        panes_->panel(Pane::Output)->labelFoot->setText(QStringLiteral("The run was cancelled."));
 }
 
 bool Main::takeOutcome(quint64 run) {
     if (run != _run || _settled) return false;
     _settled = true;
     // The log's text was sent before the outcome: it belongs in the view first.
-    textLogger->flushPending();
+    panes_->textLogger()->flushPending();
     return true;
 }
 
@@ -120,7 +117,7 @@ void Main::handleDone(quint64 run, const QVariant& result) {
     const QString results = got.results;
     const QString strategy = got.strategy;
     _outputBusy.emplace();
-    Panel* output = pane[QStringLiteral("output")];
+    Panel* output = panes_->panel(Pane::Output);
     showLoading(output, _outputFootCovered, QStringLiteral("the alignment"));
     const qsizetype limit = _preview_max;
     // The text and the alignment view's model are made off the thread, side by side:
@@ -140,26 +137,26 @@ void Main::handleDone(quint64 run, const QVariant& result) {
         },
         [this, run, results, strategy](Loaded loaded) {
             _outputBusy.reset();
-            endLoading(pane[QStringLiteral("output")], _outputFootCovered);
-            outputPane->setModel(std::move(loaded.model));
+            endLoading(panes_->panel(Pane::Output), _outputFootCovered);
+            panes_->outputPane()->setModel(std::move(loaded.model));
             showResult(run, results, strategy, std::move(loaded.preview));
         },
         [this](std::exception_ptr error) {
             _outputBusy.reset();
-            endLoading(pane[QStringLiteral("output")], _outputFootCovered);
+            endLoading(panes_->panel(Pane::Output), _outputFootCovered);
             failRun(Error::from(error));
         });
 }
 
 void Main::showResult(quint64, const QString& results, const QString& strategy, Preview preview) {
-    textOutput->showPreview(std::move(preview));
-    if (const auto& model = outputPane->view()->model(); model && model->isAligned())
-        textOutput->columns = model->columnCount();
+    panes_->textOutput()->showPreview(std::move(preview));
+    if (const auto& model = panes_->outputPane()->view()->model(); model && model->isAligned())
+        panes_->textOutput()->columns = model->columnCount();
     temp = runDirectory;
     analysis->results = results;
     analysis->strategy = strategy;
     _unsaved = true;
-    textInput->notifyOnNextUpdate = true;
+    panes_->textInput()->notifyOnNextUpdate = true;
     postAction(Action::Done, {true});
 }
 
@@ -177,7 +174,7 @@ void Main::handleFinished(quint64 run) {
 }
 
 void Main::failRun(const ErrorPtr& error) {
-    textInput->notifyOnNextUpdate = true;
+    panes_->textInput()->notifyOnNextUpdate = true;
     postAction(Action::Fail, {QVariant::fromValue(error)});
 }
 

@@ -19,97 +19,95 @@
 namespace stelvane::tandelo {
 
 void Main::assignStates() {
-    const auto st = [this](const char* name) {
-        return static_cast<QState*>(state[QString::fromUtf8(name)]);
+    const auto st = [this](State which) { return static_cast<QState*>(state(which)); };
+    const auto onEntry = [this, &st](State which, std::function<void()> entry) {
+        connect(st(which), &QState::entered, this, std::move(entry));
     };
-    const auto onEntry = [this, &st](const char* name, std::function<void()> entry) {
-        connect(st(name), &QState::entered, this, std::move(entry));
-    };
-    QAction* run = action[QStringLiteral("run")];
-    QAction* stop = action[QStringLiteral("stop")];
-    QAction* open = action[QStringLiteral("open")];
-    QAction* save = action[QStringLiteral("save")];
-    Panel* input = pane[QStringLiteral("input")];
-    Panel* output = pane[QStringLiteral("output")];
+    QAction* run = commands_.run;
+    QAction* stop = commands_.stop;
+    QAction* open = commands_.open;
+    QAction* save = commands_.save;
+    Panel* input = panes_->panel(Pane::Input);
+    Panel* output = panes_->panel(Pane::Output);
     QLabel* outputFoot = output->labelFoot;
     const char* text = "text";
     const QString runHint = QStringLiteral("Click \"Run\" to align.");
     const auto noFlags = [this, input, output] {
         for (Panel* panel : {input, output}) {
             // The flag of a cut preview stays as long as the preview does.
-            if (panel == input && textInput->overflow) continue;
+            if (panel == input && panes_->textInput()->overflow) continue;
             panel->setFlag(std::nullopt);
             panel->setFlagTip(std::nullopt);
         }
     };
 
-    st("idle")->assignProperty(run, "visible", true);
-    st("idle")->assignProperty(stop, "visible", false);
-    st("idle")->assignProperty(open, "enabled", true);
-    st("idle")->assignProperty(subheader, "enabled", true);
-    onEntry("idle", [this] {
-        textInput->setLocked(false);
-        stack->setCurrentWidget(outputPane);
+    st(State::Idle)->assignProperty(run, "visible", true);
+    st(State::Idle)->assignProperty(stop, "visible", false);
+    st(State::Idle)->assignProperty(open, "enabled", true);
+    st(State::Idle)->assignProperty(subheader, "enabled", true);
+    onEntry(State::Idle, [this] {
+        panes_->textInput()->setLocked(false);
+        panes_->showResult();
     });
 
-    st("idle/input.none")->assignProperty(run, "enabled", false);
-    onEntry("idle/input.none", [input, output] {
+    st(State::InputNone)->assignProperty(run, "enabled", false);
+    onEntry(State::InputNone, [input, output] {
         input->setFooter(QStringLiteral("Waiting for sequences."));
         output->setFooter(QStringLiteral("-"));
     });
-    st("idle/input.file")->assignProperty(run, "enabled", true);
-    st("idle/input.file")->assignProperty(outputFoot, text, runHint);
-    onEntry("idle/input.file", [this] { textInput->notifyOnNextUpdate = true; });
-    st("idle/input.raw")->assignProperty(run, "enabled", true);
-    st("idle/input.raw")->assignProperty(outputFoot, text, runHint);
-    onEntry("idle/input.raw.unknown",
+    st(State::InputFile)->assignProperty(run, "enabled", true);
+    st(State::InputFile)->assignProperty(outputFoot, text, runHint);
+    onEntry(State::InputFile, [this] { panes_->textInput()->notifyOnNextUpdate = true; });
+    st(State::InputRaw)->assignProperty(run, "enabled", true);
+    st(State::InputRaw)->assignProperty(outputFoot, text, runHint);
+    onEntry(State::InputRawUnknown,
             [input] { input->setFooter(QStringLiteral("Input will be taken from raw text")); });
-    onEntry("idle/input.raw.calculated",
-            [this, input] { input->setFooter(textInput->get_footer_text()); });
+    onEntry(State::InputRawCalculated,
+            [this, input] { input->setFooter(panes_->textInput()->get_footer_text()); });
 
-    st("idle/output.none")->assignProperty(save, "enabled", false);
-    onEntry("idle/output.none", [this, output, noFlags] {
+    st(State::OutputNone)->assignProperty(save, "enabled", false);
+    onEntry(State::OutputNone, [this, output, noFlags] {
         output->setTitle(QStringLiteral("‣ Output"));
         noFlags();
-        stack->setCurrentWidget(outputPane);
+        panes_->showResult();
     });
-    st("idle/output.complete")->assignProperty(save, "enabled", true);
-    onEntry("idle/output.complete", [this, output] {
+    st(State::OutputComplete)->assignProperty(save, "enabled", true);
+    onEntry(State::OutputComplete, [this, output] {
         output->setTitle(resultsTitle());
-        output->setFooter(textOutput->get_footer_text());
-        stack->setCurrentWidget(outputPane);
+        output->setFooter(panes_->textOutput()->get_footer_text());
+        panes_->showResult();
     });
-    st("idle/output.failed")->assignProperty(save, "enabled", false);
-    st("idle/output.failed")
+    st(State::OutputFailed)->assignProperty(save, "enabled", false);
+    st(State::OutputFailed)
         ->assignProperty(outputFoot, text,
                          QStringLiteral("An error occured, please check the logs for details."));
-    onEntry("idle/output.failed", [this, output, noFlags] {
+    onEntry(State::OutputFailed, [this, output, noFlags] {
         output->setTitle(QStringLiteral("‣ Progress Log"));
         noFlags();
-        stack->setCurrentWidget(textLogger);
+        panes_->showLog();
     });
-    st("idle/output.updated")->assignProperty(save, "enabled", true);
-    st("idle/output.updated")
+    st(State::OutputUpdated)->assignProperty(save, "enabled", true);
+    st(State::OutputUpdated)
         ->assignProperty(outputFoot, text, QStringLiteral("Run a new analysis to update results."));
-    onEntry("idle/output.updated", [this, output] {
+    onEntry(State::OutputUpdated, [this, output] {
         output->setTitle(resultsTitle() + QStringLiteral(" [outdated]"));
-        stack->setCurrentWidget(outputPane);
+        panes_->showResult();
     });
 
-    st("running")->assignProperty(run, "visible", false);
-    st("running")->assignProperty(stop, "visible", true);
-    st("running")->assignProperty(open, "enabled", false);
-    st("running")->assignProperty(save, "enabled", false);
-    st("running")->assignProperty(subheader, "enabled", false);
-    st("running")->assignProperty(outputFoot, text,
-                                  QStringLiteral("Aligning sequences, please wait..."));
-    onEntry("running", [this, output] {
+    st(State::Running)->assignProperty(run, "visible", false);
+    st(State::Running)->assignProperty(stop, "visible", true);
+    st(State::Running)->assignProperty(open, "enabled", false);
+    st(State::Running)->assignProperty(save, "enabled", false);
+    st(State::Running)->assignProperty(subheader, "enabled", false);
+    st(State::Running)
+        ->assignProperty(outputFoot, text, QStringLiteral("Aligning sequences, please wait..."));
+    onEntry(State::Running, [this, output] {
         output->setTitle(QStringLiteral("‣ Progress Log"));
-        stack->setCurrentWidget(textLogger);
-        textInput->setLocked(true);
+        panes_->showLog();
+        panes_->textInput()->setLocked(true);
     });
     // Done, failed or cancelled: the progress goes with the run.
-    connect(st("running"), &QState::exited, runProgress, &RunProgress::stop);
+    connect(st(State::Running), &QState::exited, panes_->runProgress(), &RunProgress::stop);
 }
 
 }  // namespace stelvane::tandelo

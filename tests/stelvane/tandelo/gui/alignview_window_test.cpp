@@ -17,11 +17,11 @@ using namespace testing_support;
 
 TEST_F(WindowTest, TheResultShowsAsAnAlignmentAndTheToggleKeepsFindAndSave) {
     const QString input = writeFile("sh3-4.fa", readAll(dataFile("sh3-4.fa")));
-    window->outputPane->toggleAction()->setChecked(true);  // the choice is remembered
+    probe().outputPane()->toggleAction()->setChecked(true);  // the choice is remembered
     openFile(input);
     ASSERT_EQ(runToEnd("ginsi"), QStringList{"Alignment complete."});
     const QByteArray expected = mafftCommand(kGinsi, input);
-    AlignmentPane* pane = window->outputPane;
+    AlignmentPane* pane = probe().outputPane();
     ASSERT_TRUE(pane->view()->model());
     EXPECT_TRUE(pane->view()->model()->isAligned());
     EXPECT_EQ(pane->view()->model()->rowCount(), 4);
@@ -29,22 +29,22 @@ TEST_F(WindowTest, TheResultShowsAsAnAlignmentAndTheToggleKeepsFindAndSave) {
 
     // Find reaches the alignment view, across its gaps.
     QSignalSpy found(pane->view(), &AlignmentView::searchFinished);
-    window->searchWidget->setText("RKGD");
-    window->action["find_next"]->trigger();
+    probe().searchWidget()->setText("RKGD");
+    probe().commands().findNext->trigger();
     ASSERT_TRUE(waitForCount(found, 1, 10000));
     EXPECT_EQ(found.at(0).at(0).toBool(), true);
 
     // One toggle to the text of today, which keeps its content, find and save.
     pane->toggleAction()->trigger();
     EXPECT_FALSE(pane->showsAlignment());
-    EXPECT_EQ(window->textOutput->toPlainText(), QString::fromUtf8(expected));
+    EXPECT_EQ(probe().textOutput()->toPlainText(), QString::fromUtf8(expected));
     QSignalSpy applied(window.get(), &Main::findApplied);
-    window->action["find_next"]->trigger();
+    probe().commands().findNext->trigger();
     ASSERT_TRUE(waitForCount(applied, 1, 10000));
-    EXPECT_EQ(window->textOutput->textCursor().selectedText(), "RKGD");
+    EXPECT_EQ(probe().textOutput()->textCursor().selectedText(), "RKGD");
     const auto previous = widgets::setFileDialogHook(
         [this](const widgets::FileRequest&) { return files.filePath("out.fas"); });
-    window->action["save"]->trigger();
+    probe().commands().save->trigger();
     widgets::setFileDialogHook(previous);
     EXPECT_EQ(readAll(files.filePath("out.fas")), expected);
 

@@ -54,7 +54,7 @@ TEST_F(WindowTest, OpenRunSaveAndFindWithTheEngine) {
     const QString input = writeFile("sh3-4.fa", readAll(dataFile("sh3-4.fa")));
     {
         FileDialogs dialog(input);
-        window->action["open"]->trigger();
+        probe().commands().open->trigger();
         ASSERT_EQ(dialog.requests.size(), 1u);
         EXPECT_EQ(dialog.requests[0].kind, FileRequest::Open);
         EXPECT_EQ(dialog.requests[0].caption, "Tandelo - Open File");
@@ -67,12 +67,12 @@ TEST_F(WindowTest, OpenRunSaveAndFindWithTheEngine) {
 
     QString logAtBox;
     // When the outcome reaches the machine, before any box's own event loop runs.
-    QObject::connect(window->state["running"], &QState::exited, window.get(),
-                     [&] { logAtBox = window->textLogger->toPlainText(); });
+    QObject::connect(probe().state("running"), &QState::exited, window.get(),
+                     [&] { logAtBox = probe().textLogger()->toPlainText(); });
     {
         MessageBoxResponder ok(QMessageBox::Ok);
-        window->radio["ginsi"]->click();
-        window->action["run"]->trigger();
+        probe().radio("ginsi")->click();
+        probe().commands().run->trigger();
         ASSERT_TRUE(QTest::qWaitFor([this] { return !inState("running"); }, 120000));
         EXPECT_EQ(ok.texts(), QStringList{"Alignment complete."});
     }
@@ -80,7 +80,7 @@ TEST_F(WindowTest, OpenRunSaveAndFindWithTheEngine) {
     EXPECT_TRUE(logAtBox.contains("Strategy: G-INS-i\n")) << logAtBox;
     EXPECT_TRUE(logAtBox.contains("Results: " + window->analysis->results)) << logAtBox;
     const QByteArray expected = mafftCommand(kGinsi, input);
-    EXPECT_EQ(window->textOutput->toPlainText(), QString::fromUtf8(expected));
+    EXPECT_EQ(probe().textOutput()->toPlainText(), QString::fromUtf8(expected));
     // The lengths count residues; the width follows.
     ASSERT_EQ(columnsOf(">a\nAC-\nD\n>b\nACDE\n"), "Columns: 4");
     EXPECT_EQ(differences(viewOf(*window), {{"output title", "‣ Results [G-INS-i]"},
@@ -92,7 +92,7 @@ TEST_F(WindowTest, OpenRunSaveAndFindWithTheEngine) {
 
     for (const QString name : {"out.fas", "it's.fas", "say \"hi\".fas"}) {
         FileDialogs dialog(files.filePath(name));
-        window->action["save"]->trigger();
+        probe().commands().save->trigger();
         ASSERT_EQ(dialog.requests.size(), 1u);
         EXPECT_EQ(dialog.requests[0].caption, "Tandelo - Save Analysis");
         // Beside the input file.
@@ -101,38 +101,39 @@ TEST_F(WindowTest, OpenRunSaveAndFindWithTheEngine) {
         EXPECT_EQ(readAll(files.filePath(name)), expected);
     }
     const QString saved = "Saved aligned sequence to file: ";
-    EXPECT_EQ(window->pane["output"]->labelFoot->text(), saved + "'say \"hi\".fas'");
+    EXPECT_EQ(probe().panel(Pane::Output)->labelFoot->text(), saved + "'say \"hi\".fas'");
     FileDialogs quoted(files.filePath("it's.fas"));
-    window->action["save"]->trigger();
-    EXPECT_EQ(window->pane["output"]->labelFoot->text(), saved + "\"it's.fas\"");
+    probe().commands().save->trigger();
+    EXPECT_EQ(probe().panel(Pane::Output)->labelFoot->text(), saved + "\"it's.fas\"");
 
     // RKGD: twice in the input, twice in the output; the third search wraps.
-    window->searchWidget->setText("RKGD");
+    probe().searchWidget()->setText("RKGD");
     std::vector<std::pair<int, int>> found;
     QSignalSpy applied(window.get(), &Main::findApplied);
     for (int i = 0; i < 3; ++i) {
-        window->action["find_next"]->trigger();
+        probe().commands().findNext->trigger();
         ASSERT_TRUE(testing_support::waitForCount(applied, i + 1, 10000));
-        found.emplace_back(selectionStart(window->textInput), selectionStart(window->textOutput));
-        EXPECT_EQ(window->textInput->textCursor().selectedText(), "RKGD");
-        EXPECT_EQ(window->textOutput->textCursor().selectedText(), "RKGD");
+        found.emplace_back(selectionStart(probe().textInput()),
+                           selectionStart(probe().textOutput()));
+        EXPECT_EQ(probe().textInput()->textCursor().selectedText(), "RKGD");
+        EXPECT_EQ(probe().textOutput()->textCursor().selectedText(), "RKGD");
     }
     EXPECT_LT(found[0].first, found[1].first);
     EXPECT_EQ(found[2], found[0]);
-    window->searchWidget->clear();
-    QTest::keyClick(window->searchWidget, Qt::Key_Return);
-    EXPECT_EQ(window->textInput->textCursor().position(), 0);
-    EXPECT_EQ(window->textOutput->textCursor().position(), 0);
-    EXPECT_FALSE(window->textInput->textCursor().hasSelection());
+    probe().searchWidget()->clear();
+    QTest::keyClick(probe().searchWidget(), Qt::Key_Return);
+    EXPECT_EQ(probe().textInput()->textCursor().position(), 0);
+    EXPECT_EQ(probe().textOutput()->textCursor().position(), 0);
+    EXPECT_FALSE(probe().textInput()->textCursor().hasSelection());
 }
 
 TEST_F(WindowTest, PastedTextRunsFromItsOwnFileWithOneLineFeedAdded) {
     QByteArray text = readAll(dataFile("sh3-4.fa"));
     QApplication::clipboard()->setText(QString::fromUtf8(text));
-    window->textInput->paste();
+    probe().textInput()->paste();
     EXPECT_EQ(viewOf(*window).value("input footer"), "Input will be taken from raw text");
     QString footerWhileRunning;
-    QObject::connect(window->action["stop"], &QAction::changed, window.get(), [&] {
+    QObject::connect(probe().commands().stop, &QAction::changed, window.get(), [&] {
         if (inState("running") && footerWhileRunning.isNull())
             footerWhileRunning = viewOf(*window).value("input footer");
     });
@@ -140,17 +141,17 @@ TEST_F(WindowTest, PastedTextRunsFromItsOwnFileWithOneLineFeedAdded) {
     EXPECT_EQ(footerWhileRunning, "Sequences: 4, Lengths: 48 - 46");
     const QString fromText = window->analysis->results + "/from_text";
     EXPECT_EQ(readAll(fromText), text + "\n");  // the text ends with one already
-    EXPECT_EQ(window->textOutput->toPlainText(),
+    EXPECT_EQ(probe().textOutput()->toPlainText(),
               QString::fromUtf8(mafftCommand(kFftns1, fromText)));
     EXPECT_EQ(viewOf(*window).value("input footer"), "Sequences: 4, Lengths: 48 - 46");
 
     FileDialogs dialog{QString()};  // cancelled: nothing happens
-    window->action["save"]->trigger();
+    probe().commands().save->trigger();
     ASSERT_EQ(dialog.requests.size(), 1u);
     EXPECT_EQ(QFileInfo(dialog.requests[0].directory).fileName(), "sequence-FFT-NS-1.fas");
-    EXPECT_EQ(
-        viewOf(*window).value("output footer"),
-        "Sequences: 4, Lengths: 48 - 46, " + columnsOf(window->textOutput->toPlainText().toUtf8()));
+    EXPECT_EQ(viewOf(*window).value("output footer"),
+              "Sequences: 4, Lengths: 48 - 46, " +
+                  columnsOf(probe().textOutput()->toPlainText().toUtf8()));
 }
 
 TEST_F(WindowTest, SaveProposesTheStemWithoutTheLastSuffixAndSurvivesAFailedCopy) {
@@ -160,23 +161,23 @@ TEST_F(WindowTest, SaveProposesTheStemWithoutTheLastSuffixAndSurvivesAFailedCopy
     {
         FileDialogs dialog(files.filePath("missing/folder/out.fas"));
         MessageBoxResponder ok(QMessageBox::Ok);
-        window->action["save"]->trigger();
+        probe().commands().save->trigger();
         EXPECT_EQ(QFileInfo(dialog.requests.at(0).directory).fileName(), "data.tar-G-INS-i.fas");
         EXPECT_EQ(ok.texts(), QStringList{"An exception occured:"});
     }
     EXPECT_EQ(viewOf(*window).value("output footer"), footer);
     EXPECT_EQ(viewOf(*window).value("save"), "shown enabled");
     FileDialogs dialog(files.filePath("out.fas"));
-    window->action["save"]->trigger();
+    probe().commands().save->trigger();
     EXPECT_EQ(readAll(files.filePath("out.fas")), mafftCommand(kGinsi, window->file()));
 }
 
 TEST_F(WindowTest, ADroppedFileIsOpenedAndAnUnreadableOneChangesNothing) {
-    QTest::keyClicks(window->textInput, ">typed");
+    QTest::keyClicks(probe().textInput(), ">typed");
     MessageBoxResponder ok(QMessageBox::Ok);
     openFile(files.filePath("absent.fa"));
     EXPECT_EQ(ok.texts(), QStringList{"An exception occured:"});
-    EXPECT_EQ(window->textInput->toPlainText(), ">typed");
+    EXPECT_EQ(probe().textInput()->toPlainText(), ">typed");
     EXPECT_TRUE(window->file().isNull());
     EXPECT_TRUE(inState("idle/input.raw.unknown"));
     EXPECT_EQ(viewOf(*window).value("title"), "Tandelo - From Text");
@@ -184,19 +185,19 @@ TEST_F(WindowTest, ADroppedFileIsOpenedAndAnUnreadableOneChangesNothing) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(writeFile("dropped.fa", ">a\nACDE\n"))});
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    window->textInput->dropEvent(&drop);
+    probe().textInput()->dropEvent(&drop);
     // Opened after the drop event has returned, not inside it.
     EXPECT_TRUE(window->file().isNull());
     EXPECT_TRUE(QTest::qWaitFor([this] { return !window->file().isNull(); }, 10000));
     settle();
     EXPECT_EQ(viewOf(*window).value("title"), "Tandelo - dropped.fa");
-    EXPECT_EQ(window->textInput->toPlainText(), ">a\nACDE\n");
+    EXPECT_EQ(probe().textInput()->toPlainText(), ">a\nACDE\n");
     EXPECT_TRUE(inState("idle/input.file"));
 }
 
 TEST_F(WindowTest, OpeningShowsTheBusyCursorWhileTheTextLoads) {
     std::optional<Qt::CursorShape> during;
-    QObject::connect(window->textInput, &QPlainTextEdit::textChanged, window.get(), [&] {
+    QObject::connect(probe().textInput(), &QPlainTextEdit::textChanged, window.get(), [&] {
         if (QGuiApplication::overrideCursor()) during = QGuiApplication::overrideCursor()->shape();
     });
     openFile(writeFile("a.fa", ">a\nACDE\n"));
@@ -210,7 +211,7 @@ TEST(WindowStart, TheStartHookOpensItsFileOnceTheMachineRuns) {
     FileIO::open(path, "w")->writeBytes(">a\nACDE\n>b\nAC\n");
     bool machineRunning = false;
     Main window(nullptr, [&](Main* w) {
-        machineRunning = w->machine->isRunning();
+        machineRunning = WindowProbe(*w).machine()->isRunning();
         w->handleOpen(false, path);
     });
     window.show();
@@ -226,8 +227,8 @@ TEST_F(WindowTest, SavingNamesQuittingAndMarkupInNamesAreSafe) {
     // A double quote in the input's name would make the dialog read a list of names.
     const QString input = writeFile("dq\"x<b>bold.fa", readAll(dataFile("sh3-4.fa")));
     openFile(input);
-    EXPECT_EQ(window->pane["input"]->labelTitle->textFormat(), Qt::PlainText);
-    EXPECT_EQ(window->pane["input"]->labelTitle->text(), "‣ Input - dq\"x<b>bold.fa");
+    EXPECT_EQ(probe().panel(Pane::Input)->labelTitle->textFormat(), Qt::PlainText);
+    EXPECT_EQ(probe().panel(Pane::Input)->labelTitle->text(), "‣ Input - dq\"x<b>bold.fa");
     {
         // Escape with nothing to lose: Yes is the default, as before.
         std::optional<QMessageBox::StandardButton> defaultButton;
@@ -236,7 +237,7 @@ TEST_F(WindowTest, SavingNamesQuittingAndMarkupInNamesAreSafe) {
             EXPECT_EQ(box->textFormat(), Qt::PlainText);
             box->reject();
         });
-        QTest::keyClick(window->searchWidget, Qt::Key_Escape);
+        QTest::keyClick(probe().searchWidget(), Qt::Key_Escape);
         EXPECT_EQ(defaultButton, QMessageBox::Yes);
     }
     ASSERT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
@@ -249,14 +250,14 @@ TEST_F(WindowTest, SavingNamesQuittingAndMarkupInNamesAreSafe) {
             defaultButton = box->standardButton(box->defaultButton());
             box->reject();
         });
-        QTest::keyClick(window->searchWidget, Qt::Key_Escape);
+        QTest::keyClick(probe().searchWidget(), Qt::Key_Escape);
         EXPECT_EQ(informative, "The alignment shown has not been saved: it is lost if you quit.");
         EXPECT_EQ(defaultButton, QMessageBox::No);
         EXPECT_TRUE(window->isVisible());
     }
     {
         FileDialogs dialog(files.filePath("typed"));  // typed without a suffix
-        window->action["save"]->trigger();
+        probe().commands().save->trigger();
         EXPECT_EQ(QFileInfo(dialog.requests.at(0).directory).fileName(),
                   "dq_x<b>bold-FFT-NS-1.fas");
         EXPECT_EQ(QFileInfo(dialog.requests.at(0).directory).absolutePath(), files.path());
@@ -281,7 +282,7 @@ TEST_F(WindowTest, SavingNamesQuittingAndMarkupInNamesAreSafe) {
             message = box->informativeText();
             box->accept();
         });
-        window->action["save"]->trigger();
+        probe().commands().save->trigger();
         EXPECT_TRUE(message.startsWith("The alignment could not be saved as " +
                                        files.filePath("missing/out.fas") + ".\n"))
             << message;

@@ -38,15 +38,15 @@ public:
         openFile(
             writeFile("two.fa", ">first\n" + wrapped(kFirst) + ">second\n" + wrapped(kSecond)));
         ASSERT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
-        ASSERT_TRUE(window->outputPane->showsAlignment());
+        ASSERT_TRUE(probe().outputPane()->showsAlignment());
     }
     // Find Next as the user triggers it, once the text views and the alignment view are done.
     void findNext(const QString& text) {
-        window->searchWidget->setText(text);
+        probe().searchWidget()->setText(text);
         QSignalSpy applied(window.get(), &Main::findApplied);
-        QSignalSpy aligned(window->outputPane->view(), &AlignmentView::searchFinished);
-        const bool alignment = window->outputPane->showsAlignment();
-        window->action["find_next"]->trigger();
+        QSignalSpy aligned(probe().outputPane()->view(), &AlignmentView::searchFinished);
+        const bool alignment = probe().outputPane()->showsAlignment();
+        probe().commands().findNext->trigger();
         ASSERT_TRUE(waitForCount(applied, 1, 10000));
         if (alignment) {
             ASSERT_TRUE(waitForCount(aligned, 1, 10000));
@@ -60,21 +60,21 @@ public:
 }  // namespace
 
 TEST_F(FindTest, AMotifIsFoundAcrossLineEndsAndTheResultsGaps) {
-    ASSERT_TRUE(window->textOutput->toPlainText().contains("HFS-QLE"));  // the gap is there
+    ASSERT_TRUE(probe().textOutput()->toPlainText().contains("HFS-QLE"));  // the gap is there
     findNext(kAcrossLineEnd);
-    for (const SeqEdit* view :
-         {static_cast<SeqEdit*>(window->textInput), static_cast<SeqEdit*>(window->textOutput)}) {
+    for (const SeqEdit* view : {static_cast<SeqEdit*>(probe().textInput()),
+                                static_cast<SeqEdit*>(probe().textOutput())}) {
         const QString selected = view->textCursor().selectedText();
         EXPECT_TRUE(selected.contains(QChar::ParagraphSeparator)) << selected;
         EXPECT_EQ(residues(selected), kAcrossLineEnd.toUpper());
     }
     // The input has it whole; the result only across its gap, in text and alignment.
     findNext(kAcrossGap);
-    EXPECT_EQ(window->textInput->textCursor().selectedText(), kAcrossGap);
-    const QString selected = window->textOutput->textCursor().selectedText();
+    EXPECT_EQ(probe().textInput()->textCursor().selectedText(), kAcrossGap);
+    const QString selected = probe().textOutput()->textCursor().selectedText();
     EXPECT_TRUE(selected.contains('-')) << selected;
     EXPECT_EQ(residues(selected), kAcrossGap);
-    EXPECT_EQ(window->outputPane->view()->match().row, 1);
+    EXPECT_EQ(probe().outputPane()->view()->match().row, 1);
     EXPECT_EQ(footer("input"), "Sequences: 2, Lengths: 80 - 79");
 }
 
@@ -83,39 +83,39 @@ TEST_F(FindTest, NoMatchKeepsEveryViewsPlaceAndSaysSoUntilTheSearchTextChanges) 
     const QString outputFooter = footer("output");
     EXPECT_EQ(outputFooter, "Sequences: 2, Lengths: 80 - 79, Columns: 80");
     findNext(kAcrossGap);
-    const QTextCursor input = window->textInput->textCursor();
-    const QTextCursor output = window->textOutput->textCursor();
-    const CellRange cells = window->outputPane->view()->selection();
+    const QTextCursor input = probe().textInput()->textCursor();
+    const QTextCursor output = probe().textOutput()->textCursor();
+    const CellRange cells = probe().outputPane()->view()->selection();
     ASSERT_TRUE(input.hasSelection() && output.hasSelection() && !cells.isEmpty());
 
     findNext("WWW");
-    EXPECT_EQ(window->textInput->textCursor(), input);
-    EXPECT_EQ(window->textOutput->textCursor(), output);
-    EXPECT_EQ(window->outputPane->view()->selection(), cells);
+    EXPECT_EQ(probe().textInput()->textCursor(), input);
+    EXPECT_EQ(probe().textOutput()->textCursor(), output);
+    EXPECT_EQ(probe().outputPane()->view()->selection(), cells);
     EXPECT_EQ(footer("input"), "No match for 'WWW'");
     EXPECT_EQ(footer("output"), "No match for 'WWW'");
     findNext("WWW");  // again: still no match, still the same footers to come back to
-    EXPECT_EQ(window->textInput->textCursor(), input);
-    window->searchWidget->setText("WW");
+    EXPECT_EQ(probe().textInput()->textCursor(), input);
+    probe().searchWidget()->setText("WW");
     EXPECT_EQ(footer("input"), inputFooter);
     EXPECT_EQ(footer("output"), outputFooter);
 
     // With the text in sight, the text view answers for the output pane; a match takes
     // the note back.
-    window->outputPane->toggleAction()->trigger();
+    probe().outputPane()->toggleAction()->trigger();
     findNext("WWW");
     EXPECT_EQ(footer("output"), "No match for 'WWW'");
-    EXPECT_EQ(window->textOutput->textCursor(), output);
+    EXPECT_EQ(probe().textOutput()->textCursor(), output);
     findNext(kAcrossLineEnd);
     EXPECT_EQ(footer("input"), inputFooter);
     EXPECT_EQ(footer("output"), outputFooter);
-    window->outputPane->toggleAction()->trigger();
+    probe().outputPane()->toggleAction()->trigger();
 }
 
 TEST_F(FindTest, ANoteGivesWayToWhatTheWindowWritesMeanwhile) {
     findNext("WWW");
-    window->textInput->appendPlainText(">third\nWWW\n");  // the input is edited: the state speaks
+    probe().textInput()->appendPlainText(">third\nWWW\n");  // the input is edited: the state speaks
     EXPECT_EQ(footer("output"), "Run a new analysis to update results.");
-    window->searchWidget->setText("W");
+    probe().searchWidget()->setText("W");
     EXPECT_EQ(footer("output"), "Run a new analysis to update results.");
 }

@@ -44,26 +44,26 @@ private:
 TEST_F(WindowTest, AGenBankFileRunsAndSavesAsNexus) {
     openFile(writeFile("records.gb", readAll(dataFile("formats/records.gb"))));
     // The input pane shows the FASTA MAFFT is given, and says what was read.
-    EXPECT_EQ(window->textInput->toPlainText(),
+    EXPECT_EQ(probe().textInput()->toPlainText(),
               QString::fromUtf8(readAll(dataFile("formats/records.gb.expected.fa"))));
     EXPECT_EQ(viewOf(*window).value("input title"), "‣ Input - records.gb (GenBank)");
     ASSERT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
     const QByteArray expected = mafftCommand(kFftns1, dataFile("formats/records.gb.expected.fa"));
-    EXPECT_EQ(window->textOutput->toPlainText(), QString::fromUtf8(expected));
+    EXPECT_EQ(probe().textOutput()->toPlainText(), QString::fromUtf8(expected));
 
     const QString nexus = files.filePath("records.nex");
     {
         SaveAnswer answer(nexus, fileFilterFor(Format::Nexus));
-        window->action["save"]->trigger();
+        probe().commands().save->trigger();
         EXPECT_EQ(answer.offered.split(";;").size(), 6) << answer.offered;
     }
     EXPECT_EQ(readAll(nexus), formatAlignment(Format::Nexus, expected));
-    EXPECT_EQ(window->pane["output"]->labelFoot->text(),
+    EXPECT_EQ(probe().panel(Pane::Output)->labelFoot->text(),
               "Saved aligned sequence to file: 'records.nex'");
     // .phy with the relaxed filter: the full names.
     const QString relaxed = files.filePath("records.phy");
     SaveAnswer answer(relaxed, fileFilterFor(Format::PhylipRelaxed));
-    window->action["save"]->trigger();
+    probe().commands().save->trigger();
     EXPECT_EQ(readAll(relaxed), formatAlignment(Format::PhylipRelaxed, expected));
 }
 
@@ -72,13 +72,13 @@ TEST_F(WindowTest, ADroppedStockholmFileAlignsWithoutItsGaps) {
     data.setUrls(
         {QUrl::fromLocalFile(writeFile("family.sto", readAll(dataFile("formats/twoblocks.sto"))))});
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    window->textInput->dropEvent(&drop);
+    probe().textInput()->dropEvent(&drop);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !window->file().isNull(); }, 10000));
     settle();
     EXPECT_EQ(viewOf(*window).value("title"), "Tandelo - family.sto");
     EXPECT_EQ(viewOf(*window).value("input title"), "‣ Input - family.sto (Stockholm)");
     ASSERT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
-    EXPECT_EQ(window->textOutput->toPlainText(),
+    EXPECT_EQ(probe().textOutput()->toPlainText(),
               QString::fromUtf8(mafftCommand(kFftns1, dataFile("formats/twoblocks.expected.fa"))));
 }
 
@@ -117,22 +117,22 @@ TEST(SaveDialog, AFilterWithoutASuffixKeepsTheName) {
 // broken record is refused before any run, with its line.
 TEST_F(WindowTest, PastedGenBankTextRunsAsItsFastaAndBrokenTextIsRefused) {
     const QByteArray genbank = readAll(dataFile("formats/records.gb"));
-    window->textInput->setPlainText(QString::fromUtf8(genbank));
+    probe().textInput()->setPlainText(QString::fromUtf8(genbank));
     ASSERT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
     const QString fasta = dataFile("formats/records.gb.expected.fa");
-    EXPECT_EQ(window->textOutput->toPlainText(), QString::fromUtf8(mafftCommand(kFftns1, fasta)));
+    EXPECT_EQ(probe().textOutput()->toPlainText(), QString::fromUtf8(mafftCommand(kFftns1, fasta)));
     // The input's statistics are those of the FASTA, not of the record's text.
-    EXPECT_TRUE(window->textInput->get_footer_text().startsWith("Sequences: 2, "))
-        << window->textInput->get_footer_text().toStdString();
+    EXPECT_TRUE(probe().textInput()->get_footer_text().startsWith("Sequences: 2, "))
+        << probe().textInput()->get_footer_text().toStdString();
 
-    window->textInput->setPlainText(
+    probe().textInput()->setPlainText(
         QString::fromUtf8(genbank.left(genbank.indexOf("ORIGIN") + 40)));
     QString message;
     MessageBoxResponder responder([&](QMessageBox* box) {
         message = box->informativeText();
         box->accept();
     });
-    window->action["run"]->trigger();
+    probe().commands().run->trigger();
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return !window->loading() && !inState("running"); }, 60000));
     EXPECT_TRUE(window->process == nullptr);

@@ -78,7 +78,7 @@ TEST_F(InputWindowTest, AFifoIsReadOnceAndItsSequencesAreShownCountedAndAligned)
     const QString fifo = makeFifo(files, "family.fa");
     const FifoWriter writer(fifo, kFamily);
     openFile(fifo);
-    EXPECT_EQ(window->textInput->toPlainText(), QString::fromLatin1(kFamily));
+    EXPECT_EQ(probe().textInput()->toPlainText(), QString::fromLatin1(kFamily));
     EXPECT_EQ(viewOf(*window).value("input footer"), kFamilyFooter);
     EXPECT_EQ(viewOf(*window).value("title"), "Tandelo - family.fa");
     // The FIFO has nothing more to give: the run aligns what was read.
@@ -145,23 +145,23 @@ TEST_F(InputWindowTest, AFileChangedOnDiskBeforeRunIsReadAgainAndTheLogSaysSo) {
     const QString path = writeFile("family.fa", kFamily);
     openFile(path);
     EXPECT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
-    EXPECT_FALSE(window->textLogger->toPlainText().contains("changed on disk"));
+    EXPECT_FALSE(probe().textLogger()->toPlainText().contains("changed on disk"));
 
     const QByteArray grown = kFamily + ">e\nMKVLAAGLLAWKKQ\n";
     writeFile("family.fa", grown);
     EXPECT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
-    EXPECT_EQ(window->textInput->toPlainText(), QString::fromLatin1(grown));
+    EXPECT_EQ(probe().textInput()->toPlainText(), QString::fromLatin1(grown));
     EXPECT_EQ(viewOf(*window).value("input footer"), "Sequences: 5, Lengths: 14 - 8");
     EXPECT_TRUE(viewOf(*window).value("output footer").startsWith("Sequences: 5, Lengths: 14 - 8"))
         << viewOf(*window).value("output footer").toStdString();
-    EXPECT_TRUE(window->textLogger->toPlainText().startsWith(
+    EXPECT_TRUE(probe().textLogger()->toPlainText().startsWith(
         "family.fa changed on disk after it was opened: it was read again"))
-        << window->textLogger->toPlainText().toStdString();
+        << probe().textLogger()->toPlainText().toStdString();
     EXPECT_EQ(viewOf(*window).value("title"), "Tandelo - family.fa");
 
     // Read again, it is as the window shows it: the next run says nothing of it.
     EXPECT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
-    EXPECT_FALSE(window->textLogger->toPlainText().contains("changed on disk"));
+    EXPECT_FALSE(probe().textLogger()->toPlainText().contains("changed on disk"));
 }
 
 TEST_F(InputWindowTest, AnOpenThatFailsSaysWhatToDo) {

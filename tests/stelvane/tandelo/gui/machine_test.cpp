@@ -23,15 +23,15 @@ Step type(const char* text) {
     return [text](WindowTest&, Main& w) {
         const QStringList lines = QString::fromLatin1(text).split('\n');
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i > 0) QTest::keyClick(w.textInput, Qt::Key_Return);
-            QTest::keyClicks(w.textInput, lines[i]);
+            if (i > 0) QTest::keyClick(WindowProbe(w).textInput(), Qt::Key_Return);
+            QTest::keyClicks(WindowProbe(w).textInput(), lines[i]);
         }
     };
 }
 Step clearInput() {
     return [](WindowTest&, Main& w) {
-        w.textInput->selectAll();
-        QTest::keyClick(w.textInput, Qt::Key_Delete);
+        WindowProbe(w).textInput()->selectAll();
+        QTest::keyClick(WindowProbe(w).textInput(), Qt::Key_Delete);
     };
 }
 Step post(Action action) {
@@ -41,8 +41,8 @@ Step post(Action action) {
 Step calc() {
     return [](WindowTest&, Main& w) {
         const QString path = QDir::temp().filePath("from_text");
-        FileIO::open(path, "w")->write(w.textInput->toPlainText() + "\n");
-        w.textInput->previewPath(path, -1, false);
+        FileIO::open(path, "w")->write(WindowProbe(w).textInput()->toPlainText() + "\n");
+        WindowProbe(w).textInput()->previewPath(path, -1, false);
         w.postAction(Action::Calc);
     };
 }
@@ -52,16 +52,16 @@ Step done() {
         // What the done handler does before it posts Done.
         const QString pre = QDir::temp().filePath("pre");
         FileIO::open(pre, "w")->write(">a\nAC-DE\n>b\nACD--\n");
-        w.textOutput->previewPath(pre, w._preview_max);
+        WindowProbe(w).textOutput()->previewPath(pre, w._preview_max);
         w.analysis->strategy = "G-INS-i";
-        w.textInput->notifyOnNextUpdate = true;
+        WindowProbe(w).textInput()->notifyOnNextUpdate = true;
         w.postAction(Action::Done, {true});
     };
 }
 Step failed() {
     return [](WindowTest&, Main& w) {
         MessageBoxResponder ok(QMessageBox::Ok);
-        w.textInput->notifyOnNextUpdate = true;
+        WindowProbe(w).textInput()->notifyOnNextUpdate = true;
         w.postAction(Action::Fail,
                      {QVariant::fromValue(ErrorPtr(std::make_shared<RuntimeError>("boom")))});
     };
@@ -205,7 +205,7 @@ TEST_F(WindowTest, StartsInItsInitialConfiguration) {
     for (const char* name :
          {"idle", "idle/input", "idle/input.none", "idle/output", "idle/output.none"})
         EXPECT_TRUE(inState(name)) << name;
-    EXPECT_EQ(window->machine->configuration().size(), 5);
+    EXPECT_EQ(probe().machine()->configuration().size(), 5);
 }
 
 TEST_P(MachineCases, ShowsWhatTheEventsLeadTo) {
@@ -327,10 +327,10 @@ TEST_F(WindowTest, HistoryRestoresTheInnermostInputStateAndTheOutputState) {
     window->postAction(Action::Cancel);
     EXPECT_TRUE(inState("idle/input.file"));
     EXPECT_TRUE(inState("idle/output.none"));
-    QTest::keyClicks(window->textInput, "X");
+    QTest::keyClicks(probe().textInput(), "X");
     FileIO::open(QDir::temp().filePath("from_text"), "w")
-        ->write(window->textInput->toPlainText() + "\n");
-    window->textInput->previewPath(QDir::temp().filePath("from_text"), -1, false);
+        ->write(probe().textInput()->toPlainText() + "\n");
+    probe().textInput()->previewPath(QDir::temp().filePath("from_text"), -1, false);
     window->postAction(Action::Calc);
     window->postAction(Action::Run);
     {

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
-// The window as built: colour scheme, widgets, actions.
+// The window as built: colour scheme, widgets, commands.
 #include "window_support.h"
 
 #include "stelvane/alignment/alignmentmodel.h"
@@ -89,8 +89,10 @@ TEST_F(WindowTest, ColourMapsKeepTheirOrder) {
 }
 
 TEST_F(WindowTest, DisabledToolbarIconsAreGrayAndOrange) {
-    for (const char* key : {"open", "save", "run", "stop"}) {
-        const QIcon icon = window->action[key]->icon();
+    for (QAction* item : {probe().commands().open, probe().commands().save, probe().commands().run,
+                          probe().commands().stop}) {
+        const QString key = item->objectName();
+        const QIcon icon = item->icon();
         const QSet<QRgb> normal = colours(icon, QIcon::Normal);
         const QSet<QRgb> disabled = colours(icon, QIcon::Disabled);
         EXPECT_TRUE(normal.contains(0x454241) && normal.contains(0xee4e5f)) << key;
@@ -105,13 +107,13 @@ TEST_F(WindowTest, HeaderStripAndPanesAreLaidOutInOrder) {
     const QSize room = window->screen()->availableGeometry().size();
     EXPECT_EQ(window->size(), QSize(960, 540).boundedTo(room));
     EXPECT_FALSE(window->windowIcon().isNull());
-    EXPECT_EQ(window->header->description(), "Multiple sequence alignment");
-    EXPECT_EQ(window->header->citation()->count('\n'), 1);
-    EXPECT_FALSE(window->header->logoTool().isNull());
-    EXPECT_FALSE(window->header->logoProject().isNull());
+    EXPECT_EQ(probe().header()->description(), "Multiple sequence alignment");
+    EXPECT_EQ(probe().header()->citation()->count('\n'), 1);
+    EXPECT_FALSE(probe().header()->logoTool().isNull());
+    EXPECT_FALSE(probe().header()->logoProject().isNull());
 
     QStringList strip;
-    QLayout* layout = window->subheader->layout();
+    QLayout* layout = probe().subheader()->layout();
     for (int i = 0; i < layout->count(); ++i)
         if (QWidget* item = layout->itemAt(i)->widget())
             strip << (qobject_cast<QLabel*>(item) ? qobject_cast<QLabel*>(item)->text()
@@ -120,26 +122,27 @@ TEST_F(WindowTest, HeaderStripAndPanesAreLaidOutInOrder) {
                           : item->metaObject()->className());
     EXPECT_EQ(strip, QStringList({"Strategy:", "Auto", "FFT-NS-1", "G-INS-i",
                                   "stelvane::tandelo::MethodButton", "SearchWidget"}));
-    EXPECT_EQ(window->radio["auto"]->toolTip(), "Select strategy based on data size");
-    EXPECT_EQ(window->radio["fftns1"]->toolTip(),
+    EXPECT_EQ(probe().radio("auto")->toolTip(), "Select strategy based on data size");
+    EXPECT_EQ(probe().radio("fftns1")->toolTip(),
               "Very fast; recommended for >2,000 sequences; progressive method");
-    EXPECT_EQ(window->radio["ginsi"]->toolTip(),
+    EXPECT_EQ(probe().radio("ginsi")->toolTip(),
               "Very slow; recommended for <200 sequences with global homology");
-    EXPECT_TRUE(window->radio["auto"]->isChecked());
-    window->radio["ginsi"]->click();
-    EXPECT_FALSE(window->radio["auto"]->isChecked());
+    EXPECT_TRUE(probe().radio("auto")->isChecked());
+    probe().radio("ginsi")->click();
+    EXPECT_FALSE(probe().radio("auto")->isChecked());
 
-    EXPECT_EQ(window->splitter->widget(0), window->pane["input"]);
-    EXPECT_EQ(window->splitter->widget(1), window->pane["output"]);
-    EXPECT_EQ(window->stack->widget(0), window->outputPane);
-    EXPECT_EQ(window->outputPane->text(), window->textOutput);
-    EXPECT_EQ(window->stack->widget(1), window->textLogger);
-    EXPECT_EQ(window->pane["input"]->labelFoot->alignment() & Qt::AlignHorizontal_Mask,
+    EXPECT_EQ(probe().splitter()->widget(0), probe().panel(Pane::Input));
+    EXPECT_EQ(probe().splitter()->widget(1), probe().panel(Pane::Output));
+    EXPECT_EQ(probe().stack()->widget(0), probe().outputPane());
+    EXPECT_EQ(probe().outputPane()->text(), probe().textOutput());
+    EXPECT_EQ(probe().stack()->widget(1), probe().textLogger());
+    EXPECT_EQ(probe().panel(Pane::Input)->labelFoot->alignment() & Qt::AlignHorizontal_Mask,
               Qt::AlignLeft);
 }
 
 TEST_F(WindowTest, ActionsCarryTheirTextsShortcutsTipsAndPlaces) {
     struct Expected {
+        QAction* Main::Actions::*slot;
         const char* key;
         const char* text;
         QKeySequence shortcut;
@@ -147,54 +150,59 @@ TEST_F(WindowTest, ActionsCarryTheirTextsShortcutsTipsAndPlaces) {
         const char* toolTip;
     };
     const Expected expected[] = {
-        {"open", "&Open", QKeySequence::Open, "Open an existing file", "Open (Ctrl+O)"},
-        {"save", "&Save", QKeySequence::Save, "Save results", "Save (Ctrl+S)"},
-        {"run", "&Run", QKeySequence("Ctrl+R"), "Align sequences", "Run (Ctrl+R)"},
-        {"stop", "&Stop", QKeySequence(), "Cancel alignment", "Stop"},
-        {"find", "&Find", QKeySequence::Find, "Find a sequence or name", "Find (Ctrl+F)"},
-        {"find_next", "&Find Next", QKeySequence::FindNext, "Find next", "Find Next (F3)"},
+        {&Main::Actions::open, "open", "&Open", QKeySequence::Open, "Open an existing file",
+         "Open (Ctrl+O)"},
+        {&Main::Actions::save, "save", "&Save", QKeySequence::Save, "Save results",
+         "Save (Ctrl+S)"},
+        {&Main::Actions::run, "run", "&Run", QKeySequence("Ctrl+R"), "Align sequences",
+         "Run (Ctrl+R)"},
+        {&Main::Actions::stop, "stop", "&Stop", QKeySequence(), "Cancel alignment", "Stop"},
+        {&Main::Actions::find, "find", "&Find", QKeySequence::Find, "Find a sequence or name",
+         "Find (Ctrl+F)"},
+        {&Main::Actions::findNext, "find_next", "&Find Next", QKeySequence::FindNext, "Find next",
+         "Find Next (F3)"},
     };
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.key);
-        const QAction* action = window->action[e.key];
+        const QAction* action = probe().commands().*e.slot;
+        EXPECT_EQ(action->objectName(), e.key);
         EXPECT_EQ(action->text(), e.text);
         EXPECT_EQ(action->shortcut(), e.shortcut) << e.key;
         EXPECT_EQ(action->statusTip(), e.tip);
         EXPECT_EQ(action->toolTip(), e.toolTip);
     }
     // The buttons show the tips that name the shortcuts.
-    for (const char* key : {"open", "run"})
-        EXPECT_EQ(window->header->toolbar->widgetForAction(window->action[key])->toolTip(),
-                  window->action[key]->toolTip());
-    EXPECT_EQ(window->searchWidget->toolTip(), "Find (Ctrl+F)");
+    for (QAction* item : {probe().commands().open, probe().commands().run})
+        EXPECT_EQ(probe().header()->toolbar->widgetForAction(item)->toolTip(), item->toolTip());
+    EXPECT_EQ(probe().searchWidget()->toolTip(), "Find (Ctrl+F)");
     EXPECT_EQ(
-        window->header->toolbar->actions(),
-        QList<QAction*>({window->action["open"], window->action["save"], window->action["run"],
-                         window->action["stop"], window->menu->menuAction()}));
-    EXPECT_TRUE(window->actions().contains(window->action["find"]));
-    EXPECT_TRUE(window->action["find"]->icon().isNull());
-    EXPECT_EQ(window->searchWidget->searchAction(), window->action["find_next"]);
+        probe().header()->toolbar->actions(),
+        QList<QAction*>({probe().commands().open, probe().commands().save, probe().commands().run,
+                         probe().commands().stop, probe().menu()->menuAction()}));
+    EXPECT_TRUE(window->actions().contains(probe().commands().find));
+    EXPECT_TRUE(probe().commands().find->icon().isNull());
+    EXPECT_EQ(probe().searchWidget()->searchAction(), probe().commands().findNext);
     EXPECT_EQ(Main::get_icon("open.svg").section('/', -3), "icons/svg/open.svg");
 }
 
 TEST_F(WindowTest, FindShortcutSelectsTheSearchTextFromAnywhere) {
-    window->searchWidget->setText("ACDE");
+    probe().searchWidget()->setText("ACDE");
     QApplication::setActiveWindow(window.get());
-    window->textInput->setFocus();
+    probe().textInput()->setFocus();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    QTest::keySequence(window->textInput, QKeySequence::Find);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return window->searchWidget->hasFocus(); }));
-    EXPECT_EQ(window->searchWidget->selectedText(), "ACDE");
+    QTest::keySequence(probe().textInput(), QKeySequence::Find);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return probe().searchWidget()->hasFocus(); }));
+    EXPECT_EQ(probe().searchWidget()->selectedText(), "ACDE");
 }
 
 TEST_F(WindowTest, TheMenuListsEveryActionWithItsShortcutAndTheLineShowsStatusTips) {
     const auto* button = qobject_cast<QToolButton*>(
-        window->header->toolbar->widgetForAction(window->menu->menuAction()));
+        probe().header()->toolbar->widgetForAction(probe().menu()->menuAction()));
     ASSERT_TRUE(button);
     EXPECT_EQ(button->popupMode(), QToolButton::InstantPopup);
     EXPECT_EQ(button->text(), "Menu");
     QStringList entries;
-    for (const QAction* entry : window->menu->actions())
+    for (const QAction* entry : probe().menu()->actions())
         entries << (entry->isSeparator()
                         ? "-"
                         : entry->text() + " " +
@@ -203,19 +211,19 @@ TEST_F(WindowTest, TheMenuListsEveryActionWithItsShortcutAndTheLineShowsStatusTi
                                     "&Run Ctrl+R", "&Stop ", "-", "&Find Ctrl+F", "&Find Next F3",
                                     "-", "Alignment view "}));
     // The same actions, so that each entry is enabled and shown as its button is.
-    EXPECT_EQ(window->menu->actions().at(0), window->action["open"]);
-    EXPECT_EQ(window->menu->actions().at(1)->menu(), window->recentFiles);
-    EXPECT_EQ(window->menu->actions().at(10), window->outputPane->toggleAction());
+    EXPECT_EQ(probe().menu()->actions().at(0), probe().commands().open);
+    EXPECT_EQ(probe().menu()->actions().at(1)->menu(), probe().recentFiles());
+    EXPECT_EQ(probe().menu()->actions().at(10), probe().outputPane()->toggleAction());
 
     // Hovering a button says what it does on the line under the panes.
     EXPECT_EQ(window->layout()->itemAt(window->layout()->count() - 1)->widget(),
-              window->statusLine);
-    QWidget* run = window->header->toolbar->widgetForAction(window->action["run"]);
+              probe().statusLine());
+    QWidget* run = probe().header()->toolbar->widgetForAction(probe().commands().run);
     QTest::mouseMove(run);
     EXPECT_TRUE(
-        QTest::qWaitFor([this] { return window->statusLine->text() == "Align sequences"; }));
-    QTest::mouseMove(window->splitter);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return window->statusLine->text().isEmpty(); }));
+        QTest::qWaitFor([this] { return probe().statusLine()->text() == "Align sequences"; }));
+    QTest::mouseMove(probe().splitter());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return probe().statusLine()->text().isEmpty(); }));
 }
 
 namespace {
@@ -246,12 +254,12 @@ TEST_F(WindowTest, ScrollBarHandlesStandOutFromTheirTracksInBothPanes) {
     for (int s = 0; s < 400; ++s)
         fasta += ">s" + QByteArray::number(s) + "\n" + QByteArray(80, 'A') + "\n";
     openFile(writeFile("long.fa", fasta));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->textInput->filling(); }, 60000));
-    window->outputPane->setModel(AlignmentModel::fromBytes(fasta));
-    ASSERT_TRUE(window->outputPane->showsAlignment());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !probe().textInput()->filling(); }, 60000));
+    probe().outputPane()->setModel(AlignmentModel::fromBytes(fasta));
+    ASSERT_TRUE(probe().outputPane()->showsAlignment());
     drainEvents();
     for (QAbstractScrollArea* view : std::initializer_list<QAbstractScrollArea*>{
-             window->textInput, window->outputPane->view()}) {
+             probe().textInput(), probe().outputPane()->view()}) {
         QScrollBar* bar = view->verticalScrollBar();
         ASSERT_TRUE(bar->isVisible()) << view->metaObject()->className();
         ASSERT_GT(bar->maximum(), 10 * bar->pageStep());  // a short handle at the top

@@ -19,8 +19,8 @@ using testing_support::readAll;
 
 namespace {
 
-QAction* menuEntry(const Main& window, const QString& key) {
-    for (QAction* entry : window.moreMethods->menu()->actions())
+QAction* menuEntry(Main& window, const QString& key) {
+    for (QAction* entry : WindowProbe(window).moreMethods()->menu()->actions())
         if (entry->data().toString() == key) return entry;
     return nullptr;
 }
@@ -28,9 +28,9 @@ QAction* menuEntry(const Main& window, const QString& key) {
 }  // namespace
 
 TEST_F(WindowTest, AFurtherMethodRunsAndSavesTheBytesOfItsMafftCommand) {
-    EXPECT_EQ(window->moreMethods->text(), "More...");
+    EXPECT_EQ(probe().moreMethods()->text(), "More...");
     QStringList offered;
-    for (QAction* entry : window->moreMethods->menu()->actions())
+    for (QAction* entry : probe().moreMethods()->menu()->actions())
         offered << entry->data().toString();
     EXPECT_EQ(offered, QStringList({"linsi", "einsi", "fftnsi", "fftnsi2", "fftns2", "nwns2",
                                     "nwnsi", "parttree", "nwparttree"}));
@@ -40,20 +40,21 @@ TEST_F(WindowTest, AFurtherMethodRunsAndSavesTheBytesOfItsMafftCommand) {
     const QString input = writeFile("sh3-4.fa", readAll(dataFile("sh3-4.fa")));
     openFile(input);
     menuEntry(*window, "linsi")->trigger();
-    EXPECT_EQ(window->moreMethods->text(), "L-INS-i");
-    EXPECT_TRUE(window->moreMethods->isChecked());
-    for (const QString& key : Main::strategyKeys) EXPECT_FALSE(window->radio[key]->isChecked());
+    EXPECT_EQ(probe().moreMethods()->text(), "L-INS-i");
+    EXPECT_TRUE(probe().moreMethods()->isChecked());
+    ASSERT_EQ(probe().radios().size(), 3);
+    for (const QRadioButton* button : probe().radios()) EXPECT_FALSE(button->isChecked());
 
     {
         MessageBoxResponder ok(QMessageBox::Ok);
-        window->action["run"]->trigger();
+        probe().commands().run->trigger();
         ASSERT_TRUE(
             QTest::qWaitFor([this] { return !window->loading() && !inState("running"); }, 120000));
         EXPECT_EQ(ok.texts(), QStringList{"Alignment complete."});
     }
     const QByteArray expected = mafftCommand(findMethod("linsi")->mafftOptions, input);
     EXPECT_EQ(viewOf(*window).value("output title"), "‣ Results [L-INS-i]");
-    EXPECT_EQ(window->textOutput->toPlainText(), QString::fromUtf8(expected));
+    EXPECT_EQ(probe().textOutput()->toPlainText(), QString::fromUtf8(expected));
 
     QString proposed;
     const QString saved = files.filePath("saved.fas");
@@ -61,16 +62,16 @@ TEST_F(WindowTest, AFurtherMethodRunsAndSavesTheBytesOfItsMafftCommand) {
         proposed = request.directory;
         return saved;
     });
-    window->action["save"]->trigger();
+    probe().commands().save->trigger();
     widgets::setFileDialogHook(previous);
     EXPECT_EQ(proposed, files.path() + "/sh3-4-L-INS-i.fas");
     EXPECT_EQ(readAll(saved), expected);
 
     // A strategy button takes the choice back; the further method stays named.
-    window->radio["ginsi"]->click();
-    EXPECT_FALSE(window->moreMethods->isChecked());
-    EXPECT_TRUE(window->radio["ginsi"]->isChecked());
-    EXPECT_EQ(window->moreMethods->text(), "L-INS-i");
+    probe().radio("ginsi")->click();
+    EXPECT_FALSE(probe().moreMethods()->isChecked());
+    EXPECT_TRUE(probe().radio("ginsi")->isChecked());
+    EXPECT_EQ(probe().moreMethods()->text(), "L-INS-i");
 }
 
 struct LargeInputCase {
@@ -88,12 +89,12 @@ TEST_P(LargeInputTest, TheUserDecidesBeforeTheEngineStarts) {
     // Far less than any method but PartTree asks for.
     window->memoryAvailable = [] { return qint64(1024); };
     openFile(writeFile("sh3-4.fa", readAll(dataFile("sh3-4.fa"))));
-    if (Main::strategyKeys.contains(c.method))
-        window->radio[c.method]->click();
+    if (QRadioButton* button = probe().radioOrNull(c.method))
+        button->click();
     else
         menuEntry(*window, c.method)->trigger();
     MessageBoxResponder responder(c.answer);
-    window->action["run"]->trigger();
+    probe().commands().run->trigger();
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return !window->loading() && !inState("running"); }, 120000));
     const QStringList texts = responder.texts();

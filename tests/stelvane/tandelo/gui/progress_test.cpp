@@ -30,20 +30,21 @@ public:
                QMessageBox::StandardButton answer = QMessageBox::Ok) {
         openFile(writeFile("family.fa", family));
         MessageBoxResponder responder(answer);
-        window->radio[strategy]->click();
-        window->action["run"]->trigger();
+        probe().radio(strategy)->click();
+        probe().commands().run->trigger();
         Seen seen;
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 if (!inState("running")) return true;
-                seen.shownWhileRunning = seen.shownWhileRunning && window->runProgress->isVisible();
+                seen.shownWhileRunning =
+                    seen.shownWhileRunning && probe().runProgress()->isVisible();
                 return false;
             },
             120000));
-        seen.passed = window->runProgress->passed();
+        seen.passed = probe().runProgress()->passed();
         return seen;
     }
-    bool gone() const { return !window->runProgress->isVisible(); }
+    bool gone() const { return !probe().runProgress()->isVisible(); }
 };
 
 bool nonDecreasing(const QList<int>& values) {
@@ -90,15 +91,15 @@ TEST_F(ProgressTest, AFailedOrCancelledRunTakesItsProgressAlong) {
     EXPECT_TRUE(gone());
 
     openFile(writeFile("busy.fa", proteinFamily(120, 400)));
-    window->radio["ginsi"]->click();
-    window->action["run"]->trigger();
+    probe().radio("ginsi")->click();
+    probe().commands().run->trigger();
     ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return window->runProgress->stage->text().startsWith("Aligning every pair"); },
+        [this] { return probe().runProgress()->stage->text().startsWith("Aligning every pair"); },
         60000));
     EXPECT_FALSE(gone());
-    EXPECT_TRUE(window->runProgress->time->text().startsWith("0:"));
+    EXPECT_TRUE(probe().runProgress()->time->text().startsWith("0:"));
     MessageBoxResponder yes(QMessageBox::Yes);
-    window->action["stop"]->trigger();
+    probe().commands().stop->trigger();
     EXPECT_TRUE(inState("idle/output.none"));
     EXPECT_TRUE(gone());
 }

@@ -25,7 +25,7 @@ TEST_F(WindowTest, RecentFilesOutlastARestartDropRemovedFilesAndOpenAgain) {
     const QString b = writeFile("b.fa", ">b\nKLMN\n");
     ASSERT_TRUE(QDir(files.path()).mkdir("sub"));
     const QString c = writeFile("sub/c.fa", ">c\nPQRS\n");
-    EXPECT_EQ(entries(window->recentFiles), QStringList{"No recent files"});
+    EXPECT_EQ(entries(probe().recentFiles()), QStringList{"No recent files"});
     openFile(a);
     openFile(b);
     {
@@ -35,12 +35,12 @@ TEST_F(WindowTest, RecentFilesOutlastARestartDropRemovedFilesAndOpenAgain) {
     }
 
     startWindow();
-    EXPECT_EQ(window->recentFiles->files(), QStringList({b, a}));
-    EXPECT_EQ(entries(window->recentFiles), QStringList({"&1 b.fa", "&2 a.fa"}));
-    window->recentFiles->actions().at(1)->trigger();
+    EXPECT_EQ(probe().recentFiles()->files(), QStringList({b, a}));
+    EXPECT_EQ(entries(probe().recentFiles()), QStringList({"&1 b.fa", "&2 a.fa"}));
+    probe().recentFiles()->actions().at(1)->trigger();
     settle();
     EXPECT_EQ(window->file(), a);
-    EXPECT_EQ(window->textInput->toPlainText(), ">a\nACDE\n");
+    EXPECT_EQ(probe().textInput()->toPlainText(), ">a\nACDE\n");
     openFile(c);
 
     // The Open dialog starts where the last file came from.
@@ -49,11 +49,11 @@ TEST_F(WindowTest, RecentFilesOutlastARestartDropRemovedFilesAndOpenAgain) {
         asked = request.directory;
         return QString();
     });
-    window->action["open"]->trigger();
+    probe().commands().open->trigger();
     widgets::setFileDialogHook(previous);
     EXPECT_EQ(asked, files.filePath("sub"));
 
     ASSERT_TRUE(QFile::remove(b));
     startWindow();
-    EXPECT_EQ(entries(window->recentFiles), QStringList({"&1 c.fa", "&2 a.fa"}));
+    EXPECT_EQ(entries(probe().recentFiles()), QStringList({"&1 c.fa", "&2 a.fa"}));
 }

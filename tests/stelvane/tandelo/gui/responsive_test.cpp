@@ -66,15 +66,15 @@ TEST_F(ResponsiveTest, APreviewCutAtTheLimitIsReadOnlyAndTheWholeFileIsAligned) 
                                              "Sequences: 60, Lengths: 80 - 80, file too large: "
                                              "showing top"}}),
               QStringList());
-    EXPECT_EQ(window->pane["input"]->flagTip().value_or(""),
+    EXPECT_EQ(probe().panel(Pane::Input)->flagTip().value_or(""),
               "The file is too large to show whole: only its top is shown, and it cannot be "
               "edited. Run aligns the whole file.");
     // Typing is refused: the input stays the file, not the cut text.
-    QTest::keyClicks(window->textInput, "X");
-    EXPECT_EQ(window->textInput->toPlainText().size(), 2000);
-    window->textInput->setTextCursor(QTextCursor(window->textInput->document()));
-    QTest::keyClick(window->textInput, Qt::Key_End, Qt::ControlModifier);  // yet it is read
-    EXPECT_EQ(window->textInput->textCursor().position(), 2000);
+    QTest::keyClicks(probe().textInput(), "X");
+    EXPECT_EQ(probe().textInput()->toPlainText().size(), 2000);
+    probe().textInput()->setTextCursor(QTextCursor(probe().textInput()->document()));
+    QTest::keyClick(probe().textInput(), Qt::Key_End, Qt::ControlModifier);  // yet it is read
+    EXPECT_EQ(probe().textInput()->textCursor().position(), 2000);
     EXPECT_EQ(window->file(), path);
     EXPECT_TRUE(inState("idle/input.file"));
 
@@ -84,8 +84,8 @@ TEST_F(ResponsiveTest, APreviewCutAtTheLimitIsReadOnlyAndTheWholeFileIsAligned) 
     EXPECT_EQ(viewOf(*window).value("input flag"), "PREVIEW");  // still the cut preview
 
     // Delete still empties the editor.
-    QTest::keyClick(window->textInput, Qt::Key_Delete);
-    EXPECT_EQ(window->textInput->toPlainText(), "");
+    QTest::keyClick(probe().textInput(), Qt::Key_Delete);
+    EXPECT_EQ(probe().textInput()->toPlainText(), "");
     EXPECT_EQ(differences(viewOf(*window),
                           {{"input footer", "Waiting for sequences."}, {"input", "writable"}}),
               QStringList());
@@ -95,63 +95,63 @@ TEST_F(ResponsiveTest, LargeOpensResultsRunsAndSearchesKeepTheWindowResponsive) 
     const QByteArray text = largeFasta();  // about 26 MiB
     const QString path = writeFile("large.fa", text);
     {
-        StallProbe probe;
+        StallProbe stalls;
         window->handleOpen(false, path);
         EXPECT_TRUE(window->loading());  // returns before the file is read
         settle();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->textInput->filling(); }, 120000));
-        EXPECT_LT(probe.longestMs(), kStallBoundMs) << "opening";
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !probe().textInput()->filling(); }, 120000));
+        EXPECT_LT(stalls.longestMs(), kStallBoundMs) << "opening";
     }
-    EXPECT_EQ(window->textInput->wholeText().size(), text.size());
+    EXPECT_EQ(probe().textInput()->wholeText().size(), text.size());
     {
         // A wider or narrower view lays nothing out again (the splitter moved, the window resized).
-        StallProbe probe;
-        const QList<int> sizes = window->splitter->sizes();
-        window->splitter->setSizes({sizes[0] + 80, sizes[1] - 80});
+        StallProbe stalls;
+        const QList<int> sizes = probe().splitter()->sizes();
+        probe().splitter()->setSizes({sizes[0] + 80, sizes[1] - 80});
         drainEvents();
-        EXPECT_LT(probe.longestMs(), kStallBoundMs) << "resizing";
+        EXPECT_LT(stalls.longestMs(), kStallBoundMs) << "resizing";
     }
     EXPECT_EQ(viewOf(*window).value("input footer"), "Sequences: 20001, Lengths: 1200 - 11");
     {
-        StallProbe probe;
+        StallProbe stalls;
         QSignalSpy applied(window.get(), &Main::findApplied);
-        window->searchWidget->setText("motif");
-        window->action["find_next"]->trigger();
+        probe().searchWidget()->setText("motif");
+        probe().commands().findNext->trigger();
         EXPECT_TRUE(waitForCount(applied, 1, 60000));
-        EXPECT_LT(probe.longestMs(), kStallBoundMs) << "finding";
+        EXPECT_LT(stalls.longestMs(), kStallBoundMs) << "finding";
     }
-    EXPECT_EQ(window->textInput->textCursor().selectedText(), "MOTIF");
+    EXPECT_EQ(probe().textInput()->textCursor().selectedText(), "MOTIF");
     {
         // Pasted as text, then run: the text is written and counted off the thread.
-        window->textInput->clear();
+        probe().textInput()->clear();
         auto* data = new QMimeData;
         data->setText(QString::fromLatin1(text));
         QApplication::clipboard()->setMimeData(data);
-        StallProbe probe;
-        window->textInput->paste();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->textInput->filling(); }, 120000));
+        StallProbe stalls;
+        probe().textInput()->paste();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !probe().textInput()->filling(); }, 120000));
         window->runJob = "test.window.large_result";
         MessageBoxResponder ok(QMessageBox::Ok);
-        window->action["run"]->trigger();
+        probe().commands().run->trigger();
         EXPECT_TRUE(
             QTest::qWaitFor([this] { return !window->loading() && inState("idle"); }, 120000));
         drainEvents();
-        EXPECT_LT(probe.longestMs(), kStallBoundMs) << "pasting, preparing and showing";
+        EXPECT_LT(stalls.longestMs(), kStallBoundMs) << "pasting, preparing and showing";
         EXPECT_EQ(ok.texts(), QStringList{"Alignment complete."});
     }
     // The alignment view shows the result: its text waits until the text view is chosen.
-    ASSERT_TRUE(window->outputPane->showsAlignment());
-    EXPECT_TRUE(window->textOutput->filling());
+    ASSERT_TRUE(probe().outputPane()->showsAlignment());
+    EXPECT_TRUE(probe().textOutput()->filling());
     const QString result = QString::fromLatin1(readAll(window->analysis->results + "/pre"));
-    EXPECT_EQ(window->textOutput->wholeText(), result);
-    EXPECT_LT(window->textOutput->document()->characterCount(), result.size());
+    EXPECT_EQ(probe().textOutput()->wholeText(), result);
+    EXPECT_LT(probe().textOutput()->document()->characterCount(), result.size());
     {
-        StallProbe probe;
-        window->outputPane->toggleAction()->trigger();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->textOutput->filling(); }, 120000));
-        EXPECT_LT(probe.longestMs(), kStallBoundMs) << "filling the text once shown";
+        StallProbe stalls;
+        probe().outputPane()->toggleAction()->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !probe().textOutput()->filling(); }, 120000));
+        EXPECT_LT(stalls.longestMs(), kStallBoundMs) << "filling the text once shown";
     }
-    EXPECT_EQ(window->textOutput->toPlainText(), result);
+    EXPECT_EQ(probe().textOutput()->toPlainText(), result);
     EXPECT_EQ(readAll(window->analysis->file), text + "\n");  // what the run was given
     EXPECT_EQ(viewOf(*window).value("output footer"),
               "Sequences: 6000, Lengths: 1200 - 0, Columns: 1200");
@@ -165,7 +165,7 @@ TEST_F(ResponsiveTest, AnOpenReplacedOrClosedMeanwhileDropsTheLateLoad) {
     settle();
     drainEvents();
     EXPECT_EQ(window->file(), small);
-    EXPECT_EQ(window->textInput->toPlainText(), ">a\nACDE\n");
+    EXPECT_EQ(probe().textInput()->toPlainText(), ">a\nACDE\n");
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     window->handleOpen(false, large);
     window.reset();  // closing while it loads

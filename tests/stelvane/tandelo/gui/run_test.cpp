@@ -37,16 +37,16 @@ public:
     // Starts G-INS-i on the busy family and returns once MAFFT reports progress.
     void startBusyRun() {
         openFile(writeFile("busy.fa", kBusy));
-        window->radio["ginsi"]->click();
-        window->action["run"]->trigger();
+        probe().radio("ginsi")->click();
+        probe().commands().run->trigger();
         ASSERT_TRUE(inState("running"));
         ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return window->textLogger->toPlainText().contains(kProgress); }, 60000));
+            [this] { return probe().textLogger()->toPlainText().contains(kProgress); }, 60000));
         ASSERT_TRUE(inState("running"));  // the progress came while the child runs
     }
     void cancel() {
         MessageBoxResponder yes(QMessageBox::Yes);
-        window->action["stop"]->trigger();
+        probe().commands().stop->trigger();
         EXPECT_EQ(yes.texts(), QStringList{"Cancel ongoing analysis?"});
     }
     bool engineGone(const QString& dir) {
@@ -91,7 +91,7 @@ TEST_F(RunTest, OutcomesOfACancelledRunAreDropped) {
     drainEvents();
     settle();
     EXPECT_EQ(any.texts(), QStringList());
-    EXPECT_EQ(window->textOutput->toPlainText(), "");
+    EXPECT_EQ(probe().textOutput()->toPlainText(), "");
     EXPECT_EQ(window->analysis->results, results);
     EXPECT_EQ(window->analysis->strategy, "FFT-NS-1");
     EXPECT_TRUE(inState("idle/output.none"));
@@ -103,9 +103,9 @@ TEST_F(RunTest, ACancelAfterAFailedRunClaimsNoError) {
     ASSERT_EQ(runToEnd("ginsi").value(0), "An exception occured:");
     ASSERT_TRUE(inState("idle/output.failed"));
     window->runJob = Main::handleRunWorkJob;
-    window->action["run"]->trigger();
+    probe().commands().run->trigger();
     ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return window->textLogger->toPlainText().contains(kProgress); }, 60000));
+        [this] { return probe().textLogger()->toPlainText().contains(kProgress); }, 60000));
     cancel();
     EXPECT_TRUE(inState("idle/output.failed"));  // the page the run left, with its log
     EXPECT_EQ(viewOf(*window).value("output footer"), "The run was cancelled.");
@@ -146,8 +146,8 @@ TEST_P(RunFailure, ShowsItsReasonAndKeepsTheLogInFront) {
         message = box->text() + " " + box->informativeText();
         box->accept();
     });
-    window->radio["ginsi"]->click();
-    window->action["run"]->trigger();
+    probe().radio("ginsi")->click();
+    probe().commands().run->trigger();
     if (c.during) c.during(*this);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !inState("running"); }, 120000));
     EXPECT_TRUE(message.startsWith("An exception occured: ")) << message;
@@ -155,7 +155,7 @@ TEST_P(RunFailure, ShowsItsReasonAndKeepsTheLogInFront) {
     EXPECT_TRUE(inState("idle/output.failed"));
     EXPECT_EQ(viewOf(*window).value("page"), "log");
     if (c.input.contains('U')) {  // MAFFT's own words stay in the log
-        EXPECT_TRUE(window->textLogger->toPlainText().contains("Illegal character U"));
+        EXPECT_TRUE(probe().textLogger()->toPlainText().contains("Illegal character U"));
     }
     EXPECT_EQ(viewOf(*window).value("save"), "shown disabled");
     EXPECT_TRUE(window->analysis->results.isNull());
@@ -174,7 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"TheChildKilled", kBusy, Main::handleRunWorkJob,
                    [](RunTest& t) {
                        ASSERT_TRUE(QTest::qWaitFor(
-                           [&t] { return t.window->textLogger->toPlainText().contains(kProgress); },
+                           [&t] {
+                               return t.probe().textLogger()->toPlainText().contains(kProgress);
+                           },
                            60000));
                        for (const QString& pid : children().pids) ::kill(pid.toInt(), SIGKILL);
                    },
@@ -195,7 +197,7 @@ TEST_F(RunTest, AWorkingDirectoryThatCannotBeMadeStartsNoChild) {
     openFile(writeFile("small.fa", kSmall));
     qputenv("TMPDIR", writeFile("not-a-folder", "x").toLocal8Bit());
     MessageBoxResponder ok(QMessageBox::Ok);
-    window->action["run"]->trigger();
+    probe().commands().run->trigger();
     EXPECT_EQ(ok.texts(), QStringList{"An exception occured:"});
     EXPECT_TRUE(inState("idle/input.file"));
     EXPECT_EQ(window->process, nullptr);
@@ -233,8 +235,8 @@ TEST_F(RunTest, RepeatedRunsAndCancelsLeakNothing) {
             return;
         }
         openFile(busy);
-        window->radio["ginsi"]->click();
-        window->action["run"]->trigger();
+        probe().radio("ginsi")->click();
+        probe().commands().run->trigger();
         cancel();
         ASSERT_TRUE(inState("idle"));
     };

@@ -11,6 +11,7 @@
 #include "stelvane/tandelo/gui/main.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 #include "stelvane/tandelo/gui/texteditlogger.h"
+#include "stelvane/tandelo/gui/windowprobe.h"
 #include "support/qtprinters.h"
 #include "support/settingsfolder.h"
 
@@ -30,42 +31,9 @@ namespace window_support {
 using namespace stelvane;
 using namespace stelvane::tandelo;
 
-// What the window shows, by name: titles, footers ("(hidden)" when the label is
-// hidden), actions ("shown enabled", "shown disabled", "hidden"), the subheader,
-// the output page ("output" or "log"), the input editor ("writable" or "read-only").
-inline QMap<QString, QString> viewOf(const Main& window) {
-    const auto footer = [](const Panel* pane) {
-        return pane->labelFoot->isVisibleTo(const_cast<Panel*>(pane)) ? pane->labelFoot->text()
-                                                                      : QStringLiteral("(hidden)");
-    };
-    const auto shown = [&window](const char* key) {
-        const QAction* action = window.action[QString::fromLatin1(key)];
-        if (!action->isVisible()) return QStringLiteral("hidden");
-        return action->isEnabled() ? QStringLiteral("shown enabled")
-                                   : QStringLiteral("shown disabled");
-    };
-    const auto flag = [](const Panel* pane) {
-        return pane->labelFlag->isVisibleTo(const_cast<Panel*>(pane)) ? pane->labelFlag->text()
-                                                                      : QStringLiteral("(hidden)");
-    };
-    const Panel* input = window.pane[QStringLiteral("input")];
-    const Panel* output = window.pane[QStringLiteral("output")];
-    return {
-        {"title", window.windowTitle()},
-        {"input title", input->labelTitle->text()},
-        {"output title", output->labelTitle->text()},
-        {"input footer", footer(input)},
-        {"output footer", footer(output)},
-        {"input flag", flag(input)},
-        {"output flag", flag(output)},
-        {"run", shown("run")},
-        {"stop", shown("stop")},
-        {"open", shown("open")},
-        {"save", shown("save")},
-        {"subheader", window.subheader->isEnabled() ? "enabled" : "disabled"},
-        {"page", window.stack->currentWidget() == window.textLogger ? "log" : "output"},
-        {"input", window.textInput->isReadOnly() ? "read-only" : "writable"},
-    };
+// What the window shows, by name (see WindowProbe::view).
+inline QMap<QString, QString> viewOf(Main& window) {
+    return WindowProbe(window).view();
 }
 
 // The entries of `expected` that the view shows otherwise, as "key: seen (expected)".
@@ -111,9 +79,9 @@ public:
         else
             qputenv("TMPDIR", previousTmp);
     }
-    bool inState(const char* name) const {
-        return window->machine->configuration().contains(window->state[QString::fromLatin1(name)]);
-    }
+    // The window as its user meets it.
+    WindowProbe probe() const { return WindowProbe(*window); }
+    bool inState(const char* name) const { return probe().inState(name); }
     QStringList workingDirectories() const {
         return QDir(tmp.path()).entryList({"tandelo_*"}, QDir::Dirs);
     }
@@ -128,8 +96,8 @@ public:
     QStringList runToEnd(const char* strategy,
                          QMessageBox::StandardButton answer = QMessageBox::Ok) {
         MessageBoxResponder responder(answer);
-        window->radio[strategy]->click();
-        window->action["run"]->trigger();
+        probe().radio(strategy)->click();
+        probe().commands().run->trigger();
         EXPECT_TRUE(
             QTest::qWaitFor([this] { return !window->loading() && !inState("running"); }, 120000));
         return responder.texts();

@@ -4,50 +4,68 @@
 // whole text, so a long text holds nothing up; the selections follow. A
 // motif matches across a record's line ends, and in the result across its
 // gaps too; a view without a match keeps its place, and its pane says so.
-#include "stelvane/tandelo/gui/main.h"
+#include "stelvane/tandelo/gui/findpart.h"
 
 #include "stelvane/alignment/widgets/alignmentpane.h"
 #include "stelvane/common/errors.h"
 #include "stelvane/common/widgets/panelnote.h"
 #include "stelvane/common/widgets/searchwidget.h"
-#include "stelvane/tandelo/gui/texteditinput.h"
+#include "stelvane/tandelo/gui/seqedit.h"
 
+#include <QAction>
 #include <QTextCursor>
 
 namespace stelvane::tandelo {
 
-namespace {
+FindPart::FindPart(QWidget* fieldParent)
+    : QObject(fieldParent), field_(new SearchWidget(fieldParent)) {
+    field_->setStatusTip(
+        QStringLiteral("Find names and sequences in both views; Return finds the next"));
+}
 
-const QString kInput = QStringLiteral("input");
-const QString kOutput = QStringLiteral("output");
+QWidget* FindPart::field() const {
+    return field_;
+}
 
-}  // namespace
-
-void Main::setUpFind() {
-    for (const QString& key : {kInput, kOutput}) noMatch.insert(key, new PanelNote(pane[key]));
+void FindPart::watch(Side input, Side output, AlignmentPane* alignment) {
+    input_ = input;
+    output_ = output;
+    alignment_ = alignment;
+    inputNote_ = new PanelNote(input.pane);
+    outputNote_ = new PanelNote(output.pane);
     // A note speaks of the search text it was shown for.
-    connect(searchWidget, &QLineEdit::textChanged, this, [this] {
-        for (PanelNote* note : std::as_const(noMatch)) note->withdraw();
+    connect(field_, &QLineEdit::textChanged, this, [this] {
+        for (PanelNote* note : {inputNote_, outputNote_}) note->withdraw();
     });
 }
 
-void Main::handleFindNext() {
-    const QString needle = searchWidget->text();
-    const QList<SeqEdit*> views{textInput, textOutput};
+void FindPart::setActions(QAction* find, QAction* findNext) {
+    field_->setSearchAction(findNext);
+    field_->setToolTip(find->toolTip());
+}
+
+void FindPart::focus() {
+    field_->setFocus();
+    field_->selectAll();
+}
+
+void FindPart::findNext() {
+    const QString needle = field_->text();
+    const QList<SeqEdit*> views{input_.view, output_.view};
     if (needle.isEmpty()) {
-        _search.cancel();
+        search_.cancel();
         for (SeqEdit* view : views) view->moveCursor(QTextCursor::Start);
         return;
     }
     // The alignment view finds motifs across gaps on a thread of its own, and
     // answers for the output pane while it shows.
-    if (outputPane->showsAlignment()) {
-        AlignmentView* view = outputPane->view();
+    if (alignment_->showsAlignment()) {
+        AlignmentView* view = alignment_->view();
         auto once = std::make_shared<QMetaObject::Connection>();
         *once =
             connect(view, &AlignmentView::searchFinished, this, [this, once, needle](bool found) {
                 disconnect(*once);
-                if (outputPane->showsAlignment()) noteFound(kOutput, needle, found);
+                if (alignment_->showsAlignment()) noteFound(outputNote_, needle, found);
             });
         view->findNext(needle);
     }
@@ -59,7 +77,7 @@ void Main::handleFindNext() {
         starts << view->textCursor().selectionEnd();
         documents << view->document();
     }
-    _search.start<QList<std::optional<TextMatch>>>(
+    search_.start<QList<std::optional<TextMatch>>>(
         [texts, starts, needle](const LatestTask::Ticket& ticket) {
             QList<std::optional<TextMatch>> found;
             const std::function<bool()> stale = [&ticket] { return ticket.stale(); };
@@ -77,13 +95,13 @@ void Main::handleFindNext() {
             // A view whose text was replaced meanwhile keeps its place.
             for (qsizetype i = 0; i < found.size(); ++i)
                 if (documents[i] != views[i]->document()) found[i] = std::nullopt;
-            applyFind(needle, found);
+            apply(needle, found);
         },
         [](std::exception_ptr) {});
 }
 
-void Main::applyFind(const QString& needle, const QList<std::optional<TextMatch>>& found) {
-    const QList<SeqEdit*> views{textInput, textOutput};
+void FindPart::apply(const QString& needle, const QList<std::optional<TextMatch>>& found) {
+    const QList<SeqEdit*> views{input_.view, output_.view};
     const auto select = [](SeqEdit* view, TextMatch match) {
         QTextCursor cursor(view->document());
         cursor.setPosition(match.first);
@@ -94,8 +112,8 @@ void Main::applyFind(const QString& needle, const QList<std::optional<TextMatch>
         SeqEdit* view = views[i];
         if (!found[i]) continue;
         const TextMatch match = *found[i];
-        if (view == textInput || !outputPane->showsAlignment())
-            noteFound(view == textInput ? kInput : kOutput, needle, bool(match));
+        if (view == input_.view || !alignment_->showsAlignment())
+            noteFound(view == input_.view ? inputNote_ : outputNote_, needle, bool(match));
         if (!match) continue;
         if (view->filling() && match.end >= view->document()->characterCount()) {
             // Past what is in the view yet: selected once the rest is in.
@@ -108,14 +126,13 @@ void Main::applyFind(const QString& needle, const QList<std::optional<TextMatch>
         }
         select(view, match);
     }
-    emit findApplied();
+    emit applied();
 }
 
-void Main::noteFound(const QString& paneKey, const QString& needle, bool found) {
-    PanelNote* note = noMatch[paneKey];
+void FindPart::noteFound(PanelNote* note, const QString& needle, bool found) {
     if (found)
         note->withdraw();
-    else if (needle == searchWidget->text())
+    else if (needle == field_->text())
         note->show(QStringLiteral("No match for ") + quoted(needle));
 }
 
