@@ -19,6 +19,7 @@
 #include "stelvane/common/widgets/searchwidget.h"
 #include "stelvane/tandelo/core/engine.h"
 #include "stelvane/tandelo/gui/main.h"
+#include "stelvane/tandelo/gui/runpart.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 #include "support/families.h"
 #include "support/stalltrace.h"
@@ -135,13 +136,13 @@ int main(int argc, char** argv) {
     open(*w, "open pf00009-10036", family);
     {
         const double reference = readAndCount(result);
-        w->runJob = "bench.window.copy_result";
+        w->findChild<RunPart*>()->job = "bench.window.copy_result";
         Probe p;
         w->commands().run->trigger();
         double done = 0;
         QObject::connect(
-            w->process.get(), &Process::done, w.get(), [&] { done = p.clock.nsecsElapsed() / 1e9; },
-            Qt::DirectConnection);
+            w->findChild<RunPart*>()->child(), &Process::done, w.get(),
+            [&] { done = p.clock.nsecsElapsed() / 1e9; }, Qt::DirectConnection);
         const double usable = p.until([&] { return !w->loading() && !w->running(); }) - done;
         // The alignment view shows it; the text view fills once chosen, below.
         const double all = w->findChild<AlignmentPane*>()->showsAlignment() ? usable : p.until([&] {
@@ -175,7 +176,7 @@ int main(int argc, char** argv) {
         Probe p;
         w->findChild<TextEditInput*>()->paste();
         const double pasted = p.until([&] { return !w->findChild<TextEditInput*>()->filling(); });
-        w->runJob = "bench.window.copy_result";
+        w->findChild<RunPart*>()->job = "bench.window.copy_result";
         w->commands().run->trigger();
         const double prepared = p.until([&] { return w->running() || !w->loading(); });
         report("paste 50 MiB, then Run", pasted, prepared, 0, p);

@@ -22,6 +22,7 @@
 #include "stelvane/tandelo/core/registration.h"
 #include "stelvane/tandelo/gui/main.h"
 #include "stelvane/tandelo/gui/registration.h"
+#include "stelvane/tandelo/gui/runpart.h"
 #include "support/families.h"
 
 #include <QAbstractButton>
@@ -97,7 +98,7 @@ int latency(const QString& data, int rounds) {
         QElapsedTimer timer;
         timer.start();
         w.main.commands().run->trigger();
-        const QString dir = w.main.runDirectory->path();
+        const QString dir = w.main.findChild<RunPart*>()->directory();
         while (engineProcesses(dir).isEmpty()) {
         }
         starts.push_back(double(timer.nsecsElapsed()) / 1e9);
@@ -166,8 +167,9 @@ int stall(const QString& data) {
     // The outcome leaving the watcher ends the run; loading the result is another matter.
     std::atomic<qint64> outcome{std::numeric_limits<qint64>::max()};
     QObject::connect(
-        w.main.process.get(), &Process::done, w.main.process.get(),
-        [&] { outcome = clock.nsecsElapsed(); }, Qt::DirectConnection);
+        w.main.findChild<RunPart*>()->child(), &Process::done,
+        w.main.findChild<RunPart*>()->child(), [&] { outcome = clock.nsecsElapsed(); },
+        Qt::DirectConnection);
     // Until a second after the result is in, so that its first paint counts too.
     qint64 idleAgain = 0;
     const auto busy = stalls(clock, [&] {

@@ -7,6 +7,7 @@
 #include "stelvane/common/widgets/actionhints.h"
 #include "stelvane/common/widgets/header.h"
 #include "stelvane/tandelo/gui/findpart.h"
+#include "stelvane/tandelo/gui/runpart.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 
 #include <QAction>
@@ -62,6 +63,8 @@ void Main::act() {
     find_->watch({panes_->textInput(), panes_->panel(Pane::Input)},
                  {panes_->textOutput(), panes_->panel(Pane::Output)}, panes_->outputPane());
     connect(find_, &FindPart::applied, this, &Main::findApplied);
+    connect(runs_, &RunPart::succeeded, this, &Main::handleDone);
+    connect(runs_, &RunPart::failed, this, &Main::handleFailed);
 }
 
 }  // namespace stelvane::tandelo

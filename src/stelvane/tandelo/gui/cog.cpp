@@ -6,6 +6,7 @@
 
 #include "stelvane/common/machine/taggedtransition.h"
 #include "stelvane/common/widgets/panel.h"
+#include "stelvane/tandelo/gui/runpart.h"
 
 #include <QFileInfo>
 #include <QHistoryState>
@@ -143,7 +144,7 @@ bool Main::running() const {
 }
 
 QString Main::resultsTitle() const {
-    return QStringLiteral("‣ Results [") + analysis->strategy + QLatin1Char(']');
+    return QStringLiteral("‣ Results [") + runs_->analysis().strategy + QLatin1Char(']');
 }
 
 QString Main::quitWarning() const {

@@ -14,6 +14,7 @@
 #include "stelvane/tandelo/core/formats/formats.h"
 #include "stelvane/tandelo/core/textfile.h"
 #include "stelvane/tandelo/gui/findpart.h"
+#include "stelvane/tandelo/gui/runpart.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 
 #include <fcntl.h>
@@ -188,7 +189,7 @@ void Main::endLoading(Panel* where, std::optional<QString>& covered) {
 void Main::handleSave() {
     // A double quote would make the dialog read a list of names.
     QString proposed = (_file.isNull() ? QStringLiteral("sequence") : stem(_file)) +
-                       QLatin1Char('-') + analysis->strategy + QStringLiteral(".fas");
+                       QLatin1Char('-') + runs_->analysis().strategy + QStringLiteral(".fas");
     proposed.replace(QLatin1Char('"'), QLatin1Char('_'));
     const QString folder = _file.isNull() ? QDir::currentPath() : QFileInfo(_file).absolutePath();
     QString chosenFilter;
@@ -203,13 +204,13 @@ void Main::handleSave() {
     try {
         const Format format = formatForSave(name, chosenFilter);
         if (format == Format::Fasta)
-            analysis->fetch(name);
+            runs_->analysis().fetch(name);
         else
-            writeAlignment(
-                format,
-                FileIO::open(analysis->results + QStringLiteral("/pre"), QStringLiteral("r"))
-                    ->readAll(),
-                name, analysis->strategy);
+            writeAlignment(format,
+                           FileIO::open(runs_->analysis().results + QStringLiteral("/pre"),
+                                        QStringLiteral("r"))
+                               ->readAll(),
+                           name, runs_->analysis().strategy);
     } catch (const std::exception& error) {
         fail(RuntimeError(QStringLiteral("The alignment could not be saved as %1.\n%2")
                               .arg(name, Error::of(error)->message())),

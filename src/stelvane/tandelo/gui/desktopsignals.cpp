@@ -4,7 +4,9 @@
 
 #include "stelvane/common/errors.h"
 #include "stelvane/common/threading/errorptr.h"
+#include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "stelvane/tandelo/gui/main.h"
+#include "stelvane/tandelo/gui/runpart.h"
 #include "stelvane/tandelo/gui/runprogress.h"
 
 #include <QDBusConnection>
@@ -13,8 +15,8 @@
 
 namespace stelvane::tandelo {
 
-DesktopSignals::DesktopSignals(Main* window, RunProgress* progress)
-    : QObject(window), window_(window) {
+DesktopSignals::DesktopSignals(Main* window, RunProgress* progress, const RunPart* runs)
+    : QObject(window), window_(window), runs_(runs) {
     connect(progress, &RunProgress::progressed, this, &DesktopSignals::progressed);
     connect(window, &Main::actionSignal, this,
             [this](Action action, const QVariantList& args, const QVariantMap&) {
@@ -34,7 +36,7 @@ void DesktopSignals::acted(Action action, const QVariantList& args) {
     lastElapsed_ = 0;
     if (action == Action::Cancel || !longRun || window_->isActiveWindow()) return;
     if (action == Action::Done) {
-        notify(QStringLiteral("Alignment complete."), window_->analysis->file);
+        notify(QStringLiteral("Alignment complete."), runs_->analysis().file);
         return;
     }
     const ErrorPtr error = args.value(0).value<ErrorPtr>();

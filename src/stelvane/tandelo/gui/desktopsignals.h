@@ -7,7 +7,7 @@
 // window is not active, a notification with its outcome. Without a session
 // bus, or without a service listening, nothing happens and nothing is said.
 //
-//   new DesktopSignals(window, progress);   // owned by the window; follows its runs
+//   new DesktopSignals(window, progress, runs);   // owned by the window; follows its runs
 
 #include "stelvane/tandelo/core/progressreader.h"
 #include "stelvane/tandelo/gui/action.h"
@@ -17,6 +17,7 @@
 namespace stelvane::tandelo {
 
 class Main;
+class RunPart;
 class RunProgress;
 
 class DesktopSignals : public QObject {
@@ -26,8 +27,8 @@ public:
     static constexpr double notifyAfterSeconds = 5;
     static inline const QString desktopEntry = QStringLiteral("org.stelvane.Tandelo.desktop");
 
-    // `progress` is the window's, which tells how far its run is.
-    DesktopSignals(Main* window, RunProgress* progress);
+    // `progress` is the window's, which tells how far its run is; `runs` tells what it aligns.
+    DesktopSignals(Main* window, RunProgress* progress, const RunPart* runs);
 
 private:
     void progressed(const ProgressSnapshot& now);
@@ -36,6 +37,7 @@ private:
     void notify(const QString& summary, const QString& body);
 
     Main* window_;
+    const RunPart* runs_;
     int sentPermille_ = -1;
     bool sentVisible_ = false;
     double lastElapsed_ = 0;

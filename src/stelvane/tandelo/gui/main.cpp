@@ -3,11 +3,10 @@
 #include "stelvane/tandelo/gui/main.h"
 
 #include "stelvane/common/machine/taggedtransition.h"
-#include "stelvane/common/process/process.h"
 #include "stelvane/common/resources/resources.h"
-#include "stelvane/tandelo/core/memoryestimate.h"
 #ifdef TANDELO_HAVE_DBUS
 #include "stelvane/tandelo/gui/desktopsignals.h"
+#include "stelvane/tandelo/gui/runpart.h"
 #endif
 
 #include <QIcon>
@@ -21,13 +20,11 @@ namespace {
 const resources::Package package(QStringLiteral("stelvane.tandelo.gui"));
 }  // namespace
 
-Main::Main(QWidget* parent, StartHook init)
-    : ToolDialog(parent), analysis(std::make_unique<MultipleSequenceAlignment>()) {
+Main::Main(QWidget* parent, StartHook init) : ToolDialog(parent), runs_(new RunPart(this)) {
     // An unreadable icon file leaves the window without an icon, not with a broken one.
     const QIcon icon(resources::get_local(package, QStringLiteral("logos/mafft.ico")));
     setWindowIcon(icon.availableSizes().isEmpty() ? QIcon() : icon);
     setWindowTitle(title);
-    memoryAvailable = &availableMemory;
     resize(960, 540);
     skin();
     draw();
@@ -35,7 +32,7 @@ Main::Main(QWidget* parent, StartHook init)
     cog();
 #ifdef TANDELO_HAVE_DBUS
     // Before the machine starts: its outcome boxes wait for the user, the desktop should not.
-    new DesktopSignals(this, panes_->runProgress());
+    new DesktopSignals(this, panes_->runProgress(), runs_);
 #endif
     if (init)
         // Queued: the hook's events are then handled while it runs, as a user's would be,
@@ -49,7 +46,7 @@ Main::~Main() {
     // A read waiting for a FIFO's writer would keep the program from ending.
     if (_inputStop) _inputStop->stop();
     // The child first, then the machine: the views it would react to go with the window.
-    process.reset();
+    runs_->dropChild();
     delete machine;
     machine = nullptr;
 }

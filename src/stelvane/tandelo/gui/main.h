@@ -42,13 +42,13 @@ class StatusLine;
 class Subheader;
 
 namespace stelvane {
-class Process;
 class TaggedTransition;
 }  // namespace stelvane
 
 namespace stelvane::tandelo {
 
 class FindPart;
+class RunPart;
 class StrategyChoice;
 
 class Main : public ToolDialog, public InputWindow {
@@ -87,24 +87,9 @@ public:
     void handleOpen(bool checked, const QString& fileName = {});
     void handleOpen(const QString& fileName) override { handleOpen(false, fileName); }
     void handleStop();
-    // What a run's child receives of the window: the analysis alone.
-    QVariantMap processState() const { return analysis->toVariant(); }
-    // The registered process job a run starts, the core's alignment job
-    // (alignmentjob.h) by default; tests give children that end in ways the
-    // real work never does.
-    static const QString handleRunWorkJob;
-    QString runJob = handleRunWorkJob;
 
     const QString title = QStringLiteral("Tandelo");
-    const std::unique_ptr<MultipleSequenceAlignment> analysis;
     qsizetype _preview_max = 52428800;  // tests lower it
-    // The memory a run may count on, asked before a large input runs; tests replace it.
-    std::function<qint64()> memoryAvailable;
-    // Declared before the runner, so that the runner (and its child) is gone
-    // before the directories it works in are removed.
-    TemporaryDirectoryPtr runDirectory;  // of the latest started run
-    TemporaryDirectoryPtr temp;          // of the results on show
-    std::unique_ptr<Process> process;
 
     widgets::ModeColorMap colormap;
     widgets::ColorMap colormap_icon;
@@ -164,12 +149,9 @@ private:
     void handleFindNext();
     QString resultsTitle() const;
 
-    // Outcomes of the run numbered `run`; those of an older or cancelled run are dropped.
-    void handleDone(quint64 run, const QVariant& result);
-    void handleFail(quint64 run, const ErrorPtr& error);
-    void handleExit(quint64 run, int code);
-    void handleFinished(quint64 run);
-    bool takeOutcome(quint64 run);
+    // The latest run's outcome.
+    void handleDone(const QString& results, const QString& strategy);
+    void handleFailed(const ErrorPtr& error);
     void failRun(const ErrorPtr& error);
     bool prepareRun();
     // Asks before a run whose distances would not fit in memory; false: not to run.
@@ -194,7 +176,7 @@ private:
     // Stops the reading of the input that was asked for before.
     std::shared_ptr<ReadStop> newInputStop();
     void showOpened(const QString& name, OpenedFile opened);
-    void showResult(quint64 run, const QString& results, const QString& strategy, Preview preview);
+    void showResult(const QString& results, const QString& strategy, Preview preview);
     // A footer saying what is loading, and the one it covered, back once done.
     void showLoading(Panel* pane, std::optional<QString>& covered, const QString& what);
     void endLoading(Panel* pane, std::optional<QString>& covered);
@@ -211,6 +193,7 @@ private:
     Panes* panes_ = nullptr;
     StrategyChoice* strategy_ = nullptr;
     FindPart* find_ = nullptr;
+    RunPart* runs_ = nullptr;
     QMap<State, QAbstractState*> states_;
     QString _file;
     // Of the file the input shows: what a run reads, when it is a copy, and
@@ -219,8 +202,6 @@ private:
     QString _inputSource;
     std::optional<FileStamp> _inputStamp;
     std::shared_ptr<ReadStop> _inputStop;
-    quint64 _run = 0;      // number of the latest started run
-    bool _settled = true;  // the latest run got its outcome, or was cancelled
     bool _unsaved = false;
     // Reading, counting and searching happen on the pool; only the latest of each counts.
     LatestTask _inputLoad{this};

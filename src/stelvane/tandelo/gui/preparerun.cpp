@@ -9,6 +9,8 @@
 #include "stelvane/common/widgets/panel.h"
 #include "stelvane/tandelo/core/formats/formats.h"
 #include "stelvane/tandelo/core/memoryestimate.h"
+#include "stelvane/tandelo/core/multiplesequencealignment.h"
+#include "stelvane/tandelo/gui/runpart.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 
 #include <QFileInfo>
@@ -18,15 +20,14 @@ namespace stelvane::tandelo {
 
 bool Main::prepareRun() {
     try {
-        runDirectory = TemporaryDirectory::make(QStringLiteral("tandelo_"));
-        analysis->target = runDirectory->path();
+        runs_->makeDirectory();
         if (!_file.isNull()) {
             // What the view shows and counts is what the file held when it was
             // read; one changed since is read again, and the log says why.
             if (_inputStamp && FileStamp::of(_file) != _inputStamp) {
                 const QString name = _file;
                 loadInput(_prepare, name, [this, name] {
-                    analysis->file = _inputSource.isEmpty() ? _file : _inputSource;
+                    runs_->analysis().file = _inputSource.isEmpty() ? _file : _inputSource;
                     if (confirmLargeInput())
                         startRun(QStringLiteral("%1 changed on disk after it was opened: it was "
                                                 "read again, and this run aligns it as it is "
@@ -35,7 +36,7 @@ bool Main::prepareRun() {
                 });
                 return true;
             }
-            analysis->file = _inputSource.isEmpty() ? _file : _inputSource;
+            runs_->analysis().file = _inputSource.isEmpty() ? _file : _inputSource;
             if (!confirmLargeInput()) return false;
             startRun();
             return true;
@@ -44,14 +45,14 @@ bool Main::prepareRun() {
         fail(error, runAdvice);
         return false;
     }
-    const QString fromText = runDirectory->path() + QStringLiteral("/from_text");
+    const QString fromText = runs_->directory() + QStringLiteral("/from_text");
     _inputBusy.emplace();
     Panel* input = panes_->panel(Pane::Input);
     showLoading(input, _inputFootCovered, QStringLiteral("the sequences for the run"));
     // The work holds the directory, so it stays until the file is written, whatever
     // the window does meanwhile.
     _prepare.start<Preview>(
-        [dir = runDirectory, fromText,
+        [dir = runs_->directoryHold(), fromText,
          text = panes_->textInput()->wholeText()](const LatestTask::Ticket&) {
             auto file = FileIO::open(fromText, QStringLiteral("w"));
             // Pasted text of another format is counted as the FASTA MAFFT will be
@@ -74,7 +75,7 @@ bool Main::prepareRun() {
             endLoading(input, _inputFootCovered);
             panes_->textInput()->showPreview(std::move(preview), false);
             postAction(Action::Calc);
-            analysis->file = fromText;
+            runs_->analysis().file = fromText;
             if (confirmLargeInput()) startRun();
         },
         [this, input](std::exception_ptr error) {
@@ -86,8 +87,9 @@ bool Main::prepareRun() {
 }
 
 bool Main::confirmLargeInput() {
-    const QString warning = largeInputWarning(panes_->textInput()->seq_num, analysis->strategyKey(),
-                                              memoryAvailable ? memoryAvailable() : 0);
+    const QString warning =
+        largeInputWarning(panes_->textInput()->seq_num, runs_->analysis().strategyKey(),
+                          runs_->memoryAvailable ? runs_->memoryAvailable() : 0);
     if (warning.isEmpty()) return true;
     auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
                                 warning.trimmed().remove(0, QStringLiteral("Warning: ").size()),

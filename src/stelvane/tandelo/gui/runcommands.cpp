@@ -6,9 +6,9 @@
 
 #include "stelvane/alignment/widgets/alignmentpane.h"
 #include "stelvane/common/io/fileio.h"
-#include "stelvane/common/process/process.h"
 #include "stelvane/common/widgets/panel.h"
 #include "stelvane/tandelo/core/alignmentjob.h"
+#include "stelvane/tandelo/gui/runpart.h"
 #include "stelvane/tandelo/gui/runprogress.h"
 #include "stelvane/tandelo/gui/strategychoice.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
@@ -20,8 +20,6 @@
 #include <future>
 
 namespace stelvane::tandelo {
-
-const QString Main::handleRunWorkJob = QString::fromLatin1(kAlignmentJob);
 
 const QString Main::runAdvice = QStringLiteral(
     "See the progress log for what MAFFT said, check the input and that the folder for "
@@ -35,21 +33,16 @@ struct Loaded {
     AlignmentModelPtr model;
 };
 
-ErrorPtr internalError() {
-    return std::make_shared<RuntimeError>(
-        QStringLiteral("MAFFT internal error, please check logs."));
-}
-
 }  // namespace
 
 void Main::handleRun() {
     // The previous runner goes before anything of the new run is made.
-    process.reset();
+    runs_->dropChild();
     _inputLoad.cancel();
     if (_inputStop) _inputStop->stop();
     _inputBusy.reset();
     endLoading(panes_->panel(Pane::Input), _inputFootCovered);
-    if (const QString key = strategy_->key(); !key.isEmpty()) analysis->setStrategyKey(key);
+    if (const QString key = strategy_->key(); !key.isEmpty()) runs_->analysis().setStrategyKey(key);
     prepareRun();
 }
 
@@ -57,30 +50,14 @@ void Main::startRun(const QString& note) {
     panes_->textLogger()->clear();
     if (!note.isEmpty()) panes_->textLogIO()->writeline(note);
     try {
-        // The log shows MAFFT's progress and the report in the order they were written.
-        const AlignmentRequest request{processState(), AlignmentRequest::Progress::WithReport};
-        process = std::make_unique<Process>(request.job(runJob));
+        runs_->start([this] {
+            return panes_->runProgress()->follow(runs_->analysis().strategyKey(),
+                                                 panes_->textLogIO());
+        });
     } catch (const std::exception& error) {
         fail(error, runAdvice);
         return;
     }
-    const quint64 run = ++_run;
-    _settled = false;
-    // Queued: the handlers touch widgets and post events, on the GUI thread only.
-    connect(
-        process.get(), &Process::done, this,
-        [this, run](const QVariant& result) { handleDone(run, result); }, Qt::QueuedConnection);
-    connect(
-        process.get(), &Process::fail, this,
-        [this, run](const ErrorPtr& error) { handleFail(run, error); }, Qt::QueuedConnection);
-    connect(
-        process.get(), &Process::error, this, [this, run](int code) { handleExit(run, code); },
-        Qt::QueuedConnection);
-    connect(
-        process.get(), &QThread::finished, this, [this, run] { handleFinished(run); },
-        Qt::QueuedConnection);
-    process->setStream(panes_->runProgress()->follow(analysis->strategyKey(), panes_->textLogIO()));
-    process->start();
     postAction(Action::Run);
 }
 
@@ -91,8 +68,7 @@ void Main::handleStop() {
     box->setDefaultButton(QMessageBox::No);
     const int answer = msgShowOwned(box);
     if (answer != QMessageBox::Yes) return;
-    _settled = true;  // whatever the runner still delivers belongs to no run
-    if (process) process->quit();
+    runs_->cancel();
     _outputLoad.cancel();
     _outputBusy.reset();
     endLoading(panes_->panel(Pane::Output), _outputFootCovered);
@@ -103,19 +79,9 @@ void Main::handleStop() {
         panes_->panel(Pane::Output)->labelFoot->setText(QStringLiteral("The run was cancelled."));
 }
 
-bool Main::takeOutcome(quint64 run) {
-    if (run != _run || _settled) return false;
-    _settled = true;
+void Main::handleDone(const QString& results, const QString& strategy) {
     // The log's text was sent before the outcome: it belongs in the view first.
     panes_->textLogger()->flushPending();
-    return true;
-}
-
-void Main::handleDone(quint64 run, const QVariant& result) {
-    if (!takeOutcome(run)) return;
-    const AlignmentResult got = AlignmentResult::fromVariant(result);
-    const QString results = got.results;
-    const QString strategy = got.strategy;
     _outputBusy.emplace();
     Panel* output = panes_->panel(Pane::Output);
     showLoading(output, _outputFootCovered, QStringLiteral("the alignment"));
@@ -135,11 +101,11 @@ void Main::handleDone(quint64 run, const QVariant& result) {
             loaded.model = model.get();
             return loaded;
         },
-        [this, run, results, strategy](Loaded loaded) {
+        [this, results, strategy](Loaded loaded) {
             _outputBusy.reset();
             endLoading(panes_->panel(Pane::Output), _outputFootCovered);
             panes_->outputPane()->setModel(std::move(loaded.model));
-            showResult(run, results, strategy, std::move(loaded.preview));
+            showResult(results, strategy, std::move(loaded.preview));
         },
         [this](std::exception_ptr error) {
             _outputBusy.reset();
@@ -148,29 +114,19 @@ void Main::handleDone(quint64 run, const QVariant& result) {
         });
 }
 
-void Main::showResult(quint64, const QString& results, const QString& strategy, Preview preview) {
+void Main::showResult(const QString& results, const QString& strategy, Preview preview) {
     panes_->textOutput()->showPreview(std::move(preview));
     if (const auto& model = panes_->outputPane()->view()->model(); model && model->isAligned())
         panes_->textOutput()->columns = model->columnCount();
-    temp = runDirectory;
-    analysis->results = results;
-    analysis->strategy = strategy;
+    runs_->keepResults(results, strategy);
     _unsaved = true;
     panes_->textInput()->notifyOnNextUpdate = true;
     postAction(Action::Done, {true});
 }
 
-void Main::handleFail(quint64 run, const ErrorPtr& error) {
-    if (takeOutcome(run)) failRun(error);
-}
-
-void Main::handleExit(quint64 run, int) {
-    if (takeOutcome(run)) failRun(internalError());
-}
-
-void Main::handleFinished(quint64 run) {
-    // Ended without a word: no result is no success.
-    if (takeOutcome(run)) failRun(internalError());
+void Main::handleFailed(const ErrorPtr& error) {
+    panes_->textLogger()->flushPending();
+    failRun(error);
 }
 
 void Main::failRun(const ErrorPtr& error) {

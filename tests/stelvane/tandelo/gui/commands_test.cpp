@@ -78,7 +78,7 @@ TEST_F(WindowTest, OpenRunSaveAndFindWithTheEngine) {
     }
     // The child's last lines are in the log before its outcome is shown.
     EXPECT_TRUE(logAtBox.contains("Strategy: G-INS-i\n")) << logAtBox;
-    EXPECT_TRUE(logAtBox.contains("Results: " + window->analysis->results)) << logAtBox;
+    EXPECT_TRUE(logAtBox.contains("Results: " + probe().runs()->analysis().results)) << logAtBox;
     const QByteArray expected = mafftCommand(kGinsi, input);
     EXPECT_EQ(probe().textOutput()->toPlainText(), QString::fromUtf8(expected));
     // The lengths count residues; the width follows.
@@ -139,7 +139,7 @@ TEST_F(WindowTest, PastedTextRunsFromItsOwnFileWithOneLineFeedAdded) {
     });
     EXPECT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
     EXPECT_EQ(footerWhileRunning, "Sequences: 4, Lengths: 48 - 46");
-    const QString fromText = window->analysis->results + "/from_text";
+    const QString fromText = probe().runs()->analysis().results + "/from_text";
     EXPECT_EQ(readAll(fromText), text + "\n");  // the text ends with one already
     EXPECT_EQ(probe().textOutput()->toPlainText(),
               QString::fromUtf8(mafftCommand(kFftns1, fromText)));

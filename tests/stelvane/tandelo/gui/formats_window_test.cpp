@@ -135,6 +135,6 @@ TEST_F(WindowTest, PastedGenBankTextRunsAsItsFastaAndBrokenTextIsRefused) {
     probe().commands().run->trigger();
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return !window->loading() && !inState("running"); }, 60000));
-    EXPECT_TRUE(window->process == nullptr);
+    EXPECT_TRUE(probe().runs()->child() == nullptr);
     EXPECT_TRUE(message.startsWith("The pasted text ")) << message.toStdString();
 }

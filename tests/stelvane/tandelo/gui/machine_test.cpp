@@ -53,7 +53,7 @@ Step done() {
         const QString pre = QDir::temp().filePath("pre");
         FileIO::open(pre, "w")->write(">a\nAC-DE\n>b\nACD--\n");
         WindowProbe(w).textOutput()->previewPath(pre, w._preview_max);
-        w.analysis->strategy = "G-INS-i";
+        WindowProbe(w).runs()->analysis().strategy = "G-INS-i";
         WindowProbe(w).textInput()->notifyOnNextUpdate = true;
         w.postAction(Action::Done, {true});
     };

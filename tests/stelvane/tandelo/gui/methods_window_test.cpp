@@ -87,7 +87,7 @@ class LargeInputTest : public WindowTest, public testing::WithParamInterface<Lar
 TEST_P(LargeInputTest, TheUserDecidesBeforeTheEngineStarts) {
     const LargeInputCase& c = GetParam();
     // Far less than any method but PartTree asks for.
-    window->memoryAvailable = [] { return qint64(1024); };
+    probe().runs()->memoryAvailable = [] { return qint64(1024); };
     openFile(writeFile("sh3-4.fa", readAll(dataFile("sh3-4.fa"))));
     if (QRadioButton* button = probe().radioOrNull(c.method))
         button->click();
@@ -104,7 +104,7 @@ TEST_P(LargeInputTest, TheUserDecidesBeforeTheEngineStarts) {
         EXPECT_TRUE(texts.first().startsWith("4 sequences need about")) << texts.first();
     }
     EXPECT_EQ(texts.contains("Alignment complete."), c.runs) << texts.join('|').toStdString();
-    EXPECT_EQ(window->process != nullptr, c.runs);
+    EXPECT_EQ(probe().runs()->child() != nullptr, c.runs);
 }
 
 INSTANTIATE_TEST_SUITE_P(

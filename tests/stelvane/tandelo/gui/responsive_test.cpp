@@ -80,7 +80,7 @@ TEST_F(ResponsiveTest, APreviewCutAtTheLimitIsReadOnlyAndTheWholeFileIsAligned) 
 
     ASSERT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
     // All 60 aligned (the result's own preview is cut at the lowered limit too).
-    EXPECT_EQ(readAll(window->analysis->results + "/pre"), mafftCommand(kFftns1, path));
+    EXPECT_EQ(readAll(probe().runs()->analysis().results + "/pre"), mafftCommand(kFftns1, path));
     EXPECT_EQ(viewOf(*window).value("input flag"), "PREVIEW");  // still the cut preview
 
     // Delete still empties the editor.
@@ -130,7 +130,7 @@ TEST_F(ResponsiveTest, LargeOpensResultsRunsAndSearchesKeepTheWindowResponsive) 
         StallProbe stalls;
         probe().textInput()->paste();
         EXPECT_TRUE(QTest::qWaitFor([this] { return !probe().textInput()->filling(); }, 120000));
-        window->runJob = "test.window.large_result";
+        probe().runs()->job = "test.window.large_result";
         MessageBoxResponder ok(QMessageBox::Ok);
         probe().commands().run->trigger();
         EXPECT_TRUE(
@@ -142,7 +142,8 @@ TEST_F(ResponsiveTest, LargeOpensResultsRunsAndSearchesKeepTheWindowResponsive) 
     // The alignment view shows the result: its text waits until the text view is chosen.
     ASSERT_TRUE(probe().outputPane()->showsAlignment());
     EXPECT_TRUE(probe().textOutput()->filling());
-    const QString result = QString::fromLatin1(readAll(window->analysis->results + "/pre"));
+    const QString result =
+        QString::fromLatin1(readAll(probe().runs()->analysis().results + "/pre"));
     EXPECT_EQ(probe().textOutput()->wholeText(), result);
     EXPECT_LT(probe().textOutput()->document()->characterCount(), result.size());
     {
@@ -152,7 +153,7 @@ TEST_F(ResponsiveTest, LargeOpensResultsRunsAndSearchesKeepTheWindowResponsive) 
         EXPECT_LT(stalls.longestMs(), kStallBoundMs) << "filling the text once shown";
     }
     EXPECT_EQ(probe().textOutput()->toPlainText(), result);
-    EXPECT_EQ(readAll(window->analysis->file), text + "\n");  // what the run was given
+    EXPECT_EQ(readAll(probe().runs()->analysis().file), text + "\n");  // what the run was given
     EXPECT_EQ(viewOf(*window).value("output footer"),
               "Sequences: 6000, Lengths: 1200 - 0, Columns: 1200");
 }

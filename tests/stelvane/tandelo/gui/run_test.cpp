@@ -58,7 +58,7 @@ public:
 
 TEST_F(RunTest, CancelStopsTheEngineAndTheNextRunDeletesTheDirectory) {
     startBusyRun();
-    const QString cancelled = window->runDirectory->path();
+    const QString cancelled = probe().runs()->directory();
     ASSERT_FALSE(processesWorkingIn(cancelled).isEmpty());
     cancel();
     EXPECT_TRUE(inState("idle/input.file") && inState("idle/output.none"));
@@ -75,14 +75,14 @@ TEST_F(RunTest, CancelStopsTheEngineAndTheNextRunDeletesTheDirectory) {
 TEST_F(RunTest, OutcomesOfACancelledRunAreDropped) {
     openFile(writeFile("small.fa", kSmall));
     ASSERT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
-    const QString results = window->analysis->results;
+    const QString results = probe().runs()->analysis().results;
     startBusyRun();
     cancel();
     // A result the window could show, had it not been cancelled.
     QTemporaryDir late;
     FileIO::open(late.filePath("pre"), "w")->writeBytes(">late\nAC-D\n>later\nACKD\n");
     MessageBoxResponder any(QMessageBox::Ok);
-    Process* runner = window->process.get();
+    Process* runner = probe().runs()->child();
     emit runner->done(QVariantList{late.path(), "G-INS-i"});
     emit runner->fail(std::make_shared<RuntimeError>("late"));
     emit runner->error(1);
@@ -92,17 +92,17 @@ TEST_F(RunTest, OutcomesOfACancelledRunAreDropped) {
     settle();
     EXPECT_EQ(any.texts(), QStringList());
     EXPECT_EQ(probe().textOutput()->toPlainText(), "");
-    EXPECT_EQ(window->analysis->results, results);
-    EXPECT_EQ(window->analysis->strategy, "FFT-NS-1");
+    EXPECT_EQ(probe().runs()->analysis().results, results);
+    EXPECT_EQ(probe().runs()->analysis().strategy, "FFT-NS-1");
     EXPECT_TRUE(inState("idle/output.none"));
 }
 
 TEST_F(RunTest, ACancelAfterAFailedRunClaimsNoError) {
     openFile(writeFile("busy.fa", kBusy));
-    window->runJob = "test.window.missing_results";
+    probe().runs()->job = "test.window.missing_results";
     ASSERT_EQ(runToEnd("ginsi").value(0), "An exception occured:");
     ASSERT_TRUE(inState("idle/output.failed"));
-    window->runJob = Main::handleRunWorkJob;
+    probe().runs()->job = RunPart::alignmentJob;
     probe().commands().run->trigger();
     ASSERT_TRUE(QTest::qWaitFor(
         [this] { return probe().textLogger()->toPlainText().contains(kProgress); }, 60000));
@@ -114,10 +114,10 @@ TEST_F(RunTest, ACancelAfterAFailedRunClaimsNoError) {
 TEST_F(RunTest, SuccessReplacesTheShownResultsAndClosingRemovesEverything) {
     openFile(writeFile("small.fa", kSmall));
     ASSERT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
-    const QString first = window->temp->path();
+    const QString first = probe().runs()->resultsDirectory();
     ASSERT_EQ(runToEnd("ginsi"), QStringList{"Alignment complete."});
     EXPECT_FALSE(QDir(first).exists());
-    EXPECT_EQ(window->analysis->results, window->temp->path());
+    EXPECT_EQ(probe().runs()->analysis().results, probe().runs()->resultsDirectory());
     EXPECT_EQ(workingDirectories().size(), 1);
     window.reset();
     EXPECT_EQ(workingDirectories(), QStringList());
@@ -140,7 +140,7 @@ class RunFailure : public RunTest, public ::testing::WithParamInterface<FailureR
 TEST_P(RunFailure, ShowsItsReasonAndKeepsTheLogInFront) {
     const FailureRow& c = GetParam();
     openFile(writeFile("input.fa", c.input));
-    window->runJob = c.job;
+    probe().runs()->job = c.job;
     QString message;
     MessageBoxResponder answer([&](QMessageBox* box) {
         message = box->text() + " " + box->informativeText();
@@ -158,7 +158,7 @@ TEST_P(RunFailure, ShowsItsReasonAndKeepsTheLogInFront) {
         EXPECT_TRUE(probe().textLogger()->toPlainText().contains("Illegal character U"));
     }
     EXPECT_EQ(viewOf(*window).value("save"), "shown disabled");
-    EXPECT_TRUE(window->analysis->results.isNull());
+    EXPECT_TRUE(probe().runs()->analysis().results.isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,12 +166,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureRow{"AnInputMafftRejects",
                    ">a\nACDEUUUUUUKLM\n>b\nACDEKLM\n",
-                   Main::handleRunWorkJob,
+                   RunPart::alignmentJob,
                    {},
                    // MAFFT's "Illegal character U" said as what it is and where, for a person.
                    "The sequences contain the letter \"U\" (first in sequence \"a\", at position "
                    "5), which MAFFT does not align."},
-        FailureRow{"TheChildKilled", kBusy, Main::handleRunWorkJob,
+        FailureRow{"TheChildKilled", kBusy, RunPart::alignmentJob,
                    [](RunTest& t) {
                        ASSERT_TRUE(QTest::qWaitFor(
                            [&t] {
@@ -200,13 +200,13 @@ TEST_F(RunTest, AWorkingDirectoryThatCannotBeMadeStartsNoChild) {
     probe().commands().run->trigger();
     EXPECT_EQ(ok.texts(), QStringList{"An exception occured:"});
     EXPECT_TRUE(inState("idle/input.file"));
-    EXPECT_EQ(window->process, nullptr);
+    EXPECT_EQ(probe().runs()->child(), nullptr);
     EXPECT_EQ(children().live, 0);
 }
 
 TEST_F(RunTest, CloseWhileRunningNoThenYesLeavesTheWindowOpenAndTheEngineStopped) {
     startBusyRun();
-    const QString dir = window->runDirectory->path();
+    const QString dir = probe().runs()->directory();
     {
         MessageBoxResponder no(QMessageBox::No);
         window->reject();
@@ -246,7 +246,7 @@ TEST_F(RunTest, RepeatedRunsAndCancelsLeakNothing) {
     const int fds = entries("/proc/self/fd"), tasks = ownThreads();
     for (int i = 0; i < 20; ++i) cycle(false);
     for (int i = 0; i < 20; ++i) cycle(true);
-    window->process.reset();  // the latest runner: its thread is part of the window's state
+    probe().runs()->dropChild();  // the latest runner: its thread is part of the window's state
 
     // A leak shows as more, never fewer: a thread counted at the start may have ended.
     EXPECT_TRUE(QTest::qWaitFor(
@@ -255,7 +255,8 @@ TEST_F(RunTest, RepeatedRunsAndCancelsLeakNothing) {
         << " -> " << ownThreads();
     EXPECT_TRUE(QTest::qWaitFor([] { return children().live == 0; }, 10000));
     EXPECT_EQ(children().zombies, 0);
-    EXPECT_EQ(workingDirectories(), QStringList(QFileInfo(window->temp->path()).fileName()));
+    EXPECT_EQ(workingDirectories(),
+              QStringList(QFileInfo(probe().runs()->resultsDirectory()).fileName()));
     window.reset();
     EXPECT_EQ(workingDirectories(), QStringList());
 }

@@ -18,8 +18,10 @@
 #include "stelvane/common/widgets/recentfiles.h"
 #include "stelvane/common/widgets/searchwidget.h"
 #include "stelvane/tandelo/core/methods.h"
+#include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "stelvane/tandelo/gui/main.h"
 #include "stelvane/tandelo/gui/methodbutton.h"
+#include "stelvane/tandelo/gui/runpart.h"
 #include "stelvane/tandelo/gui/runprogress.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 #include "stelvane/tandelo/gui/texteditlogger.h"
@@ -151,6 +153,8 @@ public:
     QMenu* menu() const { return header()->toolbar->actions().constLast()->menu(); }
     RecentFilesMenu* recentFiles() const { return one<RecentFilesMenu>(); }
     QStateMachine* machine() const { return one<QStateMachine>(); }
+    // The runs: the analysis, the latest runner, the run's and the shown results' directories.
+    stelvane::tandelo::RunPart* runs() const { return one<stelvane::tandelo::RunPart>(); }
 
 private:
     // The window's only T (of that name), or a failure that says there are others.
