@@ -99,7 +99,7 @@ QByteArray readAll(const QString& path) {
 void open(Main& w, const char* what, const QString& path) {
     const double reference = readAndCount(path);
     Probe p;
-    w.handleOpen(false, path);
+    w.handleOpen(path);
     const double usable = p.until([&] { return !w.loading(); });
     const double all = p.until([&] { return !w.findChild<TextEditInput*>()->filling(); });
     report(what, usable, all, reference, p);

@@ -90,7 +90,7 @@ struct Window {
 int latency(const QString& data, int rounds) {
     auto work = TemporaryDirectory::make("bench_inputs_");
     Window w;
-    w.main.handleOpen(false, subset(data + "/pf00009-1036.fa", 50, work->path()));
+    w.main.handleOpen(subset(data + "/pf00009-1036.fa", 50, work->path()));
     spinUntil([&] { return !w.main.loading(); });  // Run is enabled once the file is read
     strategyButton(w.main, "ginsi")->click();
     std::vector<double> starts, cancels, forks;
@@ -154,7 +154,7 @@ double longest(const std::vector<std::pair<qint64, qint64>>& found, qint64 from,
 int stall(const QString& data) {
     auto work = TemporaryDirectory::make("bench_inputs_");
     Window w;
-    w.main.handleOpen(false, subset(data + "/pf00009-10036.fa", 3000, work->path()));
+    w.main.handleOpen(subset(data + "/pf00009-10036.fa", 3000, work->path()));
     spinUntil([&] { return !w.main.loading(); });
     strategyButton(w.main, "fftns1")->click();
     QElapsedTimer clock;
@@ -205,7 +205,7 @@ int run(const QString& data, int rounds) {
         std::vector<double> ours, theirs;
         for (int r = 0; r < rounds; ++r) {
             ours.push_back(timed([&] {
-                w.main.handleOpen(false, input);
+                w.main.handleOpen(input);
                 spinUntil([&] { return !w.main.loading(); });
                 w.main.commands().run->trigger();
                 waitForEntry(w.main.findChild<QAbstractState*>("idle/output.complete"));

@@ -5,7 +5,7 @@
 // timer's worst lateness, as the window benchmark measures it.
 //
 //   StallProbe probe;
-//   window->handleOpen(false, big);
+//   probe().open(big);
 //   QTest::qWaitFor([&] { return !window->loading(); });
 //   EXPECT_LT(probe.longestMs(), 1500);
 

@@ -151,7 +151,8 @@ QString Main::quitWarning() const {
     const auto shown = [this](State which) {
         return machine->configuration().contains(state(which));
     };
-    if (!_unsaved || !(shown(State::OutputComplete) || shown(State::OutputUpdated))) return {};
+    if (!document_->unsaved() || !(shown(State::OutputComplete) || shown(State::OutputUpdated)))
+        return {};
     return QStringLiteral("The alignment shown has not been saved: it is lost if you quit.");
 }
 

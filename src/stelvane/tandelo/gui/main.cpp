@@ -20,7 +20,8 @@ namespace {
 const resources::Package package(QStringLiteral("stelvane.tandelo.gui"));
 }  // namespace
 
-Main::Main(QWidget* parent, StartHook init) : ToolDialog(parent), runs_(new RunPart(this)) {
+Main::Main(QWidget* parent, StartHook init)
+    : ToolDialog(parent), runs_(new RunPart(this)), document_(new DocumentPart(this)) {
     // An unreadable icon file leaves the window without an icon, not with a broken one.
     const QIcon icon(resources::get_local(package, QStringLiteral("logos/mafft.ico")));
     setWindowIcon(icon.availableSizes().isEmpty() ? QIcon() : icon);
@@ -43,8 +44,7 @@ Main::Main(QWidget* parent, StartHook init) : ToolDialog(parent), runs_(new RunP
 }
 
 Main::~Main() {
-    // A read waiting for a FIFO's writer would keep the program from ending.
-    if (_inputStop) _inputStop->stop();
+    document_->stopReading();
     // The child first, then the machine: the views it would react to go with the window.
     runs_->dropChild();
     delete machine;
@@ -62,6 +62,14 @@ void Main::showEvent(QShowEvent* event) {
 
 QString Main::get_icon(const QString& fileName) {
     return resources::get_common(QStringLiteral("icons/svg/") + fileName);
+}
+
+QString Main::file() const {
+    return document_->file();
+}
+
+void Main::setFile(const QString& path) {
+    document_->setFile(path);
 }
 
 void Main::postAction(Action action, const QVariantList& args, const QVariantMap& kwargs) {

@@ -2,11 +2,12 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The program's only window: the strategy choice (StrategyChoice), the input
-// editor and the output and log views (Panes), find (FindPart), and the
-// commands behind its toolbar. Its behaviour over time is a state machine
-// driven by the events that postAction posts.
+// editor and the output and log views (Panes), find (FindPart), the document
+// (DocumentPart), the runs (RunPart), and the commands behind its toolbar.
+// Its behaviour over time is a state machine driven by the events that
+// postAction posts.
 //
-//   Main window(nullptr, [](Main* w) { w->handleOpen(false, "families.fa"); });
+//   Main window(nullptr, [](Main* w) { w->handleOpen("families.fa"); });
 //   window.show();             // the machine starts, then the hook runs
 //   app.exec();
 //
@@ -22,6 +23,7 @@
 #include "stelvane/common/widgets/graphics.h"
 #include "stelvane/common/widgets/tooldialog.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
+#include "stelvane/tandelo/gui/documentpart.h"
 #include "stelvane/tandelo/gui/inputwindow.h"
 #include "stelvane/tandelo/gui/panes.h"
 #include "stelvane/tandelo/gui/seqedit.h"
@@ -37,7 +39,6 @@ class QAbstractState;
 class QAction;
 class QMenu;
 class QStateMachine;
-class RecentFilesMenu;
 class StatusLine;
 class Subheader;
 
@@ -76,17 +77,10 @@ public:
     void postAction(Action action, const QVariantList& args = {},
                     const QVariantMap& kwargs = {}) override;
 
-    QString file() const override { return _file; }
-    // A result is shown that was not saved since it came.
-    bool unsaved() const { return _unsaved; }
     // A file, a result or a run's input is being read or written off the thread.
     bool loading() const { return _inputLoad.busy() || _outputLoad.busy() || _prepare.busy(); }
-    void setFile(const QString& path) override { _file = path; }
-
-    // The commands. handleOpen asks for a file unless it is given one.
-    void handleOpen(bool checked, const QString& fileName = {});
+    // Opens the file as the Open command does once a name is chosen.
     void handleOpen(const QString& fileName) override { handleOpen(false, fileName); }
-    void handleStop();
 
     const QString title = QStringLiteral("Tandelo");
     qsizetype _preview_max = 52428800;  // tests lower it
@@ -113,6 +107,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QString file() const override;
+    void setFile(const QString& path) override;
     // The states of the window's machine; each carries its path ("idle/input.none")
     // as its object name.
     enum class State {
@@ -143,6 +139,9 @@ private:
     void assignStates();
     // A new transition on actionSignal that fires for `action` only.
     TaggedTransition* taggedTransition(Action action);
+    // The commands. handleOpen asks for a file unless it is given one.
+    void handleOpen(bool checked, const QString& fileName = {});
+    void handleStop();
     void handleSave();
     void handleRun();
     void handleFind();
@@ -158,24 +157,9 @@ private:
     bool confirmLargeInput();
     // `note`, when given, starts the run's log.
     void startRun(const QString& note = {});
-    // What an open read: the preview, the format of a file that is not FASTA,
-    // and either the file's state when read or, for a FIFO or a pipe, the
-    // private copy of its bytes that runs read instead.
-    struct OpenedFile {
-        Preview preview;
-        QString format;
-        std::optional<FileStamp> stamp;
-        TemporaryDirectoryPtr copy;
-        QString source;
-    };
-    // On any thread; `stop` ends a wait for a FIFO's writer.
-    static OpenedFile readOpened(const QString& name, qsizetype limit,
-                                 const LatestTask::Ticket& ticket, const ReadStop& stop);
     // Reads `name` on `task` into the input view, then calls `then`, if given.
     void loadInput(LatestTask& task, const QString& name, std::function<void()> then);
-    // Stops the reading of the input that was asked for before.
-    std::shared_ptr<ReadStop> newInputStop();
-    void showOpened(const QString& name, OpenedFile opened);
+    void showOpened(const QString& name, DocumentPart::Opened opened);
     void showResult(const QString& results, const QString& strategy, Preview preview);
     // A footer saying what is loading, and the one it covered, back once done.
     void showLoading(Panel* pane, std::optional<QString>& covered, const QString& what);
@@ -189,20 +173,12 @@ private:
     StatusLine* statusLine = nullptr;  // the status tip of what the pointer is over
     Actions commands_;
     QMenu* menu = nullptr;  // every action with its shortcut, from the header's Menu button
-    RecentFilesMenu* recentFiles = nullptr;
     Panes* panes_ = nullptr;
     StrategyChoice* strategy_ = nullptr;
     FindPart* find_ = nullptr;
     RunPart* runs_ = nullptr;
+    DocumentPart* document_ = nullptr;
     QMap<State, QAbstractState*> states_;
-    QString _file;
-    // Of the file the input shows: what a run reads, when it is a copy, and
-    // the file's state when it was read.
-    TemporaryDirectoryPtr _inputCopy;
-    QString _inputSource;
-    std::optional<FileStamp> _inputStamp;
-    std::shared_ptr<ReadStop> _inputStop;
-    bool _unsaved = false;
     // Reading, counting and searching happen on the pool; only the latest of each counts.
     LatestTask _inputLoad{this};
     LatestTask _outputLoad{this};

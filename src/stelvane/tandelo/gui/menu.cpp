@@ -16,7 +16,7 @@
 namespace stelvane::tandelo {
 
 void Main::makeMenu() {
-    recentFiles = new RecentFilesMenu(QStringLiteral("recent"), this);
+    RecentFilesMenu* recentFiles = document_->recentFiles();
     connect(recentFiles, &RecentFilesMenu::chosen, this,
             [this](const QString& path) { handleOpen(false, path); });
 

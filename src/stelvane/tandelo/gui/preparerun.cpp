@@ -21,22 +21,21 @@ namespace stelvane::tandelo {
 bool Main::prepareRun() {
     try {
         runs_->makeDirectory();
-        if (!_file.isNull()) {
+        if (const QString file = document_->file(); !file.isNull()) {
             // What the view shows and counts is what the file held when it was
             // read; one changed since is read again, and the log says why.
-            if (_inputStamp && FileStamp::of(_file) != _inputStamp) {
-                const QString name = _file;
-                loadInput(_prepare, name, [this, name] {
-                    runs_->analysis().file = _inputSource.isEmpty() ? _file : _inputSource;
+            if (document_->changedOnDisk()) {
+                loadInput(_prepare, file, [this, file] {
+                    runs_->analysis().file = document_->runInput();
                     if (confirmLargeInput())
                         startRun(QStringLiteral("%1 changed on disk after it was opened: it was "
                                                 "read again, and this run aligns it as it is "
                                                 "now.")
-                                     .arg(QFileInfo(name).fileName()));
+                                     .arg(QFileInfo(file).fileName()));
                 });
                 return true;
             }
-            runs_->analysis().file = _inputSource.isEmpty() ? _file : _inputSource;
+            runs_->analysis().file = document_->runInput();
             if (!confirmLargeInput()) return false;
             startRun();
             return true;

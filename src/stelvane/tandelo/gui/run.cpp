@@ -34,7 +34,7 @@ int run(int argc, char** argv) {
     std::unique_ptr<Main> window;
     try {
         window = std::make_unique<Main>(nullptr, [arguments](Main* main) {
-            if (!arguments.isEmpty()) main->handleOpen(false, arguments.first());
+            if (!arguments.isEmpty()) main->handleOpen(arguments.first());
         });
     } catch (...) {
         printErr(QStringLiteral("%1: %2\n")

@@ -39,7 +39,7 @@ void Main::handleRun() {
     // The previous runner goes before anything of the new run is made.
     runs_->dropChild();
     _inputLoad.cancel();
-    if (_inputStop) _inputStop->stop();
+    document_->stopReading();
     _inputBusy.reset();
     endLoading(panes_->panel(Pane::Input), _inputFootCovered);
     if (const QString key = strategy_->key(); !key.isEmpty()) runs_->analysis().setStrategyKey(key);
@@ -119,7 +119,7 @@ void Main::showResult(const QString& results, const QString& strategy, Preview p
     if (const auto& model = panes_->outputPane()->view()->model(); model && model->isAligned())
         panes_->textOutput()->columns = model->columnCount();
     runs_->keepResults(results, strategy);
-    _unsaved = true;
+    document_->resultShown();
     panes_->textInput()->notifyOnNextUpdate = true;
     postAction(Action::Done, {true});
 }

@@ -63,7 +63,7 @@ TEST_F(WindowTest, OpenRunSaveAndFindWithTheEngine) {
         settle();
     }
     EXPECT_EQ(viewOf(*window).value("input footer"), "Sequences: 4, Lengths: 48 - 46");
-    EXPECT_EQ(window->file(), input);
+    EXPECT_EQ(probe().document()->file(), input);
 
     QString logAtBox;
     // When the outcome reaches the machine, before any box's own event loop runs.
@@ -169,7 +169,7 @@ TEST_F(WindowTest, SaveProposesTheStemWithoutTheLastSuffixAndSurvivesAFailedCopy
     EXPECT_EQ(viewOf(*window).value("save"), "shown enabled");
     FileDialogs dialog(files.filePath("out.fas"));
     probe().commands().save->trigger();
-    EXPECT_EQ(readAll(files.filePath("out.fas")), mafftCommand(kGinsi, window->file()));
+    EXPECT_EQ(readAll(files.filePath("out.fas")), mafftCommand(kGinsi, probe().document()->file()));
 }
 
 TEST_F(WindowTest, ADroppedFileIsOpenedAndAnUnreadableOneChangesNothing) {
@@ -178,7 +178,7 @@ TEST_F(WindowTest, ADroppedFileIsOpenedAndAnUnreadableOneChangesNothing) {
     openFile(files.filePath("absent.fa"));
     EXPECT_EQ(ok.texts(), QStringList{"An exception occured:"});
     EXPECT_EQ(probe().textInput()->toPlainText(), ">typed");
-    EXPECT_TRUE(window->file().isNull());
+    EXPECT_TRUE(probe().document()->file().isNull());
     EXPECT_TRUE(inState("idle/input.raw.unknown"));
     EXPECT_EQ(viewOf(*window).value("title"), "Tandelo - From Text");
 
@@ -187,8 +187,8 @@ TEST_F(WindowTest, ADroppedFileIsOpenedAndAnUnreadableOneChangesNothing) {
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     probe().textInput()->dropEvent(&drop);
     // Opened after the drop event has returned, not inside it.
-    EXPECT_TRUE(window->file().isNull());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->file().isNull(); }, 10000));
+    EXPECT_TRUE(probe().document()->file().isNull());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !probe().document()->file().isNull(); }, 10000));
     settle();
     EXPECT_EQ(viewOf(*window).value("title"), "Tandelo - dropped.fa");
     EXPECT_EQ(probe().textInput()->toPlainText(), ">a\nACDE\n");
@@ -212,10 +212,11 @@ TEST(WindowStart, TheStartHookOpensItsFileOnceTheMachineRuns) {
     bool machineRunning = false;
     Main window(nullptr, [&](Main* w) {
         machineRunning = WindowProbe(*w).machine()->isRunning();
-        w->handleOpen(false, path);
+        WindowProbe(*w).open(path);
     });
     window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.file() == path; }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return WindowProbe(window).document()->file() == path; }, 10000));
     EXPECT_TRUE(machineRunning);
     EXPECT_EQ(differences(viewOf(window), {{"title", "Tandelo - start.fa"},
                                            {"input footer", "Sequences: 2, Lengths: 4 - 2"},
@@ -263,7 +264,7 @@ TEST_F(WindowTest, SavingNamesQuittingAndMarkupInNamesAreSafe) {
         EXPECT_EQ(QFileInfo(dialog.requests.at(0).directory).absolutePath(), files.path());
         EXPECT_EQ(readAll(files.filePath("typed.fas")), mafftCommand(kFftns1, input));
     }
-    EXPECT_FALSE(window->unsaved());
+    EXPECT_FALSE(probe().document()->unsaved());
     {
         // Saved: back to the plain question.
         std::optional<QMessageBox::StandardButton> defaultButton;

@@ -73,7 +73,7 @@ TEST_F(WindowTest, ADroppedStockholmFileAlignsWithoutItsGaps) {
         {QUrl::fromLocalFile(writeFile("family.sto", readAll(dataFile("formats/twoblocks.sto"))))});
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     probe().textInput()->dropEvent(&drop);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->file().isNull(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !probe().document()->file().isNull(); }, 10000));
     settle();
     EXPECT_EQ(viewOf(*window).value("title"), "Tandelo - family.sto");
     EXPECT_EQ(viewOf(*window).value("input title"), "‣ Input - family.sto (Stockholm)");

@@ -90,7 +90,7 @@ TEST_F(InputWindowTest, AFifoIsReadOnceAndItsSequencesAreShownCountedAndAligned)
 
 TEST_F(InputWindowTest, AFifoNobodyWritesToHoldsUpNeitherAnotherOpenNorTheWindowsEnd) {
     const QString never = makeFifo(files, "never.fa");
-    window->handleOpen(false, never);
+    probe().open(never);
     ASSERT_TRUE(QTest::qWaitFor([&] { return waitsOnFifo("/proc/self", never); }, 30000));
     EXPECT_TRUE(window->loading());
     // Another file opens meanwhile, and the wait for the FIFO's writer ends with it.
@@ -98,7 +98,7 @@ TEST_F(InputWindowTest, AFifoNobodyWritesToHoldsUpNeitherAnotherOpenNorTheWindow
     EXPECT_EQ(viewOf(*window).value("input footer"), kFamilyFooter);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !waitsOnFifo("/proc/self", never); }, 30000));
 
-    window->handleOpen(false, never);
+    probe().open(never);
     ASSERT_TRUE(QTest::qWaitFor([&] { return waitsOnFifo("/proc/self", never); }, 30000));
     expectTheWindowEnds();
     EXPECT_FALSE(waitsOnFifo("/proc/self", never));
@@ -114,7 +114,7 @@ TEST_F(InputWindowTest, AFileCutShortWhileItIsCountedStillLoadsAndTheWindowEnds)
     const auto cutShort = [&] {
         return ::truncate(encodePath(path).constData(), text.lastIndexOf('>') + 3) == 0;
     };
-    window->handleOpen(false, path);
+    probe().open(path);
     bool cut = false, countlenCaught = false;  // the cut is taken when it comes; no race is made
     const bool loaded = QTest::qWaitFor(
         [&] {

@@ -69,7 +69,7 @@ Step failed() {
 // Each case starts from a fresh window; `open` reads a file the case's test made.
 Step open(const QString& name) {
     return [name](WindowTest& t, Main& w) {
-        w.handleOpen(false, t.files.filePath(name));
+        WindowProbe(w).open(t.files.filePath(name));
         EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.loading(); }, 60000));
     };
 }
@@ -315,7 +315,7 @@ TEST_F(WindowTest, AlignmentCompleteClosesAnOpenCancelQuestionWhichThenCountsAsN
         else
             box->button(QMessageBox::Ok)->click();
     });
-    window->handleStop();
+    probe().commands().stop->trigger();
     EXPECT_EQ(answer.texts(), QStringList({"Cancel ongoing analysis?", "Alignment complete."}));
     EXPECT_TRUE(inState("idle/output.complete"));
     EXPECT_TRUE(inState("idle/input.file"));

@@ -30,7 +30,7 @@ TEST_F(WindowTest, RecentFilesOutlastARestartDropRemovedFilesAndOpenAgain) {
     openFile(b);
     {
         MessageBoxResponder ok(QMessageBox::Ok);
-        window->handleOpen(false, files.filePath("missing.fa"));  // a failed open is no recent file
+        probe().open(files.filePath("missing.fa"));  // a failed open is no recent file
         settle();
     }
 
@@ -39,7 +39,7 @@ TEST_F(WindowTest, RecentFilesOutlastARestartDropRemovedFilesAndOpenAgain) {
     EXPECT_EQ(entries(probe().recentFiles()), QStringList({"&1 b.fa", "&2 a.fa"}));
     probe().recentFiles()->actions().at(1)->trigger();
     settle();
-    EXPECT_EQ(window->file(), a);
+    EXPECT_EQ(probe().document()->file(), a);
     EXPECT_EQ(probe().textInput()->toPlainText(), ">a\nACDE\n");
     openFile(c);
 

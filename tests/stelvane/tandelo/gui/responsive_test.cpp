@@ -75,7 +75,7 @@ TEST_F(ResponsiveTest, APreviewCutAtTheLimitIsReadOnlyAndTheWholeFileIsAligned) 
     probe().textInput()->setTextCursor(QTextCursor(probe().textInput()->document()));
     QTest::keyClick(probe().textInput(), Qt::Key_End, Qt::ControlModifier);  // yet it is read
     EXPECT_EQ(probe().textInput()->textCursor().position(), 2000);
-    EXPECT_EQ(window->file(), path);
+    EXPECT_EQ(probe().document()->file(), path);
     EXPECT_TRUE(inState("idle/input.file"));
 
     ASSERT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
@@ -96,7 +96,7 @@ TEST_F(ResponsiveTest, LargeOpensResultsRunsAndSearchesKeepTheWindowResponsive) 
     const QString path = writeFile("large.fa", text);
     {
         StallProbe stalls;
-        window->handleOpen(false, path);
+        probe().open(path);
         EXPECT_TRUE(window->loading());  // returns before the file is read
         settle();
         EXPECT_TRUE(QTest::qWaitFor([this] { return !probe().textInput()->filling(); }, 120000));
@@ -161,14 +161,14 @@ TEST_F(ResponsiveTest, LargeOpensResultsRunsAndSearchesKeepTheWindowResponsive) 
 TEST_F(ResponsiveTest, AnOpenReplacedOrClosedMeanwhileDropsTheLateLoad) {
     const QString large = writeFile("large.fa", largeFasta());
     const QString small = writeFile("small.fa", ">a\nACDE\n");
-    window->handleOpen(false, large);
-    window->handleOpen(false, small);
+    probe().open(large);
+    probe().open(small);
     settle();
     drainEvents();
-    EXPECT_EQ(window->file(), small);
+    EXPECT_EQ(probe().document()->file(), small);
     EXPECT_EQ(probe().textInput()->toPlainText(), ">a\nACDE\n");
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    window->handleOpen(false, large);
+    probe().open(large);
     window.reset();  // closing while it loads
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

@@ -104,7 +104,7 @@ public:
     }
     // Opens as the user's command does, and waits until the file is read.
     void openFile(const QString& path) {
-        window->handleOpen(false, path);
+        probe().open(path);
         settle();
     }
     // Waits until nothing is read or written off the thread for the window.

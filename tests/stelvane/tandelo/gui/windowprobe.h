@@ -13,12 +13,14 @@
 
 #include "stelvane/alignment/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/actionhints.h"
+#include "stelvane/common/widgets/filedialogs.h"
 #include "stelvane/common/widgets/header.h"
 #include "stelvane/common/widgets/panel.h"
 #include "stelvane/common/widgets/recentfiles.h"
 #include "stelvane/common/widgets/searchwidget.h"
 #include "stelvane/tandelo/core/methods.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
+#include "stelvane/tandelo/gui/documentpart.h"
 #include "stelvane/tandelo/gui/main.h"
 #include "stelvane/tandelo/gui/methodbutton.h"
 #include "stelvane/tandelo/gui/runpart.h"
@@ -94,6 +96,13 @@ public:
         return machine()->configuration().contains(state(name));
     }
 
+    // Opens `path` as the user does: the Open command, with the file chosen in its dialog.
+    void open(const QString& path) const {
+        const stelvane::widgets::FileDialogHook previous = stelvane::widgets::setFileDialogHook(
+            [path](const stelvane::widgets::FileRequest&) { return path; });
+        commands().open->trigger();
+        stelvane::widgets::setFileDialogHook(previous);
+    }
     // The commands, found by their names.
     stelvane::tandelo::Main::Actions commands() const {
         const auto named = [this](const char* name) { return one<QAction>(name); };
@@ -153,6 +162,10 @@ public:
     QMenu* menu() const { return header()->toolbar->actions().constLast()->menu(); }
     RecentFilesMenu* recentFiles() const { return one<RecentFilesMenu>(); }
     QStateMachine* machine() const { return one<QStateMachine>(); }
+    // The document: the input's file, and whether the result on show was saved.
+    stelvane::tandelo::DocumentPart* document() const {
+        return one<stelvane::tandelo::DocumentPart>();
+    }
     // The runs: the analysis, the latest runner, the run's and the shown results' directories.
     stelvane::tandelo::RunPart* runs() const { return one<stelvane::tandelo::RunPart>(); }
 
