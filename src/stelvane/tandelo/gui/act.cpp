@@ -8,6 +8,7 @@
 #include "stelvane/common/widgets/header.h"
 #include "stelvane/tandelo/gui/findpart.h"
 #include "stelvane/tandelo/gui/runpart.h"
+#include "stelvane/tandelo/gui/skin.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 
 #include <QAction>
@@ -49,15 +50,15 @@ void Main::act() {
         commands_.*row.slot = item;
     }
     for (QAction* item : {commands_.open, commands_.save, commands_.run, commands_.stop}) {
-        item->setIcon(
-            widgets::VectorIcon(get_icon(item->objectName() + QStringLiteral(".svg")), colormap));
+        item->setIcon(widgets::VectorIcon(get_icon(item->objectName() + QStringLiteral(".svg")),
+                                          colourMaps().toolbar));
         header->toolbar->addAction(item);
     }
     // Added to the window itself, so that its shortcut works anywhere in it.
     addAction(commands_.find);
     QAction* findNext = commands_.findNext;
     findNext->setIcon(QIcon(widgets::VectorPixmap(get_icon(QStringLiteral("search.svg")), QSize(),
-                                                  colormap_icon_light)));
+                                                  colourMaps().iconLight)));
     find_->setActions(commands_.find, findNext);
     makeMenu();
     find_->watch({panes_->textInput(), panes_->panel(Pane::Input)},

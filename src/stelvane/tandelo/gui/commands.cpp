@@ -43,7 +43,7 @@ void Main::loadInput(LatestTask& task, const QString& name, std::function<void()
                 QStringLiteral("Loading %1... %2%")
                     .arg(QFileInfo(name).fileName(), QString::number(100 * done / total)));
     };
-    const qsizetype limit = _preview_max;
+    const qsizetype limit = panes_->previewMax;
     std::shared_ptr<ReadStop> stop;
     try {
         stop = document_->newStop();

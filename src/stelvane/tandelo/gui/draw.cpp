@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The window's widgets: header, strategy strip, the two panes and their views.
 #include "stelvane/tandelo/gui/main.h"
+
+#include "stelvane/tandelo/gui/skin.h"
 #include "stelvane/tandelo/version.h"
 
 #include "stelvane/alignment/widgets/alignmentpane.h"
@@ -24,7 +26,7 @@ void Main::draw() {
     header->setLogoTool(
         widgets::VectorPixmap(resources::get_local(QStringLiteral("stelvane.tandelo.gui"),
                                                    QStringLiteral("logos/mafft.svg")),
-                              QSize(), colormap_icon));
+                              QSize(), colourMaps().icon));
     header->setLogoProject(
         QPixmap(resources::get_common(QStringLiteral("logos/stelvane-micrologo.png"))));
     header->setDescription(QStringLiteral("Multiple sequence alignment"));

@@ -11,7 +11,7 @@
 //   window.show();             // the machine starts, then the hook runs
 //   app.exec();
 //
-// Construction runs skin (the palette, application-wide, and the colour maps),
+// Construction runs skin (the palette, application-wide),
 // draw (widgets), act (actions) and cog (the state machine), in that order.
 
 #include "stelvane/common/io/filestamp.h"
@@ -83,11 +83,7 @@ public:
     void handleOpen(const QString& fileName) override { handleOpen(false, fileName); }
 
     const QString title = QStringLiteral("Tandelo");
-    qsizetype _preview_max = 52428800;  // tests lower it
 
-    widgets::ModeColorMap colormap;
-    widgets::ColorMap colormap_icon;
-    widgets::ColorMap colormap_icon_light;
     const Actions& commands() const { return commands_; }
     // A run is going.
     bool running() const;

@@ -8,6 +8,7 @@
 #include "stelvane/common/widgets/actionhints.h"
 #include "stelvane/common/widgets/header.h"
 #include "stelvane/common/widgets/recentfiles.h"
+#include "stelvane/tandelo/gui/skin.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -34,7 +35,7 @@ void Main::makeMenu() {
     menu->addAction(panes_->outputPane()->toggleAction());
 
     QAction* shown = menu->menuAction();
-    shown->setIcon(widgets::VectorIcon(get_icon(QStringLiteral("menu.svg")), colormap));
+    shown->setIcon(widgets::VectorIcon(get_icon(QStringLiteral("menu.svg")), colourMaps().toolbar));
     shown->setStatusTip(
         QStringLiteral("Every command with its shortcut, and the files opened last"));
     widgets::tipWithShortcut(shown);

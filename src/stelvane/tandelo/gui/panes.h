@@ -49,6 +49,9 @@ public:
     const std::shared_ptr<TextEditLoggerIO>& textLogIO() const { return textLogIO_; }
     RunProgress* runProgress() const { return runProgress_; }  // under the log while a run works
 
+    // The most of a file that a text view reads, past which it shows the top
+    // only; a test seam too: tests lower it rather than write 50 MiB.
+    qsizetype previewMax = 52428800;
     // The output pane's page.
     void showResult();
     void showLog();

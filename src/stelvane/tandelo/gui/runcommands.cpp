@@ -85,7 +85,7 @@ void Main::handleDone(const QString& results, const QString& strategy) {
     _outputBusy.emplace();
     Panel* output = panes_->panel(Pane::Output);
     showLoading(output, _outputFootCovered, QStringLiteral("the alignment"));
-    const qsizetype limit = _preview_max;
+    const qsizetype limit = panes_->previewMax;
     // The text and the alignment view's model are made off the thread, side by side:
     // neither needs the other, and the result waits for both.
     _outputLoad.start<Loaded>(

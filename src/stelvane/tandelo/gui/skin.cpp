@@ -4,6 +4,8 @@
 // draws from, and the colour maps of the recoloured drawings.
 #include "stelvane/tandelo/gui/main.h"
 
+#include "stelvane/tandelo/gui/skin.h"
+
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -81,14 +83,18 @@ void Main::skin() {
     // palette() roles resolve to these colours.
     QGuiApplication::setPalette(palette);
     setStyleSheet(QString::fromLatin1(scrollBarStyle));
+}
 
-    const QString n = QStringLiteral("#000");
-    const QString r = QStringLiteral("#f00");
-    colormap = {{QIcon::Normal, {{n, black}, {r, red}}},
-                {QIcon::Disabled, {{n, gray}, {r, orange}}}};
-    colormap_icon = {{n, black}, {r, red}, {QStringLiteral("#f88"), pink}};
-    colormap_icon_light = {
-        {n, iron}, {QStringLiteral("#ff0000"), red}, {QStringLiteral("#ffa500"), pink}};
+const ColourMaps& colourMaps() {
+    static const ColourMaps maps = [] {
+        const QString n = QStringLiteral("#000");
+        const QString r = QStringLiteral("#f00");
+        return ColourMaps{
+            {{QIcon::Normal, {{n, black}, {r, red}}}, {QIcon::Disabled, {{n, gray}, {r, orange}}}},
+            {{n, black}, {r, red}, {QStringLiteral("#f88"), pink}},
+            {{n, iron}, {QStringLiteral("#ff0000"), red}, {QStringLiteral("#ffa500"), pink}}};
+    }();
+    return maps;
 }
 
 }  // namespace stelvane::tandelo

@@ -52,7 +52,7 @@ Step done() {
         // What the done handler does before it posts Done.
         const QString pre = QDir::temp().filePath("pre");
         FileIO::open(pre, "w")->write(">a\nAC-DE\n>b\nACD--\n");
-        WindowProbe(w).textOutput()->previewPath(pre, w._preview_max);
+        WindowProbe(w).textOutput()->previewPath(pre, WindowProbe(w).panes()->previewMax);
         WindowProbe(w).runs()->analysis().strategy = "G-INS-i";
         WindowProbe(w).textInput()->notifyOnNextUpdate = true;
         w.postAction(Action::Done, {true});

@@ -8,6 +8,7 @@
 #include "stelvane/common/widgets/actionhints.h"
 #include "stelvane/common/widgets/header.h"
 #include "stelvane/common/widgets/recentfiles.h"
+#include "stelvane/tandelo/gui/skin.h"
 
 #include <QApplication>
 #include <QImage>
@@ -77,14 +78,14 @@ TEST_F(WindowTest, InstallsItsPaletteApplicationWide) {
 
 TEST_F(WindowTest, ColourMapsKeepTheirOrder) {
     using widgets::ColorMap;
-    ASSERT_EQ(window->colormap.size(), 2);
-    EXPECT_EQ(window->colormap[0].first, QIcon::Normal);
-    EXPECT_EQ(window->colormap[0].second, ColorMap({{"#000", "#454241"}, {"#f00", "#ee4e5f"}}));
-    EXPECT_EQ(window->colormap[1].first, QIcon::Disabled);
-    EXPECT_EQ(window->colormap[1].second, ColorMap({{"#000", "#abaaa8"}, {"#f00", "#eb6a4a"}}));
-    EXPECT_EQ(window->colormap_icon,
+    ASSERT_EQ(colourMaps().toolbar.size(), 2);
+    EXPECT_EQ(colourMaps().toolbar[0].first, QIcon::Normal);
+    EXPECT_EQ(colourMaps().toolbar[0].second, ColorMap({{"#000", "#454241"}, {"#f00", "#ee4e5f"}}));
+    EXPECT_EQ(colourMaps().toolbar[1].first, QIcon::Disabled);
+    EXPECT_EQ(colourMaps().toolbar[1].second, ColorMap({{"#000", "#abaaa8"}, {"#f00", "#eb6a4a"}}));
+    EXPECT_EQ(colourMaps().icon,
               ColorMap({{"#000", "#454241"}, {"#f00", "#ee4e5f"}, {"#f88", "#eb9597"}}));
-    EXPECT_EQ(window->colormap_icon_light,
+    EXPECT_EQ(colourMaps().iconLight,
               ColorMap({{"#000", "#8b8d8a"}, {"#ff0000", "#ee4e5f"}, {"#ffa500", "#eb9597"}}));
 }
 

@@ -55,7 +55,7 @@ using ResponsiveTest = WindowTest;
 }  // namespace
 
 TEST_F(ResponsiveTest, APreviewCutAtTheLimitIsReadOnlyAndTheWholeFileIsAligned) {
-    window->_preview_max = 2000;
+    probe().panes()->previewMax = 2000;
     const QByteArray family = proteinFamily(60, 80);  // about 5 KB: past the limit
     const QString path = writeFile("big.fa", family);
     openFile(path);

@@ -162,6 +162,8 @@ public:
     QMenu* menu() const { return header()->toolbar->actions().constLast()->menu(); }
     RecentFilesMenu* recentFiles() const { return one<RecentFilesMenu>(); }
     QStateMachine* machine() const { return one<QStateMachine>(); }
+    // The panes, for the most of a file that their text views read.
+    stelvane::tandelo::Panes* panes() const { return one<stelvane::tandelo::Panes>(); }
     // The document: the input's file, and whether the result on show was saved.
     stelvane::tandelo::DocumentPart* document() const {
         return one<stelvane::tandelo::DocumentPart>();
