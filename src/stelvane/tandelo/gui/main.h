@@ -14,15 +14,10 @@
 // Construction runs skin (the palette, application-wide),
 // draw (widgets), act (actions) and cog (the state machine), in that order.
 
-#include "stelvane/common/io/filestamp.h"
-#include "stelvane/common/io/readstop.h"
-#include "stelvane/common/io/temporarydirectory.h"
 #include "stelvane/common/threading/errorptr.h"
 #include "stelvane/common/threading/latesttask.h"
 #include "stelvane/common/widgets/busycursor.h"
-#include "stelvane/common/widgets/graphics.h"
 #include "stelvane/common/widgets/tooldialog.h"
-#include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "stelvane/tandelo/gui/documentpart.h"
 #include "stelvane/tandelo/gui/inputwindow.h"
 #include "stelvane/tandelo/gui/panes.h"

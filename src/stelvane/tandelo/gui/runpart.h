@@ -15,6 +15,7 @@
 #include "stelvane/common/io/temporarydirectory.h"
 #include "stelvane/common/io/textstream.h"
 #include "stelvane/common/threading/errorptr.h"
+#include "stelvane/tandelo/core/multiplesequencealignment.h"
 
 #include <QObject>
 #include <functional>
@@ -25,8 +26,6 @@ class Process;
 }
 
 namespace stelvane::tandelo {
-
-class MultipleSequenceAlignment;
 
 class RunPart : public QObject {
     Q_OBJECT
