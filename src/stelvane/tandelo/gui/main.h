@@ -11,8 +11,8 @@
 //   window.show();             // the machine starts, then the hook runs
 //   app.exec();
 //
-// Construction runs skin (the palette, application-wide),
-// draw (widgets), act (actions) and cog (the state machine), in that order.
+// Construction runs skin (the application-wide palette), draw (widgets), act
+// (actions) and cog (the state machine), in that order.
 
 #include "stelvane/common/threading/errorptr.h"
 #include "stelvane/common/threading/latesttask.h"
