@@ -9,6 +9,7 @@
 //   std::shared_ptr<const AlignmentModel> model = reader.finish();
 
 #include "stelvane/alignment/alignmentmodel.h"
+#include "stelvane/alignment/recordscanner.h"
 #include "stelvane/common/farhalf.h"
 
 namespace stelvane {
@@ -22,10 +23,10 @@ public:
     std::shared_ptr<const AlignmentModel> finish();
 
 private:
-    void line(QByteArrayView text);
+    void line(const RecordStream::Line& read);
 
     std::shared_ptr<AlignmentModel> model_;
-    QByteArray partial_;
+    RecordStream lines_;
     bool textBeforeHeader_ = false;
     std::unique_ptr<FarHalf> farHalf_;  // after the model, whose cells it touches
 };

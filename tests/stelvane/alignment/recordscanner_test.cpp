@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
-// Where FASTA records are: as the writers and counts take them, and as f2cl does.
+// Where FASTA records are: as the model, the writers and counts take them, and as f2cl does.
 #include "stelvane/alignment/recordscanner.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +78,32 @@ TEST(RecordStream, ReadsTheSameWhereverTheChunksEnd) {
             EXPECT_EQ(count, r.records);
             EXPECT_EQ(bodies, r.bodies);
         }
+    }
+}
+
+// The model's lines: whole wherever the chunks end, a carriage return before a
+// line feed dropped, and the lines of cells alone marked plain.
+TEST(RecordStream, GivesWholeLinesWhereverTheChunksEnd) {
+    const QByteArray text = "x\n>a b\r\nAC\r\nA C\n>\rT\n\nA\rC\n>c\nG";
+    // '-' before the records, '>' a header, '+' a plain line of a record, '.' another.
+    const QByteArray expected = "-x|>a b|+AC|.A C|>\rT|+|.A\rC|>c|+G|";
+    for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        RecordStream stream;
+        QByteArray lines;
+        const auto each = [&](const RecordStream::Line& line) {
+            using Kind = RecordStream::Line::Kind;
+            lines += line.kind == Kind::Header          ? '>'
+                     : line.kind == Kind::BeforeRecords ? '-'
+                     : line.plain                       ? '+'
+                                                        : '.';
+            lines += line.text.toByteArray() + '|';
+        };
+        stream.lines(QByteArrayView(text).first(cut), each);
+        stream.lines(QByteArrayView(text).sliced(cut), each);
+        stream.finishLines(each);
+        EXPECT_EQ(lines, expected);
+        EXPECT_EQ(stream.pending(), 0);
     }
 }
 
