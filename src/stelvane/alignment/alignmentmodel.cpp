@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unordered_set>
 
 namespace stelvane {
 
@@ -21,7 +22,8 @@ void report(const AlignmentModel::Progress& progress, qint64 done, qint64 total)
 }  // namespace
 
 std::shared_ptr<const AlignmentModel> AlignmentModel::fromFile(const QString& path,
-                                                               const Progress& progress) {
+                                                               const Progress& progress,
+                                                               QCryptographicHash* hash) {
     const UniqueFd in = openPath(path, O_RDONLY | O_CLOEXEC);
     struct stat info {};
     const qint64 total = ::fstat(in.get(), &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : -1;
@@ -31,6 +33,7 @@ std::shared_ptr<const AlignmentModel> AlignmentModel::fromFile(const QString& pa
     ReadAhead ahead(in.get(), path);
     for (QByteArrayView chunk; !(chunk = ahead.next()).isEmpty();) {
         reader.feed(chunk);
+        if (hash) hash->addData(chunk);
         done += chunk.size();
         report(progress, done, total);
     }
@@ -48,10 +51,18 @@ std::shared_ptr<const AlignmentModel> AlignmentModel::fromBytes(QByteArrayView f
     return reader.finish();
 }
 
-void AlignmentModel::settle() {
-    const qint64 first = rowStarts_[1] - rowStarts_[0];
-    for (int r = 1; r < rowCount(); ++r) {
-        const qint64 length = rowStarts_[r + 1] - rowStarts_[r];
+void AlignmentModel::settle(std::shared_ptr<const RowStorage> storage) {
+    const RowStorage& rows = *storage;
+    const int count = rows.rows();
+    const qint64 first = count > 0 ? rows.rowStarts[1] - rows.rowStarts[0] : 0;
+    // Pieces are only bookkeeping here: the rows stay in the one buffer read.
+    const int perPiece = piecesRows(int(std::min<qint64>(first, kPieceBytes)));
+    for (int from = 0; from < count; from += perPiece)
+        pieces_.push_back({storage, from, std::min(perPiece, count - from)});
+    index();
+    if (!isAligned()) return;
+    for (int r = 1; r < count; ++r) {
+        const qint64 length = rows.rowStarts[size_t(r) + 1] - rows.rowStarts[size_t(r)];
         if (length == first) continue;
         problem_ = QStringLiteral(
                        "The rows have unequal lengths (%1 has %2 columns, %3 has %4), so this "
@@ -67,12 +78,30 @@ void AlignmentModel::settle() {
         return;
     }
     columns_ = int(first);
-    statistics_ =
-        ColumnStatistics::compute(cells_.constData() + rowStarts_[0], rowCount(), columns_);
+    counts_ = ColumnCounts::count(rows.cells.constData() + rows.rowStarts[0], count, columns_);
+    statistics_ = counts_.statistics(count);
+}
+
+void AlignmentModel::index() {
+    starts_.assign(1, 0);
+    starts_.reserve(pieces_.size() + 1);
+    for (const Piece& piece : pieces_) starts_.push_back(starts_.back() + piece.rows);
+}
+
+std::shared_ptr<const AlignmentModel> AlignmentModel::of(std::vector<Piece> pieces, int columns,
+                                                         ColumnCounts counts) {
+    std::shared_ptr<AlignmentModel> model(new AlignmentModel);
+    model->pieces_ = std::move(pieces);
+    model->index();
+    model->columns_ = columns;
+    model->counts_ = std::move(counts);
+    model->statistics_ = model->counts_.statistics(model->rowCount());
+    return model;
 }
 
 QByteArrayView AlignmentModel::nameBytes(int row) const {
-    return QByteArrayView(names_).sliced(nameStarts_[row], nameStarts_[row + 1] - nameStarts_[row]);
+    const auto [piece, at] = locate(row);
+    return piece->storage->name(at);
 }
 
 QString AlignmentModel::name(int row) const {
@@ -80,7 +109,8 @@ QString AlignmentModel::name(int row) const {
 }
 
 QByteArrayView AlignmentModel::row(int row) const {
-    return QByteArrayView(cells_).sliced(rowStarts_[row], rowStarts_[row + 1] - rowStarts_[row]);
+    const auto [piece, at] = locate(row);
+    return piece->storage->row(at);
 }
 
 int AlignmentModel::residueNumber(int row, int column) const {
@@ -92,9 +122,15 @@ int AlignmentModel::residueNumber(int row, int column) const {
 }
 
 qint64 AlignmentModel::memoryBytes() const {
-    return sizeof(*this) + cells_.capacity() + names_.capacity() +
-           qint64((rowStarts_.capacity() + nameStarts_.capacity()) * sizeof(qint64)) +
-           statistics_.consensus.capacity() + qint64(statistics_.share.capacity() * sizeof(float));
+    std::unordered_set<const RowStorage*> counted;
+    qint64 bytes = sizeof(*this) + qint64(pieces_.capacity() * sizeof(Piece)) +
+                   qint64(starts_.capacity() * sizeof(int)) +
+                   qint64(counts_.columns()) * ColumnCounts::kLetters * 4 +
+                   statistics_.consensus.capacity() +
+                   qint64(statistics_.share.capacity() * sizeof(float));
+    for (const Piece& piece : pieces_)
+        if (counted.insert(piece.storage.get()).second) bytes += piece.storage->memoryBytes();
+    return bytes;
 }
 
 }  // namespace stelvane

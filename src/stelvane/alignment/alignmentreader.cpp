@@ -6,48 +6,49 @@
 
 namespace stelvane {
 
-AlignmentReader::AlignmentReader(qint64 expectedBytes) : model_(new AlignmentModel) {
+AlignmentReader::AlignmentReader(qint64 expectedBytes)
+    : model_(new AlignmentModel), rows_(std::make_shared<RowStorage>()) {
     // Cells are fewer than the file's bytes: the reservation is never outgrown.
     if (expectedBytes > 0) {
-        model_->cells_.reserve(expectedBytes);
+        rows_->cells.reserve(expectedBytes);
         // Tens of MB of cells are touched once each as they fill.
-        preferHugePages(model_->cells_.data(), size_t(expectedBytes));
+        preferHugePages(rows_->cells.data(), size_t(expectedBytes));
         if (expectedBytes >= FarHalf::kFrom)
-            farHalf_ = std::make_unique<FarHalf>(model_->cells_.data(), expectedBytes);
+            farHalf_ = std::make_unique<FarHalf>(rows_->cells.data(), expectedBytes);
     }
 }
 
 void AlignmentReader::feed(QByteArrayView bytes) {
     // The cells grow by no more than the bytes pending and given.
-    if (farHalf_ && model_->cells_.size() + lines_.pending() + bytes.size() > farHalf_->start())
+    if (farHalf_ && rows_->cells.size() + lines_.pending() + bytes.size() > farHalf_->start())
         farHalf_.reset();
     // The lines of cells alone, most of them, go in here without a call.
     lines_.lines(bytes, [this](const RecordStream::Line& read) {
         if (read.plain)
-            model_->cells_.append(read.text);
+            rows_->cells.append(read.text);
         else
             line(read);
     });
 }
 
 void AlignmentReader::line(const RecordStream::Line& read) {
-    AlignmentModel& m = *model_;
+    RowStorage& m = *rows_;
     switch (read.kind) {
         case RecordStream::Line::Kind::Header:
-            m.rowStarts_.push_back(m.cells_.size());
-            m.names_.append(read.text.trimmed());
-            m.nameStarts_.push_back(m.names_.size());
+            m.rowStarts.push_back(m.cells.size());
+            m.names.append(read.text.trimmed());
+            m.nameStarts.push_back(m.names.size());
             return;
         case RecordStream::Line::Kind::BeforeRecords:
             textBeforeHeader_ = textBeforeHeader_ || !read.text.trimmed().isEmpty();
             return;
         case RecordStream::Line::Kind::Record:
             if (read.plain) {
-                m.cells_.append(read.text);
+                m.cells.append(read.text);
                 return;
             }
             for (char ch : read.text)
-                if (ch != ' ' && ch != '\t') m.cells_.append(ch);
+                if (ch != ' ' && ch != '\t') m.cells.append(ch);
             return;
     }
 }
@@ -55,18 +56,19 @@ void AlignmentReader::line(const RecordStream::Line& read) {
 std::shared_ptr<const AlignmentModel> AlignmentReader::finish() {
     farHalf_.reset();
     lines_.finishLines([this](const RecordStream::Line& read) { line(read); });
+    RowStorage& rows = *rows_;
+    // rowStarts holds each row's start and, once closed here, the end of the last.
+    rows.rowStarts.push_back(rows.cells.size());
+    rows.rowStarts.erase(rows.rowStarts.begin());
     AlignmentModel& m = *model_;
-    // rowStarts_ holds each row's start and, once closed here, the end of the last.
-    m.rowStarts_.push_back(m.cells_.size());
-    m.rowStarts_.erase(m.rowStarts_.begin());
     if (textBeforeHeader_) {
         m.problem_ = QStringLiteral(
             "The text does not start with a '>' header line, so it is not FASTA; "
             "it is shown as text.");
-    } else if (m.rowCount() == 0) {
+    } else if (rows.rows() == 0) {
         m.problem_ = QStringLiteral("The text holds no sequences.");
     }
-    if (m.isAligned()) m.settle();
+    m.settle(std::move(rows_));
     return std::move(model_);
 }
 

@@ -26,6 +26,7 @@ private:
     void line(const RecordStream::Line& read);
 
     std::shared_ptr<AlignmentModel> model_;
+    std::shared_ptr<RowStorage> rows_;
     RecordStream lines_;
     bool textBeforeHeader_ = false;
     std::unique_ptr<FarHalf> farHalf_;  // after the model, whose cells it touches

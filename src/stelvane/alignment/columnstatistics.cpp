@@ -13,7 +13,7 @@
 namespace stelvane {
 
 namespace {
-constexpr int kLetters = 26;
+constexpr int kLetters = ColumnCounts::kLetters;
 // A slot per letter, and one where every other cell is counted and forgotten.
 constexpr int kSlots = kLetters + 1;
 
@@ -51,9 +51,24 @@ void countRows(const char* cells, qsizetype from, qsizetype to, int columns,
             ++slot[kSlotOf[uchar(row[c])]];
     }
 }
+// Each of [0, total) not in `sorted` (ascending), in order.
+template <class Visit>
+void eachOther(size_t total, const std::vector<int>& sorted, Visit visit) {
+    size_t next = 0;
+    for (size_t c = 0; c < total; ++c) {
+        if (next < sorted.size() && size_t(sorted[next]) == c)
+            ++next;
+        else
+            visit(c);
+    }
+}
 }  // namespace
 
 ColumnStatistics ColumnStatistics::compute(const char* cells, qsizetype rows, int columns) {
+    return ColumnCounts::count(cells, rows, columns).statistics(rows);
+}
+
+ColumnCounts ColumnCounts::count(const char* cells, qsizetype rows, int columns) {
     // Row by row, so that the cells are read in order and the counts (27 a
     // column) stay in the cache for alignments of a few thousand columns. A
     // large alignment is counted in parts side by side: the view waits for it.
@@ -71,14 +86,61 @@ ColumnStatistics ColumnStatistics::compute(const char* cells, qsizetype rows, in
                              std::ref(partCounts[size_t(p - 1)]));
     countRows(cells, 0, rows / parts, columns, counts);
     for (std::thread& helper : helpers) helper.join();
-    for (const auto& part : partCounts)
-        for (size_t i = 0; i < size; ++i) counts[i] += part[i];
+    ColumnCounts result(columns);
+    // The slot of other cells is dropped: only letters are kept from here on.
+    for (size_t c = 0; c < size_t(columns); ++c)
+        for (int letter = 0; letter < kLetters; ++letter) {
+            std::uint32_t n = counts[c * kSlots + size_t(letter)];
+            for (const auto& part : partCounts) n += part[c * kSlots + size_t(letter)];
+            result.counts_[c * kLetters + size_t(letter)] = n;
+        }
+    return result;
+}
+
+void ColumnCounts::change(QByteArrayView cells, int sign, int from) {
+    std::uint32_t* slot = counts_.data() + size_t(from) * kLetters;
+    for (const char cell : cells) {
+        const unsigned letter = kSlotOf[uchar(cell)];
+        if (letter < unsigned(kLetters)) slot[letter] += std::uint32_t(sign);
+        slot += kLetters;
+    }
+}
+
+void ColumnCounts::eraseColumns(const std::vector<int>& sorted) {
+    size_t to = 0;
+    eachOther(size_t(columns()), sorted, [&](size_t c) {
+        std::copy_n(counts_.begin() + ptrdiff_t(c * kLetters), kLetters,
+                    counts_.begin() + ptrdiff_t(to++ * kLetters));
+    });
+    counts_.resize(to * kLetters);
+}
+
+void ColumnCounts::insertColumns(const std::vector<int>& sorted) {
+    const size_t total = size_t(columns()) + sorted.size();
+    std::vector<std::uint32_t> grown(total * kLetters, 0);
+    size_t from = 0;
+    eachOther(total, sorted, [&](size_t c) {
+        std::copy_n(counts_.begin() + ptrdiff_t(from++ * kLetters), kLetters,
+                    grown.begin() + ptrdiff_t(c * kLetters));
+    });
+    counts_ = std::move(grown);
+}
+
+std::uint32_t ColumnCounts::letters(int column) const {
+    std::uint32_t n = 0;
+    for (int letter = 0; letter < kLetters; ++letter)
+        n += counts_[size_t(column) * kLetters + size_t(letter)];
+    return n;
+}
+
+ColumnStatistics ColumnCounts::statistics(qsizetype rows) const {
+    const int columns = this->columns();
     ColumnStatistics stats;
     stats.consensus = QByteArray(columns, '-');
     stats.share.assign(size_t(columns), 0.0F);
     std::array<quint64, kLetters> totals{};
     for (int c = 0; c < columns; ++c) {
-        const std::uint32_t* column = counts.data() + size_t(c) * kSlots;
+        const std::uint32_t* column = counts_.data() + size_t(c) * kLetters;
         int best = -1;
         for (int letter = 0; letter < kLetters; ++letter) {
             totals[letter] += column[letter];
@@ -92,7 +154,8 @@ ColumnStatistics ColumnStatistics::compute(const char* cells, qsizetype rows, in
     for (int letter = 0; letter < kLetters; ++letter) letters += totals[letter];
     for (char n : {'A', 'C', 'G', 'T', 'U', 'N'}) nucleotides += totals[n - 'A'];
     // N and ambiguity codes aside, a nucleotide alignment is nearly all ACGTU.
-    if (letters > 0 && nucleotides * 10 >= letters * 9) stats.alphabet = Alphabet::Nucleotide;
+    if (letters > 0 && nucleotides * 10 >= letters * 9)
+        stats.alphabet = ColumnStatistics::Alphabet::Nucleotide;
     return stats;
 }
 
