@@ -35,6 +35,23 @@ void AlignmentView::setModel(std::shared_ptr<const AlignmentModel> model) {
     verticalScrollBar()->setValue(0);
 }
 
+void AlignmentView::showEdited(std::shared_ptr<const AlignmentModel> model, CellRange selection) {
+    stopSearch();
+    const QPoint at = scroll();
+    model_ = std::move(model);
+    match_ = {};
+    setScheme(scheme_);
+    horizontalScrollBar()->setValue(at.x());
+    verticalScrollBar()->setValue(at.y());
+    if (selection.isEmpty()) {
+        anchor_ = cursor_ = {};
+    } else {
+        anchor_ = {selection.top, selection.left};
+        cursor_ = {selection.bottom, selection.right};
+    }
+    setSelection(selection);
+}
+
 void AlignmentView::setScheme(AlignmentScheme scheme) {
     scheme_ = scheme;
     frame_.setModel(model_, model_ && model_->isAligned()

@@ -9,8 +9,11 @@
 // problem as text.
 //
 // Keys: arrows, Page Up/Down, Home/End (first/last column), Ctrl+Home/End
-// (first/last row) move the view; Shift+arrows select; Ctrl+C copies the
-// selection as FASTA; Ctrl+wheel, Ctrl++, Ctrl+- and Ctrl+0 zoom.
+// (first/last row) move the view; Shift+arrows select; Shift+Space and
+// Ctrl+Space widen the selection to whole rows and columns; Ctrl+A selects all;
+// Ctrl+C copies the selection as FASTA; Ctrl+wheel, Ctrl++, Ctrl+- and Ctrl+0
+// zoom. Mouse: drag over cells, names (whole rows) or the ruler (whole
+// columns) to select; Shift or Ctrl and a click extend the selection.
 //
 //   auto* view = new AlignmentView;
 //   view->setModel(model);                       // std::shared_ptr<const AlignmentModel>
@@ -25,6 +28,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace stelvane {
 class WorkerThread;
@@ -48,6 +52,9 @@ public:
 
     // Clears the selection and any match; null shows nothing.
     void setModel(std::shared_ptr<const AlignmentModel> model);
+    // The same alignment after an edit: the view stays where it was, and
+    // `selection` (the edit's result) is selected.
+    void showEdited(std::shared_ptr<const AlignmentModel> model, CellRange selection);
     const std::shared_ptr<const AlignmentModel>& model() const { return model_; }
     void setScheme(AlignmentScheme scheme);
     AlignmentScheme scheme() const { return scheme_; }
@@ -69,6 +76,8 @@ public:
 
     CellRange selection() const { return selection_; }
     void setSelection(CellRange range);
+    // Every cell (Ctrl+A).
+    void selectAll();
     QByteArray selectionFasta() const;
     void copy() const;
 
@@ -84,6 +93,8 @@ public:
 
 signals:
     void cellHovered(int row, int column);
+    // A row's name was double-clicked (to rename it, say).
+    void nameActivated(int row);
     void cellDescribed(const QString& text);
     void selectionChanged();
     void zoomChanged(int level);
@@ -101,6 +112,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     QPoint scroll() const;
@@ -115,8 +127,16 @@ private:
     AlignmentScheme scheme_ = AlignmentScheme::Residues;
     stelvane::widgets::AlignmentLayout layout_;
     stelvane::widgets::AlignmentPainter frame_;
+    // What a press grabbed: cells, whole rows (by their names) or whole columns
+    // (by the ruler); a drag or an extending click goes on with the same.
+    enum class Line { Cell, Row, Column };
+    // `clamp`: a point past the last row or column counts as on it.
+    std::optional<std::pair<Line, CellPosition>> lineAt(QPoint point, bool clamp) const;
+    CellRange grabbed() const;
+
     CellRange selection_;
     CellPosition anchor_, cursor_;
+    Line grabbing_ = Line::Cell;
     MotifMatch match_;
     std::unique_ptr<stelvane::WorkerThread> search_;
     std::shared_ptr<std::atomic<bool>> stopSearch_;

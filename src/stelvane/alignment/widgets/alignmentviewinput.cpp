@@ -29,6 +29,14 @@ void AlignmentView::keyPressEvent(QKeyEvent* event) {
     QScrollBar* across = horizontalScrollBar();
     QScrollBar* down = verticalScrollBar();
     if (event->matches(QKeySequence::Copy)) return copy();
+    if (event->matches(QKeySequence::SelectAll)) return selectAll();
+    // As in spreadsheets: Shift+Space takes the selection's rows whole, Ctrl+Space its columns.
+    if (event->key() == Qt::Key_Space && (shift != control) && !selection_.isEmpty()) {
+        grabbing_ = shift ? Line::Row : Line::Column;
+        anchor_ = {selection_.top, selection_.left};
+        cursor_ = {selection_.bottom, selection_.right};
+        return setSelection(grabbed());
+    }
     if (event->matches(QKeySequence::ZoomIn) || (control && event->key() == Qt::Key_Equal))
         return setZoom(zoom() + 1);
     if (event->matches(QKeySequence::ZoomOut)) return setZoom(zoom() - 1);
@@ -95,12 +103,63 @@ void AlignmentView::mousePressEvent(QMouseEvent* event) {
         resizing_ = true;
         return;
     }
+    // A name selects its whole row, the ruler its whole column; Shift or Ctrl
+    // extends the selection from where it was started.
+    const bool extend = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    const auto line = lineAt(at, false);
+    if (line && line->first != Line::Cell) {
+        if (!extend || selection_.isEmpty() || grabbing_ != line->first) anchor_ = line->second;
+        grabbing_ = line->first;
+        cursor_ = line->second;
+        selecting_ = true;
+        return setSelection(grabbed());
+    }
     const auto cell = cellAt(at);
     if (!cell) return setSelection({});
-    anchor_ = cursor_ = *cell;
+    if (!extend || selection_.isEmpty()) anchor_ = *cell;
+    cursor_ = *cell;
+    grabbing_ = Line::Cell;
     selecting_ = true;
     setSelection(CellRange::spanning(anchor_, cursor_));
     emit cellDescribed(describeCell(cell->row, cell->column));
+}
+
+std::optional<std::pair<AlignmentView::Line, CellPosition>> AlignmentView::lineAt(
+    QPoint point, bool clamp) const {
+    if (!model_ || !model_->isAligned() || model_->columnCount() == 0) return {};
+    const QRect area = layout_.cellArea(viewport()->size());
+    const int y = point.y() - area.y() + scroll().y(), x = point.x() - area.x() + scroll().x();
+    const int row = std::clamp(y / layout_.cell.height(), 0, model_->rowCount() - 1);
+    const int column = std::clamp(x / layout_.cell.width(), 0, model_->columnCount() - 1);
+    // A drag goes on past the last row or column; a press there grabs nothing.
+    if (!clamp && (y >= qint64(model_->rowCount()) * layout_.cell.height() ||
+                   x >= qint64(model_->columnCount()) * layout_.cell.width()))
+        return {};
+    if (point.x() < area.x() && point.y() >= area.y() && point.y() <= area.bottom())
+        return std::pair{Line::Row, CellPosition{row, 0}};
+    if (point.y() < area.y() && point.x() >= area.x())
+        return std::pair{Line::Column, CellPosition{0, column}};
+    return std::pair{Line::Cell, CellPosition{row, column}};
+}
+
+// The rows or columns from the one grabbed first to the one under the pointer, whole.
+CellRange AlignmentView::grabbed() const {
+    const int lastRow = model_->rowCount() - 1, lastColumn = model_->columnCount() - 1;
+    if (grabbing_ == Line::Row)
+        return {std::min(anchor_.row, cursor_.row), 0, std::max(anchor_.row, cursor_.row),
+                lastColumn};
+    if (grabbing_ == Line::Column)
+        return {0, std::min(anchor_.column, cursor_.column), lastRow,
+                std::max(anchor_.column, cursor_.column)};
+    return CellRange::spanning(anchor_, cursor_);
+}
+
+void AlignmentView::selectAll() {
+    if (!model_ || !model_->isAligned() || model_->columnCount() == 0) return;
+    anchor_ = {0, 0};
+    cursor_ = {model_->rowCount() - 1, model_->columnCount() - 1};
+    grabbing_ = Line::Cell;
+    setSelection(CellRange::spanning(anchor_, cursor_));
 }
 
 void AlignmentView::mouseMoveEvent(QMouseEvent* event) {
@@ -108,6 +167,13 @@ void AlignmentView::mouseMoveEvent(QMouseEvent* event) {
     if (resizing_) return setNamesWidth(at.x());
     viewport()->setCursor(std::abs(at.x() - layout_.namesWidth) <= kGrip ? Qt::SplitHCursor
                                                                          : Qt::ArrowCursor);
+    if (selecting_ && grabbing_ != Line::Cell) {
+        if (const auto line = lineAt(at, true)) {
+            cursor_ = line->second;
+            setSelection(grabbed());
+        }
+        return;
+    }
     const auto cell = cellAt(at);
     if (!cell) return;
     if (selecting_) {
@@ -121,6 +187,13 @@ void AlignmentView::mouseMoveEvent(QMouseEvent* event) {
 void AlignmentView::mouseReleaseEvent(QMouseEvent* event) {
     selecting_ = resizing_ = false;
     QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void AlignmentView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const auto line = lineAt(event->position().toPoint(), false);
+    if (event->button() == Qt::LeftButton && line && line->first == Line::Row)
+        return emit nameActivated(line->second.row);
+    QAbstractScrollArea::mouseDoubleClickEvent(event);
 }
 
 bool AlignmentView::viewportEvent(QEvent* event) {

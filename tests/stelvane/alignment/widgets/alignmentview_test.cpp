@@ -125,6 +125,77 @@ TEST(AlignmentView, CopiesTheSelectionAsFastaAndExtendsItWithShiftArrows) {
     EXPECT_EQ(QApplication::clipboard()->text(), ">alpha one\nMK\n>beta\nMK\n");
 }
 
+namespace {
+
+struct PressCase {
+    const char* name;
+    // Where each click lands: a name, a column of the ruler or a cell, with its modifiers.
+    struct Click {
+        enum { Name, Ruler, Cell } where;
+        int row = 0, column = 0;
+        Qt::KeyboardModifiers modifiers = {};
+    };
+    std::vector<Click> clicks;
+    CellRange selected;
+};
+void PrintTo(const PressCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Pressing : public ::testing::TestWithParam<PressCase> {};
+
+}  // namespace
+
+// Names select whole rows, the ruler whole columns; Shift or Ctrl extends.
+TEST_P(Pressing, SelectsRowsColumnsAndCells) {
+    auto view = shownView(kProtein);
+    for (const PressCase::Click& click : GetParam().clicks) {
+        const QRect cell = view->cellRect(click.row, click.column);
+        const QPoint at = click.where == PressCase::Click::Name    ? QPoint(20, cell.center().y())
+                          : click.where == PressCase::Click::Ruler ? QPoint(cell.center().x(), 5)
+                                                                   : cell.center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, click.modifiers, at);
+    }
+    EXPECT_EQ(view->selection(), GetParam().selected);
+}
+
+using Click = PressCase::Click;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Pressing,
+    ::testing::Values(PressCase{"AName", {{Click::Name, 2, 0}}, {2, 0, 2, 9}},
+                      PressCase{"ShiftOnAnotherName",
+                                {{Click::Name, 3, 0}, {Click::Name, 1, 0, Qt::ShiftModifier}},
+                                {1, 0, 3, 9}},
+                      PressCase{"CtrlOnAnotherName",
+                                {{Click::Name, 0, 0}, {Click::Name, 1, 0, Qt::ControlModifier}},
+                                {0, 0, 1, 9}},
+                      PressCase{
+                          "TheNamesBelowTheLastRow", {{Click::Name, 1}, {Click::Name, 6}}, {}},
+                      PressCase{"TheRuler", {{Click::Ruler, 0, 4}}, {0, 4, 3, 4}},
+                      PressCase{"ShiftOnTheRuler",
+                                {{Click::Ruler, 0, 4}, {Click::Ruler, 0, 7, Qt::ShiftModifier}},
+                                {0, 4, 3, 7}},
+                      PressCase{"ACellThenShiftOnAnother",
+                                {{Click::Cell, 1, 1}, {Click::Cell, 3, 5, Qt::ShiftModifier}},
+                                {1, 1, 3, 5}},
+                      // Extending takes what was grabbed last: a name after a column starts anew.
+                      PressCase{"ANameAfterTheRuler",
+                                {{Click::Ruler, 0, 4}, {Click::Name, 2, 0, Qt::ShiftModifier}},
+                                {2, 0, 2, 9}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AlignmentView, SelectsWholeRowsColumnsAndAllFromTheKeyboard) {
+    auto view = shownView(kProtein);
+    view->setSelection(CellRange::spanning({1, 2}, {2, 5}));
+    QTest::keyClick(view.get(), Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(view->selection(), (CellRange{1, 0, 2, 9}));
+    view->setSelection(CellRange::spanning({1, 2}, {2, 5}));
+    QTest::keyClick(view.get(), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(view->selection(), (CellRange{0, 2, 3, 5}));
+    QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(view->selection(), (CellRange{0, 0, 3, 9}));
+}
+
 TEST(AlignmentView, SaysWhichResidueIsUnderThePointer) {
     auto view = shownView(kProtein);
     QSignalSpy said(view.get(), &AlignmentView::cellDescribed);
