@@ -4,6 +4,7 @@
 // seen through its window's title, ended by signals.
 #include "stelvane/common/io/temporarydirectory.h"
 #include "stelvane/common/process/childrole.h"
+#include "stelvane/tandelo/core/formats/formats.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "support/coresupport.h"
 #include "support/processes.h"
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 #include <QDirIterator>
 #include <QProcess>
+#include <QStandardPaths>
 #include <csignal>
 
 using namespace stelvane;
@@ -173,6 +175,61 @@ TEST_F(Launcher, ASignalWhileAQuestionIsOpenStillEndsTheProgram) {
         id, "Escape", [&] { return display.windows("^Tandelo - a.fa$").size() >= 2; }));
     ::kill(process.processId(), SIGTERM);
     EXPECT_EQ(finish(), 128 + SIGTERM);
+}
+
+// Edited as a user edits, with the keyboard and a click into the view: two rows
+// and a gap-only column deleted, the column's deletion undone, saved as NEXUS
+// through the dialog, and the program ended; the file is what the edits left,
+// and IQ-TREE reads it.
+TEST_F(Launcher, EditsAnOpenedAlignmentAndSavesItAsNexus) {
+    const QString iqtree = QStandardPaths::findExecutable("iqtree2");
+    if (iqtree.isEmpty()) GTEST_SKIP() << "needs iqtree2 (apt-get install iqtree)";
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.name.isEmpty());
+    const QString aligned = file("family.aln",
+                                 "CLUSTAL W (1.83) multiple sequence alignment\n\n\n"
+                                 "first     -MKVLAQGHT\nsecond    -MKILAQGHS\n"
+                                 "third     -MRVLGQGHT\nfourth    -MKVLSQAHT\n"
+                                 "fifth     -MKVIAQGRT\n\n");
+    start({aligned}, TANDELO_PROGRAM, display.name);
+    const QString id = windowTitled(display, "Tandelo - family.aln");
+    ASSERT_FALSE(id.isEmpty());
+    const auto titled = [&](const QString& title) {
+        return eventually([&] { return !display.window("^" + title + "$").isEmpty(); });
+    };
+    // A click below the rows gives the view the keys without selecting; Shift+Down
+    // then selects the first cell, and again down to the next; Shift+Space takes
+    // the selection's rows whole, Ctrl+Space its columns.
+    const auto keys = [&](const QStringList& sequence) {
+        display.xdotool({"mousemove", "--window", id, "800", "420", "click", "1"});
+        for (const QString& key : sequence) display.xdotool({"key", "--window", id, key});
+    };
+    keys({"shift+Down", "shift+Down", "shift+space", "Delete"});
+    ASSERT_TRUE(titled("Tandelo - family.aln \\*")) << display.titles().toStdString();
+    keys({"shift+Down", "ctrl+space", "Delete", "ctrl+z"});
+    const QString saved = QDir(files.path()).filePath("edited.nex");
+    display.xdotool({"key", "--window", id, "ctrl+s"});
+    ASSERT_TRUE(titled("Tandelo - Save Analysis")) << display.titles().toStdString();
+    const QString dialog = display.window("^Tandelo - Save Analysis$");
+    display.xdotool({"windowfocus", "--sync", dialog});
+    display.xdotool({"key", "--window", dialog, "ctrl+a"});
+    display.xdotool({"type", "--window", dialog, saved});
+    display.xdotool({"key", "--window", dialog, "Return"});
+    ASSERT_TRUE(eventually([&] { return QFileInfo(saved).size() > 0; }));
+    ASSERT_TRUE(titled("Tandelo - family.aln")) << display.titles().toStdString();
+    // Saved, nothing is left to lose: a logout's signal ends it at once.
+    ::kill(process.processId(), SIGTERM);
+    EXPECT_EQ(finish(), 128 + SIGTERM);
+
+    EXPECT_EQ(readAll(saved), tandelo::formatAlignment(tandelo::Format::Nexus,
+                                                       ">third\n-MRVLGQGHT\n>fourth\n-MKVLSQAHT\n"
+                                                       ">fifth\n-MKVIAQGRT\n"));
+    QProcess reader;
+    reader.setWorkingDirectory(files.path());
+    reader.start(iqtree, {"-s", saved, "-m", "LG", "-te", "BIONJ", "-n", "0", "-redo", "-quiet"});
+    ASSERT_TRUE(reader.waitForFinished(120000));
+    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    EXPECT_TRUE(readAll(saved + ".log").contains("Alignment has 3 sequences with 10 columns"));
 }
 
 // In its child role the program does a run's work and never builds an

@@ -39,6 +39,8 @@ inline QProcessEnvironment desktopEnvironment(const QString& tmp, const QString&
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("TMPDIR", tmp);
     env.insert("XDG_CONFIG_HOME", tmp + "/config");
+    // Journals of edits a killed test program left would be offered at the next start.
+    env.insert("XDG_DATA_HOME", tmp + "/data");
     env.remove("DBUS_SESSION_BUS_ADDRESS");
     env.remove("WAYLAND_DISPLAY");
     // Under the leak checker, what system libraries leave at exit is not ours.

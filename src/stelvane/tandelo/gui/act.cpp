@@ -6,6 +6,8 @@
 
 #include "stelvane/common/widgets/actionhints.h"
 #include "stelvane/common/widgets/header.h"
+#include "stelvane/common/widgets/panel.h"
+#include "stelvane/tandelo/gui/editpart.h"
 #include "stelvane/tandelo/gui/findpart.h"
 #include "stelvane/tandelo/gui/runpart.h"
 #include "stelvane/tandelo/gui/skin.h"
@@ -60,6 +62,11 @@ void Main::act() {
     findNext->setIcon(QIcon(widgets::VectorPixmap(get_icon(QStringLiteral("search.svg")), QSize(),
                                                   colourMaps().iconLight)));
     find_->setActions(commands_.find, findNext);
+    edits_ = new EditPart(this, panes_->outputPane()->view(), JournalFolder::path());
+    connect(edits_, &EditPart::edited, this, &Main::showEdited);
+    connect(edits_, &EditPart::refused, this, [this](const QString& message) {
+        panes_->panel(Pane::Output)->labelFoot->setText(message);
+    });
     makeMenu();
     find_->watch({panes_->textInput(), panes_->panel(Pane::Input)},
                  {panes_->textOutput(), panes_->panel(Pane::Output)}, panes_->outputPane());

@@ -6,6 +6,7 @@
 
 #include "stelvane/common/machine/taggedtransition.h"
 #include "stelvane/common/widgets/panel.h"
+#include "stelvane/tandelo/gui/editpart.h"
 #include "stelvane/tandelo/gui/runpart.h"
 
 #include <QFileInfo>
@@ -47,6 +48,7 @@ void Main::makeStates() {
     add(State::OutputComplete, "idle/output.complete", new QState(compound(State::Output)));
     add(State::OutputFailed, "idle/output.failed", new QState(compound(State::Output)));
     add(State::OutputUpdated, "idle/output.updated", new QState(compound(State::Output)));
+    add(State::OutputOpened, "idle/output.opened", new QState(compound(State::Output)));
     auto* outputLast = static_cast<QHistoryState*>(
         add(State::OutputLast, "idle/output.last",
             new QHistoryState(QHistoryState::ShallowHistory, compound(State::Output))));
@@ -66,6 +68,7 @@ void Main::makeTransitions() {
         QList<State> targets;
         QAbstractTransition::TransitionType type;
         TaggedTransition::Effect effect;
+        TaggedTransition::Filter filter = {};
     };
     const auto internal = QAbstractTransition::InternalTransition;
     const auto external = QAbstractTransition::ExternalTransition;
@@ -73,6 +76,22 @@ void Main::makeTransitions() {
         return [this, window, input](const TaggedEvent&) {
             setWindowTitle(window);
             panes_->panel(Pane::Input)->setTitle(input);
+        };
+    };
+    const auto opened = [this](const TaggedEvent& event) {
+        QString name = QFileInfo(event.named().value(QStringLiteral("file")).toString()).fileName();
+        if (name.size() > 40) name = name.left(37) + QStringLiteral("...");
+        setWindowTitle(title + QStringLiteral(" - ") + name);
+        // A file of another format shows as the FASTA MAFFT is given; the title says which.
+        const QString format = event.named().value(QStringLiteral("format")).toString();
+        panes_->panel(Pane::Input)
+            ->setTitle(QStringLiteral("‣ Input - ") + name +
+                       (format.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(format)));
+    };
+    // A file that holds an alignment shows it as the current one, without a run.
+    const auto holdsAlignment = [](bool holds) {
+        return [holds](QEvent* event) {
+            return TaggedEvent(event).named().value(QStringLiteral("alignment")).toBool() == holds;
         };
     };
     const Row rows[] = {
@@ -91,17 +110,14 @@ void Main::makeTransitions() {
          State::Idle,
          {State::InputFile, State::OutputNone},
          internal,
-         [this](const TaggedEvent& event) {
-             QString name =
-                 QFileInfo(event.named().value(QStringLiteral("file")).toString()).fileName();
-             if (name.size() > 40) name = name.left(37) + QStringLiteral("...");
-             setWindowTitle(title + QStringLiteral(" - ") + name);
-             // A file of another format shows as the FASTA MAFFT is given; the title says which.
-             const QString format = event.named().value(QStringLiteral("format")).toString();
-             panes_->panel(Pane::Input)
-                 ->setTitle(QStringLiteral("‣ Input - ") + name +
-                            (format.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(format)));
-         }},
+         opened,
+         holdsAlignment(false)},
+        {Action::Open,
+         State::Idle,
+         {State::InputFile, State::OutputOpened},
+         internal,
+         opened,
+         holdsAlignment(true)},
         {Action::Calc, State::InputRawUnknown, {State::InputRawCalculated}, internal, {}},
         {Action::Run, State::Idle, {State::Running}, external, {}},
         {Action::Done,
@@ -135,6 +151,7 @@ void Main::makeTransitions() {
         transition->setTargetStates(targets);
         transition->setTransitionType(row.type);
         transition->effect = row.effect;
+        transition->filter = row.filter;
         static_cast<QState*>(state(row.source))->addTransition(transition);
     }
 }
@@ -148,6 +165,10 @@ QString Main::resultsTitle() const {
 }
 
 QString Main::quitWarning() const {
+    if (edits_->modified())
+        return QStringLiteral(
+            "The alignment shown has edits that are not saved: they are lost "
+            "if you quit.");
     const auto shown = [this](State which) {
         return machine->configuration().contains(state(which));
     };

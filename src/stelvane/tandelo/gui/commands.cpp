@@ -9,12 +9,14 @@
 #include "stelvane/common/widgets/panel.h"
 #include "stelvane/common/widgets/recentfiles.h"
 #include "stelvane/tandelo/core/formats/formats.h"
+#include "stelvane/tandelo/gui/editpart.h"
 #include "stelvane/tandelo/gui/findpart.h"
 #include "stelvane/tandelo/gui/runpart.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 
 namespace stelvane::tandelo {
 
@@ -77,7 +79,7 @@ void Main::handleOpen(bool, const QString& fileName) {
                   {widgets::FileRequest::Open, this, title + QStringLiteral(" - Open File"),
                    document_->recentFiles()->folder(), QStringLiteral("All Files (*)")})
             : fileName;
-    if (name.isEmpty()) return;
+    if (name.isEmpty() || !mayDropEdits(QStringLiteral("open another file"))) return;
     _prepare.cancel();  // a run being prepared would take the text being replaced
     loadInput(_inputLoad, name, {});
 }
@@ -85,12 +87,28 @@ void Main::handleOpen(bool, const QString& fileName) {
 void Main::showOpened(const QString& name, DocumentPart::Opened opened) {
     Panel* input = panes_->panel(Pane::Input);
     panes_->textInput()->showPreview(std::move(opened.preview));
-    input->setFooter(panes_->textInput()->get_footer_text());
+    const bool aligned = opened.alignment != nullptr;
+    input->setFooter(panes_->textInput()->get_footer_text() +
+                     (aligned ? QStringLiteral(". Opened as an alignment; Run aligns its "
+                                               "sequences again.")
+                              : QString()));
     panes_->textOutput()->clear();
-    panes_->outputPane()->setModel(nullptr);
-    postAction(Action::Open, {},
-               {{QStringLiteral("file"), name}, {QStringLiteral("format"), opened.format}});
+    if (aligned) {
+        panes_->textOutput()->showPreview(std::move(opened.alignedPreview));
+        panes_->textOutput()->columns = opened.alignment->columnCount();
+    }
+    panes_->outputPane()->setModel(opened.alignment);
+    // A FASTA file is the journal's source; another format's rows are kept in a copy.
+    edits_->take(opened.alignment,
+                 opened.sha256.isEmpty()
+                     ? JournalSource::unsaved(QFileInfo(name).fileName())
+                     : JournalSource::ofFile(name, opened.sha256, QFileInfo(name).fileName()));
+    const QString format = opened.format;
     document_->take(name, std::move(opened));
+    postAction(Action::Open, {},
+               {{QStringLiteral("file"), name},
+                {QStringLiteral("format"), format},
+                {QStringLiteral("alignment"), aligned}});
     input->setFlag(panes_->textInput()->overflow ? std::optional<QString>(kFlagPreview)
                                                  : std::nullopt);
     input->setFlagTip(panes_->textInput()->overflow ? std::optional<QString>(kFlagPreviewTip)
@@ -107,17 +125,26 @@ void Main::endLoading(Panel* where, std::optional<QString>& covered) {
 }
 
 void Main::handleSave() {
+    // An opened or edited alignment is saved from its document; a run's result from its file.
+    const bool opened = machine->configuration().contains(state(State::OutputOpened));
+    const bool fromDocument = edits_->document() && (opened || edits_->modified());
     QString chosenFilter;
     QString name = widgets::askFileName(
         {widgets::FileRequest::Save, this, title + QStringLiteral(" - Save Analysis"),
-         document_->proposedSaveName(runs_->analysis().strategy), fileFilters(), &chosenFilter});
+         opened ? document_->file() : document_->proposedSaveName(runs_->analysis().strategy),
+         fileFilters(), &chosenFilter});
     if (name.isEmpty()) return;
     // A name typed without a suffix gets the chosen format's.
     if (QFileInfo(name).suffix().isEmpty())
         name = chosenFilter.isEmpty() ? name + QStringLiteral(".fas")
                                       : widgets::withFilterSuffix(name, chosenFilter);
     try {
-        document_->save(runs_->analysis(), name, chosenFilter);
+        if (fromDocument)
+            document_->save(*edits_->document()->current(), name, chosenFilter);
+        else
+            document_->save(runs_->analysis(), name, chosenFilter);
+        edits_->saved();
+        showEdited({});
     } catch (const std::exception& error) {
         fail(error, saveAdvice);
         return;
@@ -125,6 +152,34 @@ void Main::handleSave() {
     panes_->panel(Pane::Output)
         ->labelFoot->setText(QStringLiteral("Saved aligned sequence to file: ") +
                              quoted(QFileInfo(name).fileName()));
+}
+
+void Main::showEdited(const QString& note) {
+    const auto marked = [this](QString title) {
+        if (title.endsWith(QLatin1String(" *"))) title.chop(2);
+        return title + (edits_->modified() ? QStringLiteral(" *") : QString());
+    };
+    Panel* output = panes_->panel(Pane::Output);
+    output->setTitle(marked(output->title().value_or(QString())));
+    setWindowTitle(marked(windowTitle()));
+    if (!edits_->document() || (note.isNull() && !edits_->modified())) return;
+    const AlignmentModel& now = *edits_->document()->current();
+    output->setFooter(
+        QStringLiteral("Sequences: %1, Columns: %2").arg(now.rowCount()).arg(now.columnCount()) +
+        (note.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(note)));
+}
+
+bool Main::mayDropEdits(const QString& doing) {
+    if (!edits_->modified()) return true;
+    auto* box = new QMessageBox(QMessageBox::Question, windowTitle(),
+                                QStringLiteral("Discard the unsaved edits of the alignment?"),
+                                QMessageBox::Yes | QMessageBox::No, this);
+    box->setInformativeText(
+        QStringLiteral("The alignment shown has edits that are not saved: they are lost if you "
+                       "%1.")
+            .arg(doing));
+    box->setDefaultButton(QMessageBox::No);
+    return msgShowOwned(box) == QMessageBox::Yes;
 }
 
 void Main::handleFind() {

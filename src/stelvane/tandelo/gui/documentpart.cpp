@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/gui/documentpart.h"
 
+#include "stelvane/alignment/alignmentfasta.h"
+#include "stelvane/alignment/alignmentmodel.h"
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/rawio.h"
@@ -12,10 +14,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
+#include <future>
 
 namespace stelvane::tandelo {
 
@@ -49,6 +53,18 @@ QString copyOnce(const QString& name, const QString& folder, const ReadStop& sto
     return copy;
 }
 
+// A model of rows of one length holds an alignment only with a gap somewhere:
+// sequences that merely have one length are still to be aligned.
+AlignmentModelPtr alignmentOrNone(std::shared_ptr<const AlignmentModel> model, bool mustHaveGaps) {
+    if (!model->isAligned() || model->rowCount() == 0) return nullptr;
+    if (!mustHaveGaps) return model;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QByteArrayView row = model->row(r);
+        if (row.contains('-') || row.contains('.')) return model;
+    }
+    return nullptr;
+}
+
 bool isRegularOrMissing(const QString& name) {
     struct stat found {};
     return ::stat(encodePath(name).constData(), &found) != 0 || S_ISREG(found.st_mode) ||
@@ -75,17 +91,44 @@ DocumentPart::Opened DocumentPart::read(const QString& name, qsizetype limit,
     QFile file(source);
     const QByteArray prefix = file.open(QIODevice::ReadOnly) ? file.read(1 << 16) : QByteArray();
     const std::optional<Format> format = detectFormat(prefix, name);
+    const auto stale = [&ticket](qint64, qint64) { return !ticket.stale(); };
     if (!format || *format == Format::Fasta) {
+        // Whether the rows are aligned is read beside the preview: neither needs the other.
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        auto model = std::async(std::launch::async, [&] {
+            return format ? AlignmentModel::fromFile(source, stale, &hash) : nullptr;
+        });
+        // Should the preview throw, the future's destructor waits for the model,
+        // which reads through references to this frame.
         opened.preview = SeqEdit::readPreview(source, limit, true, &ticket);
+        if (const auto read = model.get())
+            opened.alignment = alignmentOrNone(std::move(read), true);
+        if (opened.alignment) {
+            opened.alignedPreview = opened.preview;
+            opened.alignmentFormat = formatName(Format::Fasta);
+            // A pipe's private copy goes with the window: only a file is a durable source.
+            if (!opened.copy) opened.sha256 = hash.result();
+        }
         return opened;
     }
     // Bad input is refused here, with its line, before any run.
-    const Converted converted = toFasta(source);
+    const QByteArray text = readNormalisedText(source);
+    const Converted converted = toFasta(text, source);
     const auto dir = TemporaryDirectory::make(QStringLiteral("tandelo_open_"));
     const QString fasta = dir->path() + QStringLiteral("/input.fa");
     FileIO::open(fasta, QStringLiteral("w"))->writeBytes(converted.fasta);
     opened.preview = SeqEdit::readPreview(fasta, limit, true, &ticket);
     opened.format = formatName(converted.format);
+    if (holdsAlignment(converted.format)) {
+        const QByteArray aligned = readAligned(text, source).fasta;
+        opened.alignment = alignmentOrNone(AlignmentModel::fromBytes(aligned, stale), false);
+        if (opened.alignment) {
+            const QString alignedFile = dir->path() + QStringLiteral("/aligned.fa");
+            FileIO::open(alignedFile, QStringLiteral("w"))->writeBytes(aligned);
+            opened.alignedPreview = SeqEdit::readPreview(alignedFile, limit, true, &ticket);
+            opened.alignmentFormat = opened.format;
+        }
+    }
     return opened;
 }
 
@@ -94,6 +137,9 @@ void DocumentPart::take(const QString& name, Opened opened) {
     copy_ = std::move(opened.copy);
     source_ = opened.source;
     stamp_ = opened.stamp;
+    openedAlignment_ = opened.alignment ? QStringLiteral("%1 (%2)").arg(QFileInfo(name).fileName(),
+                                                                        opened.alignmentFormat)
+                                        : QString();
     if (!copy_) recentFiles_->add(name);  // a pipe has nothing more to give another time
 }
 
@@ -122,7 +168,7 @@ QString DocumentPart::proposedSaveName(const QString& strategy) const {
 
 void DocumentPart::save(const MultipleSequenceAlignment& analysis, const QString& name,
                         const QString& chosenFilter) {
-    try {
+    saveAs(name, [&] {
         const Format format = formatForSave(name, chosenFilter);
         if (format == Format::Fasta)
             analysis.fetch(name);
@@ -132,6 +178,19 @@ void DocumentPart::save(const MultipleSequenceAlignment& analysis, const QString
                 FileIO::open(analysis.results + QStringLiteral("/pre"), QStringLiteral("r"))
                     ->readAll(),
                 name, analysis.strategy);
+    });
+}
+
+void DocumentPart::save(const AlignmentModel& alignment, const QString& name,
+                        const QString& chosenFilter) {
+    saveAs(name, [&] {
+        writeAlignment(formatForSave(name, chosenFilter), alignmentFasta(alignment), name);
+    });
+}
+
+void DocumentPart::saveAs(const QString& name, const std::function<void()>& write) {
+    try {
+        write();
     } catch (const std::exception& error) {
         throw RuntimeError(QStringLiteral("The alignment could not be saved as %1.\n%2")
                                .arg(name, Error::of(error)->message()));

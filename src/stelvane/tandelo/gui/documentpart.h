@@ -11,6 +11,7 @@
 //   document->take(name, std::move(opened));                         // on the GUI thread
 //   if (document->changedOnDisk()) ...                              // read it again
 
+#include "stelvane/alignment/widgets/alignmentpane.h"
 #include "stelvane/common/io/filestamp.h"
 #include "stelvane/common/io/readstop.h"
 #include "stelvane/common/io/temporarydirectory.h"
@@ -18,6 +19,7 @@
 #include "stelvane/tandelo/gui/seqedit.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,13 +36,20 @@ class DocumentPart : public QObject {
 public:
     // What an open read: the preview, the format of a file that is not FASTA,
     // and either the file's state when read or, for a FIFO or a pipe, the
-    // private copy of its bytes that runs read instead.
+    // private copy of its bytes that runs read instead. A file that holds an
+    // alignment also gives it (gaps kept) as a model and as aligned FASTA
+    // text, and its format's name ("FASTA" too).
     struct Opened {
         Preview preview;
         QString format;
         std::optional<FileStamp> stamp;
         TemporaryDirectoryPtr copy;
         QString source;
+        AlignmentModelPtr alignment;
+        Preview alignedPreview;
+        QString alignmentFormat;
+        // SHA-256 of a FASTA alignment's bytes as read, for its edits' journal.
+        QByteArray sha256;
     };
 
     // The recent files' menu is made a child of `window`.
@@ -70,14 +79,27 @@ public:
     // A result is shown that was not saved since it came.
     bool unsaved() const { return unsaved_; }
     void resultShown() { unsaved_ = true; }
+    // "NAME (FORMAT)" of the alignment the opened file holds; empty when it
+    // holds none, or once a run's result replaced it.
+    QString openedAlignment() const { return openedAlignment_; }
+    void alignmentReplaced() { openedAlignment_.clear(); }
+    // The alignment on show is one recovered from its journal.
+    void showRecovered(const QString& name) {
+        openedAlignment_ = QStringLiteral("%1 (recovered)").arg(name);
+    }
     // The name a save proposes, in the folder it proposes, for a result of `strategy`.
     QString proposedSaveName(const QString& strategy) const;
     // Writes the result of `analysis` to `name` in the format the name or
     // `chosenFilter` tells; throws, with `name` in the message.
     void save(const MultipleSequenceAlignment& analysis, const QString& name,
               const QString& chosenFilter);
+    // Writes `alignment` (the one on show) to `name` likewise.
+    void save(const AlignmentModel& alignment, const QString& name, const QString& chosenFilter);
 
 private:
+    // Runs `write`, whose failure is said with the name; the result is saved then.
+    void saveAs(const QString& name, const std::function<void()>& write);
+
     RecentFilesMenu* recentFiles_;
     QString file_;
     // Of the file the input shows: what a run reads, when it is a copy, and
@@ -87,6 +109,7 @@ private:
     std::optional<FileStamp> stamp_;
     std::shared_ptr<ReadStop> stop_;
     bool unsaved_ = false;
+    QString openedAlignment_;
 };
 
 }  // namespace stelvane::tandelo

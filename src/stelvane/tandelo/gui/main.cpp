@@ -35,16 +35,20 @@ Main::Main(QWidget* parent, StartHook init)
     // Before the machine starts: its outcome boxes wait for the user, the desktop should not.
     new DesktopSignals(this, panes_->runProgress(), runs_);
 #endif
-    if (init)
-        // Queued: the hook's events are then handled while it runs, as a user's would be,
-        // not held back behind the machine's start.
-        connect(
-            machine, &QStateMachine::started, this, [this, init] { init(this); },
-            Qt::QueuedConnection);
+    // Queued: the hook's events are then handled while it runs, as a user's would be,
+    // not held back behind the machine's start. Unsaved edits are offered first.
+    connect(
+        machine, &QStateMachine::started, this,
+        [this, init] {
+            offerRecovery();
+            if (init) init(this);
+        },
+        Qt::QueuedConnection);
 }
 
 Main::~Main() {
     document_->stopReading();
+    if (!keepRecovery_) edits_->drop();
     // The child first, then the machine: the views it would react to go with the window.
     runs_->dropChild();
     delete machine;

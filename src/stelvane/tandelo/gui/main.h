@@ -38,11 +38,13 @@ class StatusLine;
 class Subheader;
 
 namespace stelvane {
+class RecoveredJournal;
 class TaggedTransition;
 }  // namespace stelvane
 
 namespace stelvane::tandelo {
 
+class EditPart;
 class FindPart;
 class RunPart;
 class StrategyChoice;
@@ -83,6 +85,10 @@ public:
     // A run is going.
     bool running() const;
 
+    // An ending signal closes the window: the unsaved edits' journal stays for
+    // the next start to recover, where a close the user confirmed removes it.
+    void keepRecoveryOnClose() { keepRecovery_ = true; }
+
     // What a failure box says to do when the error's message does not.
     static const QString openAdvice, saveAdvice, runAdvice;
 
@@ -116,6 +122,7 @@ private:
         OutputComplete,
         OutputFailed,
         OutputUpdated,
+        OutputOpened,
         OutputLast,
         Running,
     };
@@ -138,6 +145,13 @@ private:
     void handleFind();
     void handleFindNext();
     QString resultsTitle() const;
+    // An edit showed: the output's title marks unsaved edits, its footer says what it holds.
+    void showEdited(const QString& note);
+    // Asks before unsaved edits would be lost by `doing` ("open another file"); true: go on.
+    bool mayDropEdits(const QString& doing);
+    // Offers the edits that a program ended without saving left in journals.
+    void offerRecovery();
+    void recover(RecoveredJournal journal);
 
     // The latest run's outcome.
     void handleDone(const QString& results, const QString& strategy);
@@ -169,6 +183,8 @@ private:
     FindPart* find_ = nullptr;
     RunPart* runs_ = nullptr;
     DocumentPart* document_ = nullptr;
+    EditPart* edits_ = nullptr;
+    bool keepRecovery_ = false;
     QMap<State, QAbstractState*> states_;
     // Reading, counting and searching happen on the pool; only the latest of each counts.
     LatestTask _inputLoad{this};

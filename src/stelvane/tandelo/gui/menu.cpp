@@ -8,6 +8,7 @@
 #include "stelvane/common/widgets/actionhints.h"
 #include "stelvane/common/widgets/header.h"
 #include "stelvane/common/widgets/recentfiles.h"
+#include "stelvane/tandelo/gui/editpart.h"
 #include "stelvane/tandelo/gui/skin.h"
 
 #include <QAction>
@@ -31,6 +32,9 @@ void Main::makeMenu() {
     menu->addSeparator();
     menu->addAction(commands_.find);
     menu->addAction(commands_.findNext);
+    menu->addSeparator();
+    QMenu* edit = menu->addMenu(QStringLiteral("&Edit alignment"));
+    edit->addActions(edits_->commands());
     menu->addSeparator();
     menu->addAction(panes_->outputPane()->toggleAction());
 

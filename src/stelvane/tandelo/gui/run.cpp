@@ -50,6 +50,7 @@ int run(int argc, char** argv) {
     SignalNotifier stop({SIGTERM, SIGHUP, SIGINT, SIGQUIT});
     QObject::connect(&stop, &SignalNotifier::raised, &app, [&window, &signalled](int number) {
         signalled = 128 + number;
+        window->keepRecoveryOnClose();
         window->msgCloseAll();
         window->reject(true);
     });

@@ -8,12 +8,14 @@
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/widgets/panel.h"
 #include "stelvane/tandelo/core/alignmentjob.h"
+#include "stelvane/tandelo/gui/editpart.h"
 #include "stelvane/tandelo/gui/runpart.h"
 #include "stelvane/tandelo/gui/runprogress.h"
 #include "stelvane/tandelo/gui/strategychoice.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 #include "stelvane/tandelo/gui/texteditlogger.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStateMachine>
@@ -36,6 +38,7 @@ struct Loaded {
 }  // namespace
 
 void Main::handleRun() {
+    if (!mayDropEdits(QStringLiteral("run an alignment, whose result replaces it"))) return;
     // The previous runner goes before anything of the new run is made.
     runs_->dropChild();
     _inputLoad.cancel();
@@ -119,7 +122,12 @@ void Main::showResult(const QString& results, const QString& strategy, Preview p
     if (const auto& model = panes_->outputPane()->view()->model(); model && model->isAligned())
         panes_->textOutput()->columns = model->columnCount();
     runs_->keepResults(results, strategy);
+    document_->alignmentReplaced();
     document_->resultShown();
+    edits_->take(
+        panes_->outputPane()->view()->model(),
+        JournalSource::unsaved(QFileInfo(document_->proposedSaveName(strategy)).fileName()));
+    showEdited({});
     panes_->textInput()->notifyOnNextUpdate = true;
     postAction(Action::Done, {true});
 }

@@ -94,6 +94,14 @@ void Main::assignStates() {
         panes_->showResult();
     });
 
+    st(State::OutputOpened)->assignProperty(save, "enabled", true);
+    onEntry(State::OutputOpened, [this, output, noFlags] {
+        output->setTitle(QStringLiteral("‣ Alignment - ") + document_->openedAlignment());
+        output->setFooter(panes_->textOutput()->get_footer_text());
+        noFlags();
+        panes_->showResult();
+    });
+
     st(State::Running)->assignProperty(run, "visible", false);
     st(State::Running)->assignProperty(stop, "visible", true);
     st(State::Running)->assignProperty(open, "enabled", false);

@@ -113,6 +113,91 @@ TEST(SaveDialog, AFilterWithoutASuffixKeepsTheName) {
     EXPECT_EQ(widgets::withFilterSuffix("a.fas", "All Files (*)"), "a.fas");
 }
 
+namespace {
+
+struct OpenedRow {
+    const char* name;
+    const char* file;    // under the tests' data
+    const char* format;  // as the output pane's title says it; null: sequences only
+    int rows = 0, columns = 0;
+    const char* sequences = nullptr;  // its sequences without gaps, as FASTA
+};
+
+class OpenedAlignment : public WindowTest, public ::testing::WithParamInterface<OpenedRow> {};
+
+// A record's residues without gaps, upper case, as the expected FASTA of each file lists them.
+QList<QByteArray> residuesOf(const QByteArray& fasta) {
+    QList<QByteArray> found;
+    for (const QByteArray& line : fasta.split('\n')) {
+        if (line.startsWith('>'))
+            found << QByteArray();
+        else if (!found.isEmpty())
+            found.last() += line;
+    }
+    for (QByteArray& residues : found) residues = residues.replace('-', "").toUpper();
+    return found;
+}
+
+}  // namespace
+
+// An aligned file shows in the alignment view as it is, gaps kept, with no run;
+// the input shows its sequences, which Run aligns again.
+TEST_P(OpenedAlignment, ShowsTheRowsAsRead) {
+    const OpenedRow& row = GetParam();
+    const QString base = QFileInfo(row.file).fileName();
+    openFile(writeFile(base, readAll(dataFile(row.file))));
+    if (!row.format) {
+        EXPECT_TRUE(inState("idle/output.none"));
+        EXPECT_EQ(probe().panes()->outputPane()->view()->model(), nullptr);
+        return;
+    }
+    ASSERT_TRUE(inState("idle/output.opened"));
+    const auto view = viewOf(*window);
+    EXPECT_EQ(view.value("output title"),
+              QStringLiteral("‣ Alignment - %1 (%2)").arg(base, row.format));
+    EXPECT_EQ(view.value("save"), "shown enabled");
+    EXPECT_TRUE(
+        view.value("output footer").endsWith(QStringLiteral("Columns: %1").arg(row.columns)))
+        << view.value("output footer").toStdString();
+    EXPECT_TRUE(view.value("input footer")
+                    .endsWith("Opened as an alignment; Run aligns its "
+                              "sequences again."));
+    const auto model = probe().panes()->outputPane()->view()->model();
+    ASSERT_TRUE(model && model->isAligned());
+    ASSERT_EQ(model->rowCount(), row.rows);
+    EXPECT_EQ(model->columnCount(), row.columns);
+    // Gaps kept where the file has them: without them, each row is its sequence.
+    const QList<QByteArray> residues = residuesOf(readAll(dataFile(row.sequences)));
+    ASSERT_EQ(residues.size(), row.rows);
+    bool gapped = false;
+    for (int r = 0; r < row.rows; ++r) {
+        QByteArray cells = model->row(r).toByteArray();
+        gapped = gapped || cells.contains('-') || cells.contains('.');
+        EXPECT_EQ(cells.replace('-', "").replace('.', "").toUpper(), residues[r]) << r;
+    }
+    EXPECT_TRUE(gapped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, OpenedAlignment,
+    ::testing::Values(OpenedRow{"Clustal", "formats/clustal.aln", "Clustal", 5, 192,
+                                "formats/clustal.expected.fa"},
+                      OpenedRow{"Stockholm", "formats/twoblocks.sto", "Stockholm", 5, 192,
+                                "formats/twoblocks.expected.fa"},
+                      OpenedRow{"InterleavedPhylip", "formats/interleaved.phy", "PHYLIP", 5, 130,
+                                "formats/interleaved.phy.expected.fa"},
+                      OpenedRow{"RelaxedPhylip", "formats/sequential-relaxed.phy", "PHYLIP", 5, 130,
+                                "formats/sequential-relaxed.expected.fa"},
+                      OpenedRow{"InterleavedNexus", "formats/interleaved.nex", "NEXUS", 5, 130,
+                                "formats/interleaved.nex.expected.fa"},
+                      OpenedRow{"SequentialNexus", "formats/sequential.nex", "NEXUS", 3, 192,
+                                "formats/sequential.nex.expected.fa"},
+                      OpenedRow{"AlignedFasta", "formats/aligned.fa", "FASTA", 5, 192,
+                                "formats/aligned.expected.fa"},
+                      OpenedRow{"FastaOfUnequalRows", "sh3-4.fa", nullptr},
+                      OpenedRow{"GenBank", "formats/records.gb", nullptr}),
+    RowName());
+
 // Pasted text of another format is counted and run as the FASTA it gives; a
 // broken record is refused before any run, with its line.
 TEST_F(WindowTest, PastedGenBankTextRunsAsItsFastaAndBrokenTextIsRefused) {

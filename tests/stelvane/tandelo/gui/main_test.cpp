@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -202,19 +203,44 @@ TEST_F(WindowTest, TheMenuListsEveryActionWithItsShortcutAndTheLineShowsStatusTi
     ASSERT_TRUE(button);
     EXPECT_EQ(button->popupMode(), QToolButton::InstantPopup);
     EXPECT_EQ(button->text(), "Menu");
-    QStringList entries;
-    for (const QAction* entry : probe().menu()->actions())
-        entries << (entry->isSeparator()
-                        ? "-"
-                        : entry->text() + " " +
-                              entry->shortcut().toString(QKeySequence::NativeText));
-    EXPECT_EQ(entries, QStringList({"&Open Ctrl+O", "Open &Recent ", "&Save Ctrl+S", "-",
-                                    "&Run Ctrl+R", "&Stop ", "-", "&Find Ctrl+F", "&Find Next F3",
-                                    "-", "Alignment view "}));
+    const auto entriesOf = [](const QMenu* menu) {
+        QStringList entries;
+        for (const QAction* entry : menu->actions())
+            entries << (entry->isSeparator()
+                            ? "-"
+                            : entry->text() + " " +
+                                  entry->shortcut().toString(QKeySequence::NativeText));
+        return entries;
+    };
+    EXPECT_EQ(entriesOf(probe().menu()),
+              QStringList({"&Open Ctrl+O", "Open &Recent ", "&Save Ctrl+S", "-", "&Run Ctrl+R",
+                           "&Stop ", "-", "&Find Ctrl+F", "&Find Next F3", "-", "&Edit alignment ",
+                           "-", "Alignment view "}));
     // The same actions, so that each entry is enabled and shown as its button is.
     EXPECT_EQ(probe().menu()->actions().at(0), probe().commands().open);
     EXPECT_EQ(probe().menu()->actions().at(1)->menu(), probe().recentFiles());
-    EXPECT_EQ(probe().menu()->actions().at(10), probe().outputPane()->toggleAction());
+    EXPECT_EQ(probe().menu()->actions().at(12), probe().outputPane()->toggleAction());
+    EXPECT_EQ(entriesOf(probe().menu()->actions().at(10)->menu()),
+              QStringList({"&Undo Ctrl+Z",
+                           "&Redo Ctrl+Shift+Z",
+                           "-",
+                           "&Insert gap Space",
+                           "&Delete Del",
+                           "Slide &left Ctrl+Left",
+                           "Slide &right Ctrl+Right",
+                           "-",
+                           "Move rows &up Alt+Up",
+                           "Move rows do&wn Alt+Down",
+                           "Sort rows by &name ",
+                           "Sort rows by &length ",
+                           "Sort rows by &identity ",
+                           "Rena&me row F2",
+                           "-",
+                           "Remove all &gaps from rows ",
+                           "Reverse &complement rows ",
+                           "Delete gap-only c&olumns ",
+                           "Delete ga&ppy columns... ",
+                           "&Paste rows Ctrl+V"}));
 
     // Hovering a button says what it does on the line under the panes.
     EXPECT_EQ(window->layout()->itemAt(window->layout()->count() - 1)->widget(),

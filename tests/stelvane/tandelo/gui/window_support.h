@@ -8,6 +8,7 @@
 #include "stelvane/common/widgets/panel.h"
 #include "stelvane/common/widgets/searchwidget.h"
 #include "stelvane/common/widgets/tooldialog.h"
+#include "stelvane/tandelo/gui/editpart.h"
 #include "stelvane/tandelo/gui/main.h"
 #include "stelvane/tandelo/gui/texteditinput.h"
 #include "stelvane/tandelo/gui/texteditlogger.h"
@@ -121,6 +122,8 @@ public:
 
     QTemporaryDir settingsDir;
     testing_support::SettingsFolder settings{settingsDir.path()};
+    QTemporaryDir journalDir;  // where the window's edits are journalled
+    JournalFolder journals{journalDir.path()};
     QTemporaryDir tmp;    // TMPDIR of the window
     QTemporaryDir files;  // the user's files
     QByteArray previousTmp;

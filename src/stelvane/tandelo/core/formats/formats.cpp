@@ -375,6 +375,11 @@ Format convertInput(const QString& source, const QString& destination) {
     return format;
 }
 
+bool holdsAlignment(Format format) {
+    const FormatRow& entry = row(format);
+    return entry.isRead() && entry.write && format != Format::Fasta;
+}
+
 bool isFastaFile(const QString& path) {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return true;

@@ -64,6 +64,10 @@ Converted toFasta(const QString& path);
 // `destination` as toFasta gives it; FASTA keeps its bytes (line ends normalised).
 Format convertInput(const QString& source, const QString& destination);
 
+// Whether a file of `format` is an alignment whatever it holds: Clustal,
+// Stockholm, PHYLIP and NEXUS. A FASTA file is one only when its rows say so.
+bool holdsAlignment(Format format);
+
 // False only for a regular file whose first bytes are not FASTA (or nothing yet):
 // a pipe is left unread.
 bool isFastaFile(const QString& path);
