@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <numeric>
 
 namespace stelvane::editing {
@@ -17,9 +18,12 @@ std::shared_ptr<const AlignmentModel> widen(const AlignmentModel& model, int ext
     if (extra == 0) return rewriteRows(model, {}, model.counts(), {});
     ColumnCounts counts = model.counts();
     counts.insertColumns(lastColumns(model.columnCount() + extra, extra));
-    const QByteArray gaps(extra, '-');
-    return rewriteAll(model, model.columnCount() + extra, std::move(counts),
-                      [&](int, QByteArray& cells, QByteArray&) { cells.append(gaps); });
+    const int width = model.columnCount();
+    return rewriteAll(model, width + extra, std::move(counts),
+                      [&](int, QByteArrayView cells, char* out) {
+                          std::memcpy(out, cells.data(), size_t(width));
+                          std::memset(out + width, '-', size_t(extra));
+                      });
 }
 
 std::vector<int> moveByOne(const AlignmentModel& model, const std::vector<int>& rows, int offset,
@@ -178,7 +182,9 @@ AppliedEdit deleteRows(const AlignmentModel& before, const AlignmentEdit& edit) 
         ColumnCounts narrowed = done.after->counts();
         narrowed.eraseColumns(lastColumns(width, cut));
         done.after = rewriteAll(*done.after, width - cut, std::move(narrowed),
-                                [&](int, QByteArray& cells, QByteArray&) { cells.chop(cut); });
+                                [&](int, QByteArrayView cells, char* out) {
+                                    std::memcpy(out, cells.data(), size_t(width - cut));
+                                });
     }
     return done;
 }

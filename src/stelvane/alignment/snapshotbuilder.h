@@ -24,6 +24,8 @@ public:
     // Rows [from, to) of the snapshot before.
     void keep(int from, int to);
     void add(QByteArrayView name, QByteArrayView cells);
+    // A new row of `length` cells, to be written at once where this points.
+    char* add(QByteArrayView name, qsizetype length);
     std::shared_ptr<const AlignmentModel> finish(int columns, ColumnCounts counts);
 
 private:
