@@ -153,10 +153,11 @@ AppliedEdit deleteColumns(const AlignmentModel& before, const AlignmentEdit& edi
     }
     done.removedColumns = int(columns.size());
     done.inverse.kind = Kind::InsertColumns;
-    done.inverse.text.reserve(qsizetype(before.rowCount()) * qsizetype(columns.size()));
+    done.inverse.text.resize(qsizetype(before.rowCount()) * qsizetype(columns.size()));
+    char* kept = done.inverse.text.data();
     for (int r = 0; r < before.rowCount(); ++r) {
         const char* cells = before.row(r).data();
-        for (int c : columns) done.inverse.text.append(cells[c]);
+        for (int c : columns) *kept++ = cells[c];
     }
     if (columns.empty()) {
         done.changed = false;
@@ -192,9 +193,9 @@ AppliedEdit insertColumns(const AlignmentModel& before, const AlignmentEdit& edi
         throw ValueError(QStringLiteral("The columns to put back do not fit the alignment."));
     ColumnCounts counts = before.counts();
     counts.insertColumns(edit.columns);
+    const char* put = edit.text.constData();
     for (int r = 0; r < before.rowCount(); ++r)
-        for (qsizetype i = 0; i < k; ++i)
-            counts.change(edit.text.sliced(qsizetype(r) * k + i, 1), +1, edit.columns[size_t(i)]);
+        for (qsizetype i = 0; i < k; ++i) counts.add(edit.columns[size_t(i)], *put++);
     AppliedEdit done;
     done.name = QStringLiteral("Put back %1").arg(counted(k, "column", "columns"));
     done.inverse = AlignmentEdit::deleteColumns(edit.columns);

@@ -80,7 +80,7 @@ std::shared_ptr<const AlignmentModel> rewriteAll(const AlignmentModel& before, i
 std::shared_ptr<const AlignmentModel> permute(const AlignmentModel& before,
                                               const std::vector<int>& order) {
     SnapshotBuilder next(before);
-    next.reserve(before.rowCount(), before.columnCount());
+    next.shareShortRuns();
     for (size_t i = 0; i < order.size();) {
         size_t end = i + 1;
         while (end < order.size() && order[end] == order[end - 1] + 1) ++end;

@@ -39,7 +39,7 @@ void SnapshotBuilder::keep(int from, int to) {
         const int end = start + piece.rows;
         const int a = std::max(from, start), b = std::min(to, end);
         if (a < b) {
-            if (b - a >= kFewestShared || b - a == piece.rows) {
+            if (!copyShortRuns_ || b - a >= kFewestShared || b - a == piece.rows) {
                 place({piece.storage, piece.first + a - start, b - a});
             } else {
                 for (int r = a; r < b; ++r) add(before_.nameBytes(r), before_.row(r));
