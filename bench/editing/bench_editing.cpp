@@ -55,7 +55,8 @@ double percentile(std::vector<double> values, double p) {
 // block of a few cells, a few columns.
 class RandomEdits {
 public:
-    explicit RandomEdits(unsigned seed) : random_(seed) {}
+    // `gappy`: the share of gaps above which a column is trimmed.
+    RandomEdits(unsigned seed, double gappy) : random_(seed), gappy_(gappy) {}
 
     Edit of(Kind kind, const AlignmentModel& m) {
         const int n = m.rowCount(), w = m.columnCount();
@@ -81,7 +82,7 @@ public:
             case Kind::DeleteGapOnlyColumns:
                 return Edit::deleteGapOnlyColumns();
             case Kind::DeleteGappyColumns:
-                return Edit::deleteGappyColumns(0.9);
+                return Edit::deleteGappyColumns(gappy_);
             case Kind::RemoveAllGaps:
                 return Edit::removeAllGaps(rows(n));
             case Kind::ReverseComplement:
@@ -111,6 +112,7 @@ private:
         return {top, left, std::min(m.rowCount() - 1, top + below(10)), left + below(20)};
     }
     std::mt19937 random_;
+    double gappy_;
 };
 
 const Kind kKinds[] = {Kind::InsertGaps,           Kind::DeleteGaps,         Kind::SlideBlock,
@@ -149,7 +151,7 @@ int steps(const QString& path) {
                 opened.columnCount());
     std::printf("  %-24s %5s %9s %9s %9s | %9s %9s %9s\n", "edit", "steps", "p50", "p99", "max",
                 "undo p50", "p99", "max");
-    RandomEdits random(7);
+    RandomEdits random(7, 0.9);
     for (size_t k = 0; k < std::size(kKinds); ++k) {
         // The costly kinds grow with the alignment: fewer of them.
         const bool costly = kKinds[k] == Kind::SortRows || kKinds[k] == Kind::DeleteColumns ||
@@ -181,7 +183,9 @@ int memory(const QString& path) {
     AlignmentDocument document(AlignmentModel::fromFile(path));
     const qint64 openedModel = document.current()->memoryBytes();
     const qint64 opened = residentBytes() - start;
-    RandomEdits random(11);
+    // Trimming only nearly empty columns: a thousand trims of gappy ones would
+    // leave little of a family to measure.
+    RandomEdits random(11, 0.999);
     std::mt19937 pick(3);
     int done = 0, refused = 0;
     for (int i = 0; i < 1000; ++i) {
