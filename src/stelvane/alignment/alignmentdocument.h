@@ -9,12 +9,15 @@
 // history); beyond it the oldest steps go. The latest step always stays.
 //
 // Cheap edits, bounded by the rows they touch: InsertGaps that need not widen
-// the alignment, DeleteGaps, SlideBlock, DeleteRows, RenameRow, MoveRows and
-// MoveRowsTo, RemoveAllGaps, ReverseComplement, AppendRows that need not widen
-// it. Edits that grow with the alignment (every row written anew, or every
-// row looked at): SortRows, the DeleteColumns kinds, InsertGaps and
-// AppendRows that widen it; and the undoing of each. Run those through
-// request/prepare on a worker and commit on the GUI thread.
+// the alignment, DeleteGaps, SlideBlock, DeleteRows, RenameRow, RemoveAllGaps,
+// ReverseComplement, AppendRows that need not widen it; MoveRows and
+// MoveRowsTo pass over the row numbers once, never the cells. Edits that grow
+// with the alignment (every row written anew, or every cell looked at):
+// SortRows, the DeleteColumns kinds, InsertGaps and AppendRows that widen it;
+// and the undoing of each. Run those through request/prepare on a worker and
+// commit on the GUI thread. A new order of the rows shares each row where it
+// was, so until an edit writes every row again, the next edits pass over a
+// piece a row (a millisecond or two at 100,000 rows).
 //
 //   AlignmentDocument document(model);
 //   document.apply(AlignmentEdit::renameRow(0, "E. coli"));       // cheap: here
