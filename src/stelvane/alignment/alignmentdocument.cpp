@@ -8,7 +8,7 @@ namespace stelvane {
 
 AlignmentDocument::AlignmentDocument(Model opened)
     : current_(std::move(opened)),
-      historyLimit_(std::max(kHistoryLimit, current_->memoryBytes() / 8)) {}
+      historyLimit_(std::max(kLeastHistory, current_->memoryBytes() / 8)) {}
 
 AlignmentDocument::Request AlignmentDocument::request(AlignmentEdit edit) const {
     return {current_, std::move(edit), Step::Do, version_};

@@ -4,16 +4,20 @@
 // An alignment being edited: its current snapshot, the steps that undo and
 // redo, and whether it differs from what was last saved. Each step keeps the
 // edit and its inverse, never a snapshot; the history keeps every step while
-// all of them together take at most historyLimit() (64 MiB, or an eighth of
-// the opened alignment's memory if that is more), dropping the oldest beyond.
+// all of them together take at most historyLimit(): an eighth of the opened
+// alignment's memory, and at least 16 MiB (so a small document keeps a long
+// history); beyond it the oldest steps go. The latest step always stays.
 //
 // Cheap edits, bounded by the rows they touch: InsertGaps that need not widen
-// the alignment, DeleteGaps, SlideBlock, DeleteRows, RenameRow, MoveRows and
-// MoveRowsTo, RemoveAllGaps, ReverseComplement, AppendRows that need not widen
-// it. Edits that grow with the alignment (every row written anew, or every
-// row looked at): SortRows, the DeleteColumns kinds, InsertGaps and
-// AppendRows that widen it; and the undoing of each. Run those through
-// request/prepare on a worker and commit on the GUI thread.
+// the alignment, DeleteGaps, SlideBlock, DeleteRows, RenameRow, RemoveAllGaps,
+// ReverseComplement, AppendRows that need not widen it; MoveRows and
+// MoveRowsTo pass over the row numbers once, never the cells. Edits that grow
+// with the alignment (every row written anew, or every cell looked at):
+// SortRows, the DeleteColumns kinds, InsertGaps and AppendRows that widen it;
+// and the undoing of each. Run those through request/prepare on a worker and
+// commit on the GUI thread. A new order of the rows shares each row where it
+// was, so until an edit writes every row again, the next edits pass over a
+// piece a row (a millisecond or two at 100,000 rows).
 //
 //   AlignmentDocument document(model);
 //   document.apply(AlignmentEdit::renameRow(0, "E. coli"));       // cheap: here
@@ -78,7 +82,7 @@ public:
     qint64 historyBytes() const { return historyBytes_; }
     qint64 historyLimit() const { return historyLimit_; }
     void setHistoryLimit(qint64 bytes);
-    static constexpr qint64 kHistoryLimit = qint64(64) << 20;
+    static constexpr qint64 kLeastHistory = qint64(16) << 20;
 
 private:
     struct Entry {
@@ -94,7 +98,7 @@ private:
     std::deque<Entry> undo_;
     std::vector<Entry> redo_;  // the next to redo last
     quint64 base_ = 0, saved_ = 0, nextState_ = 1, version_ = 0;
-    qint64 historyBytes_ = 0, historyLimit_ = kHistoryLimit;
+    qint64 historyBytes_ = 0, historyLimit_ = kLeastHistory;
     Recorder recorder_;
 };
 

@@ -72,10 +72,13 @@ AppliedEdit insertGaps(const AlignmentModel& before, const AlignmentEdit& edit) 
         counts.change(before.row(r).sliced(at), -1, at);
         counts.change(before.row(r).sliced(at), +1, at + n);
     }
-    done.after = rewriteAll(before, width + n, std::move(counts),
-                            [&](int r, QByteArray& cells, QByteArray&) {
-                                cells.insert(given[size_t(r)] ? at : width, gaps);
-                            });
+    done.after = rewriteAll(
+        before, width + n, std::move(counts), [&](int r, QByteArrayView cells, char* out) {
+            const int split = given[size_t(r)] ? at : width;
+            std::memcpy(out, cells.data(), size_t(split));
+            std::memset(out + split, '-', size_t(n));
+            std::memcpy(out + split + n, cells.data() + split, size_t(width - split));
+        });
     return done;
 }
 
@@ -114,10 +117,12 @@ AppliedEdit closeGaps(const AlignmentModel& before, const AlignmentEdit& edit) {
         counts.change(before.row(r).sliced(at + n), +1, at);
     }
     counts.eraseColumns(lastColumns(width, n));
-    done.after = rewriteAll(before, width - n, std::move(counts),
-                            [&](int r, QByteArray& cells, QByteArray&) {
-                                cells.remove(given[size_t(r)] ? at : width - n, n);
-                            });
+    done.after = rewriteAll(
+        before, width - n, std::move(counts), [&](int r, QByteArrayView cells, char* out) {
+            const int split = given[size_t(r)] ? at : width - n;
+            std::memcpy(out, cells.data(), size_t(split));
+            std::memcpy(out + split, cells.data() + split + n, size_t(width - n - split));
+        });
     return done;
 }
 
@@ -148,10 +153,11 @@ AppliedEdit deleteColumns(const AlignmentModel& before, const AlignmentEdit& edi
     }
     done.removedColumns = int(columns.size());
     done.inverse.kind = Kind::InsertColumns;
-    done.inverse.text.reserve(qsizetype(before.rowCount()) * qsizetype(columns.size()));
+    done.inverse.text.resize(qsizetype(before.rowCount()) * qsizetype(columns.size()));
+    char* kept = done.inverse.text.data();
     for (int r = 0; r < before.rowCount(); ++r) {
         const char* cells = before.row(r).data();
-        for (int c : columns) done.inverse.text.append(cells[c]);
+        for (int c : columns) *kept++ = cells[c];
     }
     if (columns.empty()) {
         done.changed = false;
@@ -168,16 +174,13 @@ AppliedEdit deleteColumns(const AlignmentModel& before, const AlignmentEdit& edi
         from = c + 1;
     }
     if (from < width) runs.emplace_back(from, width);
-    done.after =
-        rewriteAll(before, width - int(columns.size()), std::move(counts),
-                   [&](int, QByteArray& cells, QByteArray&) {
-                       qsizetype to = 0;
-                       for (auto [a, b] : runs) {
-                           std::memmove(cells.data() + to, cells.constData() + a, size_t(b - a));
-                           to += b - a;
-                       }
-                       cells.truncate(to);
-                   });
+    done.after = rewriteAll(before, width - int(columns.size()), std::move(counts),
+                            [&](int, QByteArrayView cells, char* out) {
+                                for (auto [a, b] : runs) {
+                                    std::memcpy(out, cells.data() + a, size_t(b - a));
+                                    out += b - a;
+                                }
+                            });
     done.inverse.columns = std::move(columns);
     return done;
 }
@@ -190,22 +193,25 @@ AppliedEdit insertColumns(const AlignmentModel& before, const AlignmentEdit& edi
         throw ValueError(QStringLiteral("The columns to put back do not fit the alignment."));
     ColumnCounts counts = before.counts();
     counts.insertColumns(edit.columns);
-    QByteArray inserted(k, '-');
+    const char* put = edit.text.constData();
     for (int r = 0; r < before.rowCount(); ++r)
-        for (qsizetype i = 0; i < k; ++i)
-            counts.change(edit.text.sliced(qsizetype(r) * k + i, 1), +1, edit.columns[size_t(i)]);
+        for (qsizetype i = 0; i < k; ++i) counts.add(edit.columns[size_t(i)], *put++);
     AppliedEdit done;
     done.name = QStringLiteral("Put back %1").arg(counted(k, "column", "columns"));
     done.inverse = AlignmentEdit::deleteColumns(edit.columns);
     done.after =
-        rewriteAll(before, width, std::move(counts), [&](int r, QByteArray& cells, QByteArray&) {
-            QByteArray grown(width, Qt::Uninitialized);
-            qsizetype from = 0, next = 0;
+        rewriteAll(before, width, std::move(counts), [&](int r, QByteArrayView cells, char* out) {
+            // The runs of old cells between the columns put back.
             const char* put = edit.text.constData() + qsizetype(r) * k;
-            for (int c = 0; c < width; ++c)
-                grown[c] =
-                    next < k && edit.columns[size_t(next)] == c ? put[next++] : cells[from++];
-            cells = std::move(grown);
+            int from = 0, to = 0;
+            for (qsizetype i = 0; i < k; ++i) {
+                const int at = edit.columns[size_t(i)];
+                std::memcpy(out + to, cells.data() + from, size_t(at - to));
+                from += at - to;
+                out[at] = put[i];
+                to = at + 1;
+            }
+            std::memcpy(out + to, cells.data() + from, size_t(width - to));
         });
     return done;
 }

@@ -106,6 +106,11 @@ void ColumnCounts::change(QByteArrayView cells, int sign, int from) {
     }
 }
 
+void ColumnCounts::add(int column, char cell) {
+    const unsigned letter = kSlotOf[uchar(cell)];
+    if (letter < unsigned(kLetters)) ++counts_[size_t(column) * kLetters + letter];
+}
+
 void ColumnCounts::eraseColumns(const std::vector<int>& sorted) {
     size_t to = 0;
     eachOther(size_t(columns()), sorted, [&](size_t c) {

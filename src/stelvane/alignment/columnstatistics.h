@@ -44,6 +44,8 @@ public:
     int columns() const { return int(counts_.size() / kLetters); }
     // Adds (+1) or takes away (-1) a row's letters; `cells` start at column `from`.
     void change(QByteArrayView cells, int sign, int from = 0);
+    // One cell more in a column.
+    void add(int column, char cell);
     // Drops the columns at `sorted` (ascending, distinct).
     void eraseColumns(const std::vector<int>& sorted);
     // Empty columns, so that they land at `sorted` (ascending, distinct) once inserted.

@@ -69,22 +69,18 @@ std::shared_ptr<const AlignmentModel> rewriteRows(const AlignmentModel& before,
 }
 
 std::shared_ptr<const AlignmentModel> rewriteAll(const AlignmentModel& before, int columns,
-                                                 ColumnCounts counts, const Rewrite& rewrite) {
+                                                 ColumnCounts counts, const Write& write) {
     SnapshotBuilder next(before, columns);
     next.reserve(before.rowCount(), columns);
-    QByteArray cells, name;
-    for (int r = 0; r < before.rowCount(); ++r) {
-        cells = before.row(r).toByteArray();
-        name = before.nameBytes(r).toByteArray();
-        rewrite(r, cells, name);
-        next.add(name, cells);
-    }
+    for (int r = 0; r < before.rowCount(); ++r)
+        write(r, before.row(r), next.add(before.nameBytes(r), columns));
     return next.finish(columns, std::move(counts));
 }
 
 std::shared_ptr<const AlignmentModel> permute(const AlignmentModel& before,
                                               const std::vector<int>& order) {
     SnapshotBuilder next(before);
+    next.shareShortRuns();
     for (size_t i = 0; i < order.size();) {
         size_t end = i + 1;
         while (end < order.size() && order[end] == order[end - 1] + 1) ++end;

@@ -32,9 +32,11 @@ QString counted(qsizetype n, const char* one, const char* many);
 std::shared_ptr<const AlignmentModel> rewriteRows(const AlignmentModel& before,
                                                   const std::vector<int>& rows, ColumnCounts counts,
                                                   const Rewrite& rewrite);
+// Writes a row's `columns` new cells to `out` from its cells before.
+using Write = std::function<void(int row, QByteArrayView cells, char* out)>;
 // Every row written anew with `columns` cells; `counts` already fit them.
 std::shared_ptr<const AlignmentModel> rewriteAll(const AlignmentModel& before, int columns,
-                                                 ColumnCounts counts, const Rewrite& rewrite);
+                                                 ColumnCounts counts, const Write& write);
 // New row i is old row order[i].
 std::shared_ptr<const AlignmentModel> permute(const AlignmentModel& before,
                                               const std::vector<int>& order);

@@ -3,10 +3,13 @@
 // The edits of whole rows: out, back in, appended, in another order.
 #include "stelvane/alignment/editsupport.h"
 #include "stelvane/alignment/snapshotbuilder.h"
+#include "stelvane/common/bytevectors.h"
 #include "stelvane/common/errors.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cstring>
 #include <numeric>
 
 namespace stelvane::editing {
@@ -17,9 +20,12 @@ std::shared_ptr<const AlignmentModel> widen(const AlignmentModel& model, int ext
     if (extra == 0) return rewriteRows(model, {}, model.counts(), {});
     ColumnCounts counts = model.counts();
     counts.insertColumns(lastColumns(model.columnCount() + extra, extra));
-    const QByteArray gaps(extra, '-');
-    return rewriteAll(model, model.columnCount() + extra, std::move(counts),
-                      [&](int, QByteArray& cells, QByteArray&) { cells.append(gaps); });
+    const int width = model.columnCount();
+    return rewriteAll(model, width + extra, std::move(counts),
+                      [&](int, QByteArrayView cells, char* out) {
+                          std::memcpy(out, cells.data(), size_t(width));
+                          std::memset(out + width, '-', size_t(extra));
+                      });
 }
 
 std::vector<int> moveByOne(const AlignmentModel& model, const std::vector<int>& rows, int offset,
@@ -83,16 +89,23 @@ std::vector<int> scatter(const AlignmentModel& model, const std::vector<int>& ro
 }
 
 int ungapped(QByteArrayView cells) {
-    return int(std::count_if(cells.begin(), cells.end(),
-                             [](char c) { return !AlignmentModel::isGap(c); }));
+    return int(cells.size() - countOf(cells.data(), cells.size(), '-') -
+               countOf(cells.data(), cells.size(), '.'));
 }
 
-double identity(QByteArrayView row, QByteArrayView reference) {
-    int residues = 0, same = 0;
-    for (qsizetype c = 0; c < reference.size(); ++c) {
-        if (AlignmentModel::isGap(reference[c])) continue;
-        ++residues;
-        same += (row[c] | 0x20) == (reference[c] | 0x20);
+// Sixteen cells at once: the alignments sorted this way are large.
+double identity(QByteArrayView row, QByteArrayView reference, int residues) {
+    const qsizetype size = reference.size();
+    int same = 0;
+    qsizetype c = 0;
+    for (; c + 16 <= size; c += 16) {
+        const Bytes r = loadBytes(reference.data() + c), w = loadBytes(row.data() + c);
+        same += std::popcount(
+            bitsOf(~(Bytes(r == '-') | Bytes(r == '.')) & Bytes((w | 0x20) == (r | 0x20))));
+    }
+    for (; c < size; ++c) {
+        const char r = reference[c];
+        same += !AlignmentModel::isGap(r) && (row[c] | 0x20) == (r | 0x20);
     }
     return residues == 0 ? 0.0 : double(same) / residues;
 }
@@ -127,8 +140,9 @@ std::vector<int> sorted(const AlignmentModel& model, const AlignmentEdit& edit, 
                     QStringLiteral("Choose a row of the alignment to sort by identity to."));
             const QByteArrayView reference = model.row(edit.reference);
             std::vector<double> share(order.size());
+            const int residues = ungapped(reference);
             for (int r = 0; r < model.rowCount(); ++r)
-                share[size_t(r)] = identity(model.row(r), reference);
+                share[size_t(r)] = identity(model.row(r), reference, residues);
             share[size_t(edit.reference)] = 2;  // first, whatever its own gaps
             std::stable_sort(order.begin(), order.end(),
                              [&](int a, int b) { return share[size_t(a)] > share[size_t(b)]; });
@@ -178,7 +192,9 @@ AppliedEdit deleteRows(const AlignmentModel& before, const AlignmentEdit& edit) 
         ColumnCounts narrowed = done.after->counts();
         narrowed.eraseColumns(lastColumns(width, cut));
         done.after = rewriteAll(*done.after, width - cut, std::move(narrowed),
-                                [&](int, QByteArray& cells, QByteArray&) { cells.chop(cut); });
+                                [&](int, QByteArrayView cells, char* out) {
+                                    std::memcpy(out, cells.data(), size_t(width - cut));
+                                });
     }
     return done;
 }

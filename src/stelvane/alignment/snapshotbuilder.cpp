@@ -2,6 +2,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/alignment/snapshotbuilder.h"
 
+#include "stelvane/common/largeblocks.h"
+
+#include <cstring>
+
 namespace stelvane {
 
 namespace {
@@ -19,6 +23,8 @@ SnapshotBuilder::SnapshotBuilder(const AlignmentModel& before, int columns)
 
 void SnapshotBuilder::reserve(qsizetype rows, qsizetype columns) {
     fresh_->cells.reserve(rows * columns);
+    // An edit that writes every row fills megabytes of fresh pages at once.
+    preferHugePages(fresh_->cells.data(), size_t(rows * columns));
     fresh_->rowStarts.reserve(size_t(rows) + 1);
     fresh_->nameStarts.reserve(size_t(rows) + 1);
 }
@@ -33,7 +39,7 @@ void SnapshotBuilder::keep(int from, int to) {
         const int end = start + piece.rows;
         const int a = std::max(from, start), b = std::min(to, end);
         if (a < b) {
-            if (b - a >= kFewestShared || b - a == piece.rows) {
+            if (!copyShortRuns_ || b - a >= kFewestShared || b - a == piece.rows) {
                 place({piece.storage, piece.first + a - start, b - a});
             } else {
                 for (int r = a; r < b; ++r) add(before_.nameBytes(r), before_.row(r));
@@ -45,8 +51,16 @@ void SnapshotBuilder::keep(int from, int to) {
 }
 
 void SnapshotBuilder::add(QByteArrayView name, QByteArrayView cells) {
-    fresh_->append(name, cells);
-    place({fresh_, fresh_->rows() - 1, 1});
+    std::memcpy(add(name, cells.size()), cells.data(), size_t(cells.size()));
+}
+
+char* SnapshotBuilder::add(QByteArrayView name, qsizetype length) {
+    RowStorage& rows = *fresh_;
+    const qsizetype at = rows.cells.size();
+    rows.cells.resize(at + length);
+    rows.append(name, {});
+    place({fresh_, rows.rows() - 1, 1});
+    return rows.cells.data() + at;
 }
 
 void SnapshotBuilder::place(const AlignmentModel::Piece& piece) {

@@ -23,7 +23,12 @@ public:
     void reserve(qsizetype rows, qsizetype columns);
     // Rows [from, to) of the snapshot before.
     void keep(int from, int to);
+    // Short runs kept are shared too, not copied: for a new order of the
+    // rows, which would otherwise copy them all.
+    void shareShortRuns() { copyShortRuns_ = false; }
     void add(QByteArrayView name, QByteArrayView cells);
+    // A new row of `length` cells, to be written at once where this points.
+    char* add(QByteArrayView name, qsizetype length);
     std::shared_ptr<const AlignmentModel> finish(int columns, ColumnCounts counts);
 
 private:
@@ -31,6 +36,7 @@ private:
 
     const AlignmentModel& before_;
     const int pieceRows_;
+    bool copyShortRuns_ = true;
     std::shared_ptr<RowStorage> fresh_;
     std::vector<AlignmentModel::Piece> pieces_;
 };
