@@ -4,11 +4,15 @@
 
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/chunkwriter.h"
+#include "stelvane/common/io/savefile.h"
 #include "stelvane/common/io/streamholder.h"
 #include "stelvane/tandelo/core/formats/columntrim.h"
 #include "stelvane/tandelo/core/formats/formats.h"
 #include "stelvane/tandelo/core/formats/records.h"
+#include "stelvane/tandelo/core/formats/safenames.h"
 #include "stelvane/tandelo/core/textfile.h"
+
+#include <optional>
 
 namespace stelvane::tandelo {
 
@@ -50,11 +54,13 @@ QByteArray convertedInput(const Request& options) {
                                  QStringLiteral("--trim-gappy removes an alignment's columns: "
                                                 "align the sequences first (tandelo-align without "
                                                 "--convert)"));
-    if (!options.quiet)
+    if (!options.quiet) {
+        for (const QString& note : read.notes) printErrLine(note);
         printErrLine(QStringLiteral("Converted: %1 to %2, %3 sequences%4")
                          .arg(formatName(read.format), formatName(options.format))
                          .arg(sequences)
                          .arg(columns ? QStringLiteral(" of %1 columns").arg(columns) : QString()));
+    }
     return read.fasta;
 }
 
@@ -69,11 +75,25 @@ void writeOutput(const Request& options, QByteArray alignment, const QString& me
                              .arg(*options.trimGappy));
         alignment = std::move(trimmed.fasta);
     }
+    std::optional<SafeNames> safe;
+    if (options.safeNames) {
+        safe = safeNames(alignment);
+        alignment = std::move(safe->fasta);
+    }
     const Producer writer = alignmentWriter(options.format, alignment, method);
     if (target)
         target->save(writer);
     else
         writeAll(1, writer, QStringLiteral("standard output"));
+    if (safe) {
+        const QString map = options.output + QStringLiteral(".names.tsv");
+        saveFile(map, safe->map);
+        if (!options.quiet)
+            printErrLine(QStringLiteral("Safe names: %1 of %2 changed; %3 maps them back")
+                             .arg(safe->renamed)
+                             .arg(safe->map.count('\n'))
+                             .arg(map));
+    }
 }
 
 }  // namespace stelvane::tandelo

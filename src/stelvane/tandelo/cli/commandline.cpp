@@ -95,7 +95,12 @@ std::variant<Request, int> parse(int argc, char** argv) {
                        "rows) is above FRACTION, 0 to 1 (0.5: columns more than half gaps; "
                        "0.999999: columns of gaps alone). Standard error says how many."),
         QStringLiteral("FRACTION"));
-    parser.addOptions({convertOption, trimOption});
+    const QCommandLineOption safeOption(
+        QStringLiteral("safe-names"),
+        QStringLiteral("Write names that tree programs read as they are: [A-Za-z0-9_.] only, "
+                       "others as _, names that become one numbered. The map of new names to "
+                       "old goes beside FILE as FILE.names.tsv; needs -o."));
+    parser.addOptions({convertOption, trimOption, safeOption});
     parser.addOption(verboseOption);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
@@ -174,6 +179,11 @@ std::variant<Request, int> parse(int argc, char** argv) {
                             .arg(quoted(parser.value(trimOption))),
                         kUsage);
     }
+    options.safeNames = parser.isSet(safeOption);
+    if (options.safeNames && options.output.isNull())
+        return fail(QStringLiteral("--safe-names writes its name map beside the output: name the "
+                                   "output file with -o (see --help)"),
+                    kUsage);
     // Options of the alignment have nothing to act on in a conversion: said
     // rather than ignored, so that a pipeline's mistake shows.
     if (options.convert)

@@ -28,6 +28,7 @@ struct Request {
     bool quiet = false;
     bool convert = false;             // no alignment: INPUT written in `format`
     std::optional<double> trimGappy;  // the gap share above which a column goes
+    bool safeNames = false;           // names tree programs read, the map beside -o's file
 };
 
 std::variant<Request, int> parse(int argc, char** argv);

@@ -75,7 +75,9 @@ DocumentPart::Opened DocumentPart::read(const QString& name, qsizetype limit,
     QFile file(source);
     const QByteArray prefix = file.open(QIODevice::ReadOnly) ? file.read(1 << 16) : QByteArray();
     const std::optional<Format> format = detectFormat(prefix, name);
-    if (!format || *format == Format::Fasta) {
+    // A byte-order mark would hide the first record from the preview's count,
+    // and compressed text is no text to show.
+    if ((!format || *format == Format::Fasta) && !needsDecoding(prefix)) {
         opened.preview = SeqEdit::readPreview(source, limit, true, &ticket);
         return opened;
     }

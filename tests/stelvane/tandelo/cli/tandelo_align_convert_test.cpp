@@ -56,6 +56,13 @@ const ConvertCase kConvertCases[] = {
      0,
      ">seqA\nMK-LV-ACD-\n>seqB\nMKALV-ACDE\n>seqC\nM--LVGAC--\n",
      "Gappy columns removed: 1 of 11 (gap share above 0.999)"},
+    {"GzipCompressedClustal",
+     {"--convert"},
+     "in.aln.gz",
+     gzipped(kClustal),
+     0,
+     kRows,
+     "Converted: Clustal to FASTA, 3 sequences\n"},
     {"FastaToPhylipOfWholeNames",
      {"--convert", "--format", "phylip-relaxed"},
      "in.fa",
@@ -204,4 +211,18 @@ TEST_F(Cli, TrimGappyRemovesTheColumnsOfTheResult) {
                   .arg(removed)
                   .arg(rows.first().size())
                   .toUtf8());
+}
+
+// Names tree programs read, and the map back to the names they were.
+TEST_F(Cli, SafeNamesAreWrittenWithTheirMap) {
+    const QString nexus = scratch("family.nex");
+    const Outcome o = run({"--convert", "--safe-names", "-o", nexus,
+                           file("in.fa", ">X/1-11 (a)\nMK-LV--ACD-\n>seqB\nMKALV--ACDE\n")});
+    ASSERT_EQ(o.code, 0) << o.err.constData();
+    EXPECT_TRUE(readAll(nexus).contains("\nX_1_11__a_  MK-LV--ACD-\nseqB        MKALV--ACDE\n"))
+        << readAll(nexus).constData();
+    EXPECT_EQ(readAll(nexus + ".names.tsv"), "X_1_11__a_\tX/1-11 (a)\nseqB\tseqB\n");
+    EXPECT_TRUE(o.err.contains("Safe names: 1 of 2 changed; " + nexus.toUtf8() +
+                               ".names.tsv maps them back"))
+        << o.err.constData();
 }
