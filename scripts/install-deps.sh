@@ -3,10 +3,10 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # Installs what building, running and testing need on Debian (run as root).
 set -euo pipefail
-packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-scxml-dev libgl-dev libgtest-dev mafft
+packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-scxml-dev zlib1g-dev libgl-dev libgtest-dev mafft
           xvfb xauth xdotool x11-utils imagemagick
           desktop-file-utils appstream dpkg-dev file snakemake
-          hmmer iqtree mrbayes)  # the tests' consumers of written alignments
+          hmmer iqtree mrbayes phyml fasttree clustalo)  # the tests' consumers of written alignments
 packages+=(clang-format)  # scripts/check-format.sh
 missing=()
 for p in "${packages[@]}"; do

@@ -154,8 +154,11 @@ int main(int argc, char** argv) {
                 bench::timed([&] { saveFile(out, written[formatName(format)]); }));
         }
     }
+    // The first row's cells: its lines without their line feeds.
+    const qsizetype body = alignment.indexOf('\n') + 1;
+    const QByteArray firstRow = alignment.mid(body, alignment.indexOf("\n>") - body);
     std::printf("%zu sequences; alignment %lld columns; %d rounds, medians\n", family.size(),
-                (long long)(alignment.indexOf("\n>") - alignment.indexOf('\n') - 1), rounds);
+                (long long)(firstRow.size() - firstRow.count('\n')), rounds);
     std::printf(
         "\nread (convertInput)      size MB   seconds   x FASTA   bytes alone x   against\n");
     for (const auto& [name, bytes] : inputs) {

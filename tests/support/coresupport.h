@@ -13,6 +13,7 @@
 #include "support/affinity.h"
 #include "support/qtprinters.h"
 
+#include <zlib.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -111,6 +112,22 @@ inline QByteArray readAll(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw FileError(QStringLiteral("Cannot read ") + path);
     return file.readAll();
+}
+
+// `text` as one gzip member, as gzip writes it; members one after another are
+// what BGZF writes.
+inline QByteArray gzipped(const QByteArray& text) {
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&z, uLong(text.size()))) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.constData()));
+    z.avail_in = uInt(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.truncate(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return out;
 }
 
 inline QString dataFile(const char* name) {

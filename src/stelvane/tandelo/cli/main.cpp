@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // tandelo-align: one alignment from the command line, for pipelines. The
 // alignment goes to standard output (or --output) exactly as MAFFT writes it;
-// the report and MAFFT's progress go to standard error.
+// the report and MAFFT's progress go to standard error. With --convert, a
+// file goes to another format the same way, without MAFFT.
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/savetarget.h"
@@ -10,10 +11,10 @@
 #include "stelvane/common/process/childrole.h"
 #include "stelvane/common/process/endingsignals.h"
 #include "stelvane/common/process/programstart.h"
-#include "stelvane/common/threading/processors.h"
+#include "stelvane/tandelo/cli/alignmentoutput.h"
+#include "stelvane/tandelo/cli/commandline.h"
 #include "stelvane/tandelo/cli/heldlog.h"
 #include "stelvane/tandelo/cli/terminalprogress.h"
-#include "stelvane/tandelo/core/formats/formats.h"
 #include "stelvane/tandelo/core/leftovers.h"
 #include "stelvane/tandelo/core/methods.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
@@ -21,7 +22,6 @@
 #include "stelvane/tandelo/version.h"
 
 #include <sys/stat.h>
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <optional>
@@ -32,14 +32,7 @@ using namespace stelvane::tandelo;
 
 namespace {
 
-constexpr int kUsage = 2;
 constexpr int kHeldLines = 3;  // of a quiet run's engine output, shown when it fails
-
-int fail(const QString& message, int code = 1) {
-    // On a line of its own, after MAFFT's progress that ends lines with carriage returns.
-    printErrLine(QStringLiteral("tandelo-align: %1").arg(message));
-    return code;
-}
 
 QString howItEnded(int code) {
     return code > 0
@@ -90,149 +83,6 @@ QString withoutResults(const QString& lines) {
     return kept.join(QLatin1Char('\n'));
 }
 
-struct Request {
-    QString input, output, strategy;
-    std::optional<int> threads;  // none: the analysis's default
-    QString addFile;             // --add or --addfragments
-    bool fragments = false, keepLength = false, adjustDirection = false;
-    Format format = Format::Fasta;
-    bool verbose = false;
-    bool quiet = false;
-};
-
-// What was asked for, or the exit status to end with at once (help, version, a usage error).
-std::variant<Request, int> parse(int argc, char** argv) {
-    QCommandLineParser parser;
-    QString description = QStringLiteral(
-        "Aligns the sequences of a file with MAFFT.\n\nStrategies (-s), each giving "
-        "the bytes of its mafft command:\n");
-    for (const Method& method : methods())
-        description += QStringLiteral("  %1 %2 %3\n")
-                           .arg(method.key, -10)
-                           .arg(method.name, -21)
-                           .arg(method.advice);
-    parser.setApplicationDescription(description);
-    const QCommandLineOption strategyOption(
-        {QStringLiteral("s"), QStringLiteral("strategy")},
-        QStringLiteral("auto (default) or another strategy named above."),
-        QStringLiteral("STRATEGY"), QStringLiteral("auto"));
-    const QCommandLineOption outputOption(
-        {QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("Write the alignment to FILE instead of standard output."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption threadsOption(
-        QStringLiteral("threads"),
-        QStringLiteral("Threads for MAFFT's programs; 0 runs single-threaded. The alignment is the "
-                       "same with any number. Default: every available processor (%1 here; "
-                       "single-threaded on one).")
-            .arg(availableProcessors()),
-        QStringLiteral("N"));
-    const QCommandLineOption addOption(
-        QStringLiteral("add"),
-        QStringLiteral("Add the sequences of FILE to the alignment INPUT (mafft --add)."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption fragmentsOption(
-        QStringLiteral("addfragments"),
-        QStringLiteral("Add the fragments in FILE to the alignment INPUT (mafft --addfragments)."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption keepOption(
-        QStringLiteral("keeplength"),
-        QStringLiteral("With --add or --addfragments: keep INPUT's columns; what the added "
-                       "sequences insert is left out."));
-    const QCommandLineOption directionOption(
-        QStringLiteral("adjustdirection"),
-        QStringLiteral("DNA/RNA: reverse-complement sequences given the wrong way round (their "
-                       "names gain _R_), as mafft --adjustdirection."));
-    parser.addOption(strategyOption);
-    parser.addOption(outputOption);
-    const QCommandLineOption verboseOption(
-        QStringLiteral("verbose"),
-        QStringLiteral(
-            "Show MAFFT's own progress text on a terminal instead of one progress line."));
-    const QCommandLineOption formatOption(
-        QStringLiteral("format"),
-        QStringLiteral("The alignment's format: %1. Default: the one -o's suffix names "
-                       "(.fa .fas .fasta, .aln .clustal, .phy .phylip, .nex .nexus, .sto .stk "
-                       ".stockholm), else fasta.")
-            .arg(outputFormatWords().join(QStringLiteral(", "))),
-        QStringLiteral("FORMAT"));
-    parser.addOption(threadsOption);
-    const QCommandLineOption quietOption(
-        QStringLiteral("quiet"),
-        QStringLiteral("No progress or report on standard error; a failure still says why."));
-    parser.addOption(quietOption);
-    parser.addOptions({addOption, fragmentsOption, keepOption, directionOption});
-    parser.addOption(formatOption);
-    parser.addOption(verboseOption);
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(
-        QStringLiteral("INPUT"),
-        QStringLiteral("The sequences to align (FASTA, GenBank, EMBL, FASTQ, Clustal, Stockholm, "
-                       "PHYLIP or NEXUS); - for standard input."));
-
-    // The bytes as given: a name that is not UTF-8 must still open its own file.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << decodePath(argv[i]);
-    if (!parser.parse(arguments))
-        return fail(parser.errorText() + QStringLiteral(" (see --help)"), kUsage);
-    // --help-all is listed with --help; without Qt's own options here, both say the same.
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
-        printOut(parser.helpText().replace(QStringLiteral("<executable_name>"),
-                                           QStringLiteral("tandelo-align")));
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        printOut(QStringLiteral("tandelo-align %1\n").arg(QLatin1String(kTandeloVersion)));
-        return 0;
-    }
-    if (parser.positionalArguments().size() != 1)
-        return fail(QStringLiteral("name exactly one FASTA file to align (see --help)"), kUsage);
-    Request options;
-    options.input = parser.positionalArguments().first();
-    options.strategy = parser.value(strategyOption);
-    options.verbose = parser.isSet(verboseOption);
-    options.quiet = parser.isSet(quietOption);
-    if (options.input.isEmpty())
-        return fail(QStringLiteral("the input file name is empty (see --help)"), kUsage);
-    if (parser.isSet(outputOption)) {
-        options.output = parser.value(outputOption);
-        if (options.output.isEmpty())
-            return fail(QStringLiteral("the output file name is empty (see --help)"), kUsage);
-    }
-    if (parser.isSet(threadsOption)) {
-        bool whole = false;
-        options.threads = parser.value(threadsOption).toInt(&whole);
-        if (!whole || !RunSettings::kThreads.holds(*options.threads))
-            return fail(QStringLiteral("--threads takes a whole number, 0 or more, not %1")
-                            .arg(quoted(parser.value(threadsOption))),
-                        kUsage);
-    }
-    if (parser.isSet(addOption) && parser.isSet(fragmentsOption))
-        return fail(QStringLiteral("give either --add or --addfragments, not both"), kUsage);
-    options.fragments = parser.isSet(fragmentsOption);
-    options.addFile = parser.value(options.fragments ? fragmentsOption : addOption);
-    if ((parser.isSet(addOption) || options.fragments) && options.addFile.isEmpty())
-        return fail(QStringLiteral("the file of sequences to add is empty (see --help)"), kUsage);
-    options.keepLength = parser.isSet(keepOption);
-    if (options.keepLength && options.addFile.isEmpty())
-        return fail(QStringLiteral("--keeplength needs --add or --addfragments (see --help)"),
-                    kUsage);
-    options.adjustDirection = parser.isSet(directionOption);
-    if (parser.isSet(formatOption)) {
-        const auto named = outputFormatNamed(parser.value(formatOption));
-        if (!named)
-            return fail(QStringLiteral("unknown format %1: choose %2")
-                            .arg(quoted(parser.value(formatOption)),
-                                 outputFormatWords().join(QStringLiteral(", "))),
-                        kUsage);
-        options.format = *named;
-    } else if (!options.output.isNull()) {
-        options.format = formatForSuffix(options.output).value_or(Format::Fasta);
-    }
-    return options;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -265,39 +115,41 @@ int main(int argc, char** argv) {
                               options.adjustDirection};
     const auto held = options.quiet ? std::make_shared<HeldLog>() : nullptr;
     std::optional<SaveTarget> output;
+    const bool toFile = !options.output.isNull() && !isStandardOutput(options.output);
     int code = 0;
     try {
-        // Names the format would mix up are refused before the run, where the file
-        // can be read twice.
-        if (options.format != Format::Fasta && QFileInfo(options.input).isFile())
-            checkNames(options.format, toFasta(options.input).fasta);
-        // Made before the output's placeholder, so that it can record it: a later
-        // start removes both should this process be killed.
-        msa.makeWorkingDirectory();
-        // What can be known about the output is said before MAFFT starts.
-        if (!options.output.isNull() && !isStandardOutput(options.output)) {
-            output.emplace(options.output);
-            if (const QString made = output->placeholder(); !made.isNull())
-                msa.workingDirectory->adopt(made);
-        }
-        if (held) {
-            msa.log = held;
-            msa.launch(held);
+        if (options.convert) {
+            if (toFile) output.emplace(options.output);
+            writeOutput(options, convertedInput(options), QString(), output ? &*output : nullptr);
         } else {
-            TerminalProgress progress(options.strategy, options.verbose);
-            msa.log = progress.mafftText();
-            // The report lines belong with the progress, away from the alignment.
-            msa.launch(progress.report());
-            progress.succeeded();
+            // Names the format would mix up are refused before the run, where the file
+            // can be read twice.
+            if (options.format != Format::Fasta && QFileInfo(options.input).isFile())
+                checkNames(options.format, toFasta(options.input).fasta);
+            // Made before the output's placeholder, so that it can record it: a later
+            // start removes both should this process be killed.
+            msa.makeWorkingDirectory();
+            // What can be known about the output is said before MAFFT starts.
+            if (toFile) {
+                output.emplace(options.output);
+                if (const QString made = output->placeholder(); !made.isNull())
+                    msa.workingDirectory->adopt(made);
+            }
+            if (held) {
+                msa.log = held;
+                msa.launch(held);
+            } else {
+                TerminalProgress progress(options.strategy, options.verbose);
+                msa.log = progress.mafftText();
+                // The report lines belong with the progress, away from the alignment.
+                msa.launch(progress.report());
+                progress.succeeded();
+            }
+            writeOutput(
+                options,
+                FileIO::open(msa.results + QStringLiteral("/pre"), QStringLiteral("r"))->readAll(),
+                msa.strategy, output ? &*output : nullptr);
         }
-        const Producer alignment = alignmentWriter(
-            options.format,
-            FileIO::open(msa.results + QStringLiteral("/pre"), QStringLiteral("r"))->readAll(),
-            msa.strategy);
-        if (output)
-            output->save(alignment);
-        else
-            writeAll(1, alignment, QStringLiteral("standard output"));
     } catch (const Error& error) {
         if (ending.received()) {  // ended by a signal: clean up and say nothing
             code = 128 + ending.received();
@@ -310,13 +162,14 @@ int main(int argc, char** argv) {
                 code = fail(error.message());
         }
     } catch (const std::bad_alloc&) {
-        code = ending.received()
-                   ? 128 + ending.received()
-                   : fail(notEnoughMemory(
-                         QStringLiteral("align %1")
-                             .arg(options.input == QLatin1String("-")
-                                      ? QStringLiteral("the sequences from standard input")
-                                      : options.input)));
+        code =
+            ending.received()
+                ? 128 + ending.received()
+                : fail(notEnoughMemory(
+                      (options.convert ? QStringLiteral("convert %1") : QStringLiteral("align %1"))
+                          .arg(options.input == QLatin1String("-")
+                                   ? QStringLiteral("the sequences from standard input")
+                                   : options.input)));
     }
     output.reset();  // a placeholder goes while the working directory still records it
     code = removeWorkingDirectory(msa, code);

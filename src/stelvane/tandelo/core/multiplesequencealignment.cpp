@@ -65,7 +65,7 @@ void MultipleSequenceAlignment::run() {
         throw FileError(QStringLiteral("No input file was given: name a FASTA file to align."));
     // Checked while it is copied: a pipe or a FIFO gives its bytes only once.
     const QString infile = target + QStringLiteral("/infile");
-    convertInput(file, infile);
+    for (const QString& note : convertInput(file, infile).notes) printOut(note + QLatin1Char('\n'));
     checkRequest(engine(), settings, infile);
     // Said before MAFFT starts; the user decides, and auto keeps its rule.
     const QString warning =
@@ -94,8 +94,9 @@ void MultipleSequenceAlignment::launch(TextStreamPtr out) {
     // Read here, where a terminal lets us read: the child's process group is in the
     // background. Other formats are converted here too, so that bad input is refused
     // before any child starts. The child then finds the copy in place.
+    QStringList notes;
     if (file == QLatin1String("-") || !isFastaFile(file)) {
-        convertInput(file, target + QStringLiteral("/infile"));
+        notes = convertInput(file, target + QStringLiteral("/infile")).notes;
         state.insert(QStringLiteral("file"), target + QStringLiteral("/infile"));
     }
     ChildSpec setup;
@@ -107,6 +108,7 @@ void MultipleSequenceAlignment::launch(TextStreamPtr out) {
     options.keepErrorTail = true;
     // An open stream in `log` cannot travel, so the child's error text goes there.
     if (!out) out = standardStreams().stream(QStringLiteral("stdout"));
+    for (const QString& note : notes) out->write(note + QLatin1Char('\n'));
     const RelayedJob run =
         runRelayedJob(AlignmentRequest{state}.job(), setup, out,
                       log ? log : standardStreams().stream(QStringLiteral("stderr")), options);

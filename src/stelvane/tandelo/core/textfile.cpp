@@ -6,6 +6,7 @@
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/largeblocks.h"
+#include "stelvane/tandelo/core/gzipreader.h"
 #include "stelvane/tandelo/core/memoryestimate.h"
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace stelvane::tandelo {
 
@@ -94,6 +96,7 @@ Text readText(const QString& source, qint64 limit) {
     const qsizetype most = qsizetype(limit) + 1;
     QByteArray text;
     qsizetype size = 0, carriageReturn = -1;
+    std::optional<GzipReader> gzip;
     try {
         text.resize(std::min(std::max<qsizetype>(expected + 1, qsizetype(1) << 16), most));
         preferHugePages(text.data(), size_t(text.size()));  // fresh pages are dear one by one
@@ -104,7 +107,13 @@ Text readText(const QString& source, qint64 limit) {
                 preferHugePages(text.data(), size_t(text.size()));
             }
             char* slice = text.data() + size;
-            const qsizetype n = readSome(fd, slice, std::min(kSlice, text.size() - size), what);
+            const qsizetype room = std::min(kSlice, text.size() - size);
+            const qsizetype n = gzip ? gzip->read(slice, room) : readSome(fd, slice, room, what);
+            // Compressed input (seqkit's and HMMER's .gz, BGZF) is read as its text.
+            if (!gzip && size == 0 && GzipReader::starts(QByteArrayView(slice, n))) {
+                gzip.emplace(fd, what, QByteArray(slice, n));
+                continue;
+            }
             if (n == 0) break;
             if (std::memchr(slice, '\0', size_t(n)))
                 refuseBinary(standardInput ? QStringLiteral("Standard input") : source);

@@ -92,7 +92,9 @@ DocumentPart::Opened DocumentPart::read(const QString& name, qsizetype limit,
     const QByteArray prefix = file.open(QIODevice::ReadOnly) ? file.read(1 << 16) : QByteArray();
     const std::optional<Format> format = detectFormat(prefix, name);
     const auto stale = [&ticket](qint64, qint64) { return !ticket.stale(); };
-    if (!format || *format == Format::Fasta) {
+    // A byte-order mark would hide the first record from the preview's count,
+    // and compressed text is no text to show.
+    if ((!format || *format == Format::Fasta) && !needsDecoding(prefix)) {
         // Whether the rows are aligned is read beside the preview: neither needs the other.
         QCryptographicHash hash(QCryptographicHash::Sha256);
         auto model = std::async(std::launch::async, [&] {

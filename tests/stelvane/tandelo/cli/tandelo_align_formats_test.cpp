@@ -96,4 +96,30 @@ TEST_F(Cli, BadInputAndCollidingNamesAreRefusedBeforeAnyRun) {
     EXPECT_TRUE(relaxed.out.startsWith("2 9\nsequence_number_1  ")) << relaxed.out.constData();
 }
 
+// Names cut to one by mafft --clustalout stay apart, in the run and in a
+// conversion, and the report says so.
+TEST_F(Cli, RowsOfOneCutNameStayApartWithANote) {
+    const QString clustal =
+        file("cut.aln",
+             "CLUSTAL format alignment by MAFFT FFT-NS-2 (v7.505)\n\n\n"
+             "tr|A0A024R161|A MKVLAAGIVGLLLAGCSSAA\ntr|A0A024R161|A MKVLAAGIVGLLLAGCSSTA\n"
+             "sp|P12345|ABC_H MKVLGAGIVGLLLAGCSSAA\n                ****.************* *\n");
+    const Outcome aligned = run({"-s", "fftns1", clustal});
+    EXPECT_EQ(aligned.code, 0) << aligned.err.constData();
+    EXPECT_EQ(aligned.out.count('>'), 3) << aligned.out.constData();
+    EXPECT_TRUE(aligned.err.contains("Note: 2 sequences share their names"))
+        << aligned.err.constData();
+    const Outcome converted = run({"--convert", clustal});
+    EXPECT_EQ(converted.code, 0) << converted.err.constData();
+    EXPECT_EQ(converted.out.count('>'), 3) << converted.out.constData();
+    EXPECT_TRUE(converted.err.contains("Note: 2 sequences share their names"));
+    // A format that needs distinct names says which.
+    const Outcome nexus = run({"--convert", "--format", "nexus", clustal});
+    EXPECT_EQ(nexus.code, 1);
+    EXPECT_TRUE(
+        nexus.err.contains("the sequences at rows 1 and 2 are both named "
+                           "'tr|A0A024R161|A'"))
+        << nexus.err.constData();
+}
+
 }  // namespace

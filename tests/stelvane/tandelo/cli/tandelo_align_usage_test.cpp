@@ -37,6 +37,23 @@ const UsageRow kUsageRows[] = {
     {"AddAndAddfragmentsTogether",
      {"--add", "IN", "--addfragments", "IN", "IN"},
      "either --add or --addfragments"},
+    {"TrimGappyAboveOne",
+     {"--trim-gappy", "1.5", "IN"},
+     "--trim-gappy takes a fraction from 0 to 1, not '1.5'"},
+    {"TrimGappyInWords", {"--trim-gappy", "half", "IN"}, "not 'half'"},
+    {"TrimGappyWithoutAFraction", {"IN", "--trim-gappy"}, "Missing value after '--trim-gappy'"},
+    {"ConvertNothing", {"--convert"}, "name exactly one file to convert"},
+    {"SafeNamesWithoutAFile",
+     {"--safe-names", "IN"},
+     "--safe-names writes its name map beside the output: name the output file with -o"},
+    {"ConvertWithAStrategy",
+     {"--convert", "-s", "ginsi", "IN"},
+     "--convert runs no alignment, so --strategy has nothing to do"},
+    {"ConvertWithThreads", {"--convert", "--threads", "2", "IN"}, "so --threads has nothing"},
+    {"ConvertAndAdd", {"--convert", "--add", "IN", "IN"}, "so --add has nothing"},
+    {"ConvertAdjustingDirection",
+     {"--convert", "--adjustdirection", "IN"},
+     "so --adjustdirection has nothing"},
 };
 
 }  // namespace

@@ -158,9 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "t.nex, line 13: the block gives no NCHAR= before its MATRIX"},
         BadCase{"NoKnownFormat", QByteArray("\nSequence one: MKVLAAGIV\n"), "notes.txt",
                 "notes.txt, line 2: this is not a format Tandelo reads. It reads FASTA, "
-                "GenBank, EMBL, FASTQ, Clustal, Stockholm, PHYLIP and NEXUS, and knows them by "
-                "their first line ('>', 'LOCUS', 'ID', '@', 'CLUSTAL', '# STOCKHOLM', the "
-                "numbers of taxa and columns, '#NEXUS')."}),
+                "GenBank, EMBL, FASTQ, Clustal, Stockholm, PHYLIP, NEXUS and PIR, and knows "
+                "them by their first line ('>', 'LOCUS', 'ID', '@', 'CLUSTAL', '# STOCKHOLM', "
+                "the numbers of taxa and columns, '#NEXUS', '>P1;')."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
@@ -273,6 +273,12 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"ClustalWithCarriageReturns",
                   "CLUSTAL W\r\n\r\na   AC-GT\r\nb   ACAGT\r\n\r\na   TT\r\nb   T-\r\n",
                   ">a\nACGTTT\n>b\nACAGTT\n"},
+        InputCase{"GzipOfFasta", gzipped(">a\r\nAC\n>b\nGT\n"), ">a\nAC\n>b\nGT\n"},
+        // BGZF: gzip members one after another, here splitting a record.
+        InputCase{"BgzfOfClustal",
+                  gzipped("CLUSTAL W\n\na   AC-GT\nb   AC") + gzipped("AGT\n\na   TT\nb   T-\n"),
+                  ">a\nACGTTT\n>b\nACAGTT\n"},
+        InputCase{"GzipCutShort", gzipped(">a\nACGTACGTAC\n").chopped(6), {}},
         InputCase{"NexusInPlace",
                   "#NEXUS\nBEGIN DATA; DIMENSIONS NTAX=2 NCHAR=4; FORMAT INTERLEAVE;\nMATRIX\n"
                   "'it''s'  AC\nb  AC\n'it''s'  -G\nb  GT\n;\nEND;\n",

@@ -5,6 +5,7 @@
 // names that would collide are refused; the programs that consume the files
 // accept them.
 #include "stelvane/tandelo/core/formats/formats.h"
+#include "stelvane/tandelo/core/formats/safenames.h"
 #include "support/coresupport.h"
 
 #include <gtest/gtest.h>
@@ -223,7 +224,8 @@ TEST(Writers, RefuseBlankNamesThatBecomeOneAndFormatsThatAreOnlyRead) {
             }
         }
     }
-    EXPECT_NO_THROW(formatAlignment(Format::Nexus, alignment));
+    // NEXUS quotes 'a b', which its readers take for a_b: one taxon.
+    EXPECT_THROW(formatAlignment(Format::Nexus, alignment), ValueError);
     for (const Format format : {Format::GenBank, Format::Embl, Format::Fastq}) {
         try {
             formatAlignment(format, alignment);
@@ -367,3 +369,95 @@ TEST_F(Consumer, MrBayesExecutesOurNexus) {
 }
 
 }  // namespace
+
+// A Pfam family's names (X/30-374 must be quoted in NEXUS, which MrBayes
+// refuses) and names with blanks, quotes and ( ) , : made safe: each program
+// reads every row, under the name in the map.
+TEST_F(Consumer, MrBayesExecutesOurNexusOfSafeNames) {
+    REQUIRE_PROGRAM(mb, "mb", "mrbayes");
+    for (const QByteArray& alignment : {protein(), dna()}) {
+        write("family.nex", Format::Nexus, safeNames(alignment).fasta);
+        const auto [code, said] = run(mb, {}, "execute family.nex\nquit\n");
+        EXPECT_EQ(code, 0) << said.constData();
+        EXPECT_TRUE(said.contains("Successfully read matrix")) << said.constData();
+        EXPECT_FALSE(said.contains("Error")) << said.constData();
+    }
+}
+
+TEST_F(Consumer, PhymlReadsOurNexusAndPhylipOfSafeNames) {
+    // The program itself: Debian's wrapper starts it under mpirun on several processors.
+    QString phyml = QStandardPaths::findExecutable("phyml", {"/usr/lib/phyml/bin"});
+    if (phyml.isEmpty()) phyml = need("phyml");
+    if (phyml.isEmpty()) GTEST_SKIP() << "phyml is not installed (apt-get install phyml)";
+    const SafeNames safe = safeNames(dna());
+    // PhyML refuses the NEXUS FORMAT's MISSING= and GAP=: its own form leaves them out.
+    for (const auto& [name, format] : {std::pair{"family.phy", Format::PhylipRelaxed},
+                                       std::pair{"family.nex", Format::NexusPhyml}}) {
+        const QString file = write(name, format, safe.fasta);
+        const auto [code, said] = run(
+            phyml, {"-i", file, "-d", "nt", "-b", "0", "-o", "n", "--no_memory_check", "--quiet"});
+        ASSERT_EQ(code, 0) << name << said.constData();
+        const QByteArray tree = readAll(file + "_phyml_tree.txt");
+        for (const QByteArray& line : safe.map.split('\n')) {
+            if (!line.isEmpty()) {
+                EXPECT_TRUE(tree.contains(line.split('\t').first() + ':')) << tree.constData();
+            }
+        }
+    }
+}
+
+TEST_F(Consumer, FastTreeWritesATreeOfOurSafeNames) {
+    REQUIRE_PROGRAM(fasttree, "FastTree", "fasttree");
+    const SafeNames safe = safeNames(dna());
+    const QString file = write("family.phy", Format::PhylipRelaxed, safe.fasta);
+    const auto [code, tree] = run(fasttree, {"-nt", "-quiet", "-nopr", file});
+    EXPECT_EQ(code, 0) << tree.constData();
+    // One leaf per row, each under its safe name: nothing cut the tree apart.
+    EXPECT_EQ(tree.count(','), rowsOf(dna()).size() - 1) << tree.constData();
+    for (const QByteArray& line : safe.map.split('\n')) {
+        if (!line.isEmpty()) {
+            EXPECT_TRUE(tree.contains(line.split('\t').first() + ':')) << tree.constData();
+        }
+    }
+}
+
+TEST(SafeNames, KeepSafeNamesAndNumberThoseThatMeet) {
+    const SafeNames safe = safeNames(
+        ">X/30-374 a b\nAC\n>X_30_374_a_b\nAG\n>12345\nAT\n>O'Brien (s):1,2\nA-\n"
+        ">X/30-374 a b\nCC\n");
+    EXPECT_EQ(safe.map,
+              "X_30_374_a_b_2\tX/30-374 a b\nX_30_374_a_b\tX_30_374_a_b\nseq_12345\t12345\n"
+              "O_Brien__s__1_2\tO'Brien (s):1,2\nX_30_374_a_b_3\tX/30-374 a b\n");
+    EXPECT_EQ(safe.renamed, 4);
+    EXPECT_EQ(safe.fasta,
+              ">X_30_374_a_b_2\nAC\n>X_30_374_a_b\nAG\n>seq_12345\nAT\n"
+              ">O_Brien__s__1_2\nA-\n>X_30_374_a_b_3\nCC\n");
+}
+
+// The standard header is the one difference from what mafft --clustalout writes.
+TEST(Writers, GiveClustalUnderTheStandardHeaderTheSameBlocks) {
+    for (const QByteArray& alignment : {protein(), dna()}) {
+        QByteArray mafft = formatAlignment(Format::Clustal, alignment, "G-INS-i");
+        mafft.replace(0, mafft.indexOf('\n'), "CLUSTAL multiple sequence alignment");
+        EXPECT_EQ(formatAlignment(Format::ClustalStandard, alignment, "G-INS-i"), mafft);
+    }
+    EXPECT_EQ(outputFormatNamed("clustal-standard"), Format::ClustalStandard);
+    EXPECT_EQ(formatForSave("x.aln", fileFilterFor(Format::ClustalStandard)),
+              Format::ClustalStandard);
+    EXPECT_EQ(formatForSave("x.aln", fileFilterFor(Format::Fasta)), Format::Clustal);
+}
+
+TEST_F(Consumer, HmmbuildAndClustaloReadOurStandardClustal) {
+    REQUIRE_PROGRAM(hmmbuild, "hmmbuild", "hmmer");
+    const QString file = write("family.aln", Format::ClustalStandard, protein());
+    const auto [code, said] = run(hmmbuild, {"family.hmm", file});
+    EXPECT_EQ(code, 0) << said.constData();
+    EXPECT_TRUE(said.contains(QByteArray::number(rowsOf(protein()).size()))) << said.constData();
+    REQUIRE_PROGRAM(clustalo, "clustalo", "clustalo");
+    FileIO::open(dir_.filePath("more.fa"), "w")
+        ->writeBytes(">extra1\nSNIRNMSVIAHVDHGKSTLTDSL\n>extra2\nSQRRTFAIISHPDAGKTTLTEKL\n");
+    const auto [aligned, told] =
+        run(clustalo, {"--profile1", file, "-i", dir_.filePath("more.fa"), "-o", "out.fa"});
+    EXPECT_EQ(aligned, 0) << told.constData();
+    EXPECT_EQ(readAll(dir_.filePath("out.fa")).count('>'), rowsOf(protein()).size() + 2);
+}

@@ -136,17 +136,23 @@ std::vector<RowCursor> cursors(const F2clRows& rows) {
     return found;
 }
 
-}  // namespace
-
 // Block after block, as the file reads: each row goes on where its last block
-// ended, so nothing of the size of the alignment is made.
-Producer mafftClustalWriter(const QByteArray& alignment, const QString& method) {
+// ended, so nothing of the size of the alignment is made. `header`: the first
+// line as f2cl writes it unless given.
+Producer clustalWriter(const QByteArray& alignment, const QString& method,
+                       const QByteArray& given) {
     auto read = F2clRows::read(alignment);
     refuseCollisions(read, alignment, 15, QStringLiteral("Clustal"));
-    if (!read) return whole(runF2cl(alignment, {"-n", "-1", "-c", method, "-N"}));
+    if (!read) {
+        QByteArray made = runF2cl(alignment, {"-n", "-1", "-c", method, "-N"});
+        if (!given.isNull()) made.replace(0, made.indexOf('\n') + 1, given);
+        return whole(std::move(made));
+    }
     const auto rows = std::make_shared<const F2clRows>(std::move(*read));
-    const QByteArray header =
-        "CLUSTAL format alignment by MAFFT " + method.toUtf8() + " (v" + f2clVersion() + ")\n\n";
+    const QByteArray header = (given.isNull() ? "CLUSTAL format alignment by MAFFT " +
+                                                    method.toUtf8() + " (v" + f2clVersion() + ")\n"
+                                              : given) +
+                              '\n';
     const QByteArray marks = clustalMarks(*rows);
     return [alignment, rows, header, marks](ChunkWriter& out) {
         constexpr qsizetype kName = 16, kBlock = 60, kSlack = RowCursor::kSlack;
@@ -171,6 +177,16 @@ Producer mafftClustalWriter(const QByteArray& alignment, const QString& method) 
             at[kName + columns] = '\n';
         }
     };
+}
+
+}  // namespace
+
+Producer mafftClustalWriter(const QByteArray& alignment, const QString& method) {
+    return clustalWriter(alignment, method, {});
+}
+
+Producer standardClustalWriter(const QByteArray& alignment, const QString& method) {
+    return clustalWriter(alignment, method, "CLUSTAL multiple sequence alignment\n");
 }
 
 Producer mafftPhylipWriter(const QByteArray& alignment) {

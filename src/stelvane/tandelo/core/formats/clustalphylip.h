@@ -23,6 +23,9 @@ class F2clRows;
 // keep what they need of it. ValueError, naming both, where the cut makes two
 // names the same: the file would mix up their sequences.
 Producer mafftClustalWriter(const QByteArray& alignment, const QString& method);
+// The same blocks under the standard header ("CLUSTAL multiple sequence
+// alignment"), which HMMER and Clustal Omega read; MAFFT's they refuse.
+Producer standardClustalWriter(const QByteArray& alignment, const QString& method);
 Producer mafftPhylipWriter(const QByteArray& alignment);
 
 // The conservation line of the Clustal output, one mark per column.

@@ -12,6 +12,8 @@ namespace stelvane::tandelo::formats {
 // How one database lays out its records.
 struct FlatLayout {
     const char* format;
+    const char* aRecord;      // "a GenBank", "an EMBL": the messages' words
+    const char* aStart;       // "a LOCUS", "an ID"
     QByteArrayView start;     // the line code that opens a record
     QByteArrayView sequence;  // the line code after which the residues come
     QByteArrayView accession, version, definition;
@@ -21,9 +23,10 @@ struct FlatLayout {
 
 namespace {
 
-const FlatLayout genBankLayout{"GenBank", "LOCUS",      "ORIGIN", "ACCESSION",
-                               "VERSION", "DEFINITION", 12,       true};
-const FlatLayout emblLayout{"EMBL", "ID", "SQ", "AC", "", "DE", 5, false};
+const FlatLayout genBankLayout{"GenBank",   "a GenBank", "a LOCUS",    "LOCUS", "ORIGIN",
+                               "ACCESSION", "VERSION",   "DEFINITION", 12,      true};
+// Releases before 87 gave the version on an SV line of its own.
+const FlatLayout emblLayout{"EMBL", "an EMBL", "an ID", "ID", "SQ", "AC", "SV", "DE", 5, false};
 
 QByteArrayView codeOf(QByteArrayView line) {
     return line.first(firstOf(line, 0, blanksOf));
@@ -53,6 +56,7 @@ FlatFile::FlatFile(const QByteArray& text, const QString& fileName, const FlatLa
     : text_(text) {
     LineCursor lines(text, fileName);
     bool inRecord = false, inSequence = false, accessionRead = false, residues = false;
+    bool contig = false;  // GenBank: the record joins others instead of holding residues
     qsizetype recordLine = 0, sequenceStart = 0;
     // Views into the text, which outlives the reading.
     QByteArrayView accession, version;
@@ -62,9 +66,8 @@ FlatFile::FlatFile(const QByteArray& text, const QString& fileName, const FlatLa
         if (!inRecord) {
             if (trimmed(*line).isEmpty()) continue;
             if (codeOf(*line) != layout.start)
-                lines.fail(QStringLiteral("a %1 record starts with a %2 line, not %3")
-                               .arg(QLatin1String(layout.format),
-                                    QString::fromLatin1(layout.start.toByteArray()),
+                lines.fail(QStringLiteral("%1 record starts with %2 line, not %3")
+                               .arg(QLatin1String(layout.aRecord), QLatin1String(layout.aStart),
                                     shown(line->first(std::min<qsizetype>(line->size(), 20)))));
             inRecord = true;
             recordLine = lines.number();
@@ -81,6 +84,11 @@ FlatFile::FlatFile(const QByteArray& text, const QString& fileName, const FlatLa
             continue;
         }
         if (line->size() >= 2 && (*line)[0] == '/' && (*line)[1] == '/') {
+            if (!inSequence && contig)
+                lines.fail(QStringLiteral("the record %1 has no sequence: its CONTIG line joins "
+                                          "other records instead. Fetch it with its sequence "
+                                          "(the database's full GenBank form).")
+                               .arg(shown(accession)));
             if (!inSequence)
                 lines.fail(QStringLiteral("the record that starts at line %1 has no %2 line "
                                           "before its end")
@@ -91,7 +99,7 @@ FlatFile::FlatFile(const QByteArray& text, const QString& fileName, const FlatLa
             names_.append(version.isEmpty() ? accession : version);
             if (!definition.isEmpty()) names_.append(' ').append(definition);
             entries_.push_back({names_.size(), sequenceStart, line->data() - text.constData()});
-            inRecord = inSequence = accessionRead = residues = false;
+            inRecord = inSequence = accessionRead = residues = contig = false;
             accession = version = {};
             definition.truncate(0);
             continue;
@@ -99,6 +107,7 @@ FlatFile::FlatFile(const QByteArray& text, const QString& fileName, const FlatLa
         // A line that continues a field (GenBank) is of the field above.
         const QByteArrayView code = codeOf(*line);
         if (!code.isEmpty() || !layout.continuedByBlank) field = fieldOf(code, layout);
+        contig = contig || code == "CONTIG";
         const auto value = [&] {
             return trimmed(line->sliced(std::min(line->size(), layout.codeWidth)));
         };
@@ -123,7 +132,8 @@ FlatFile::FlatFile(const QByteArray& text, const QString& fileName, const FlatLa
             if (!definition.isEmpty()) definition += ' ';
             definition.append(value());
         } else if (field == Field::Accession && !accessionRead) {
-            accession = firstWord(value());  // the start line only named the entry
+            // The start line only named the entry; an empty ACCESSION leaves that name.
+            if (const QByteArrayView word = firstWord(value()); !word.isEmpty()) accession = word;
             accessionRead = true;
         } else if (field == Field::Version && version.isEmpty())
             version = firstWord(value());

@@ -11,8 +11,11 @@
 #include "stelvane/tandelo/core/formats/f2cl.h"
 #include "stelvane/tandelo/core/formats/fastq.h"
 #include "stelvane/tandelo/core/formats/flatfile.h"
+#include "stelvane/tandelo/core/formats/missingdata.h"
 #include "stelvane/tandelo/core/formats/nexus.h"
 #include "stelvane/tandelo/core/formats/phylip.h"
+#include "stelvane/tandelo/core/formats/pir.h"
+#include "stelvane/tandelo/core/gzipreader.h"
 #include "stelvane/tandelo/core/textfile.h"
 
 #include <QFile>
@@ -33,14 +36,60 @@ namespace {
 // the alignment's gaps.
 using FastaWriter = std::function<void(bool ungap, ChunkWriter& out)>;
 
-FastaWriter writerOf(Records records) {
-    return [records = std::make_shared<const Records>(std::move(records))](
-               bool ungap, ChunkWriter& out) { writeFasta(*records, ungap, out); };
+// A text read: its FASTA's writer, and what the user should be told of it.
+struct Reading {
+    FastaWriter write;
+    QStringList notes;
+};
+
+// A byte that FASTA or MAFFT reads as markup cannot be a residue: a '>' that
+// the FASTA's lines put at a line's start would begin a sequence of its own,
+// and MAFFT counts a line that starts with '=' as one too.
+void refuseMarkup(const Records& records, const QString& fileName) {
+    for (const Record& record : records)
+        for (const char markup : {'>', '<', '='})
+            if (record.sequence.contains(markup))
+                throw ValueError(QStringLiteral("%1: the sequence %2 holds '%3', which is no "
+                                                "residue: it would be read as the start of "
+                                                "another sequence. Check the file's rows.")
+                                     .arg(QFileInfo(fileName).fileName(), shown(record.name),
+                                          QChar::fromLatin1(markup)));
 }
 
-FastaWriter writerOf(FlatFile file) {
-    return [file = std::make_shared<const FlatFile>(std::move(file))](
-               bool ungap, ChunkWriter& out) { file->writeFasta(ungap, out); };
+// Rows of one name are read apart (Clustal's cut names collide); said, since
+// formats that need distinct names will refuse to write them.
+QStringList repeatedNames(const Records& records) {
+    QHash<QByteArray, int> counts;
+    for (const Record& record : records) ++counts[record.name];
+    QStringList repeated;
+    qsizetype rows = 0;
+    for (const Record& record : records)
+        if (const int n = counts.value(record.name); n > 1) {
+            ++rows;
+            if (repeated.size() < 3 && !repeated.contains(shown(record.name)))
+                repeated << shown(record.name);
+        }
+    if (rows == 0) return {};
+    return {QStringLiteral("Note: %1 sequences share their names with others (%2%3), as "
+                           "names cut short do; they are kept apart in the file's order. "
+                           "Rename them before saving in a format that needs distinct names.")
+                .arg(rows)
+                .arg(repeated.join(QStringLiteral(", ")),
+                     rows > 3 ? QStringLiteral(", ...") : QString())};
+}
+
+Reading readingOf(Records records, const QString& fileName) {
+    refuseMarkup(records, fileName);
+    QStringList notes = repeatedNames(records);
+    return {[records = std::make_shared<const Records>(std::move(records))](
+                bool ungap, ChunkWriter& out) { writeFasta(*records, ungap, out); },
+            std::move(notes)};
+}
+
+Reading readingOf(FlatFile file, const QString&) {
+    return {[file = std::make_shared<const FlatFile>(std::move(file))](
+                bool ungap, ChunkWriter& out) { file->writeFasta(ungap, out); },
+            {}};
 }
 
 // How a written format keeps the names: as they are, cut to a length (two
@@ -58,7 +107,7 @@ struct FormatRow {
     const char* knownBy;  // its first line, as the message of an unknown format says it
     const char* starts;   // how its first line starts, unless `detect` says
     bool (*detect)(QByteArrayView firstLine);
-    FastaWriter (*read)(const QByteArray& text, const QString& fileName, bool ungap);
+    Reading (*read)(const QByteArray& text, const QString& fileName, bool ungap);
     const char* readSuffixes;  // input file names taken for it when the content is unknown
     // Written formats:
     int listed = 0;                // the place in lists of written formats, FASTA first
@@ -85,17 +134,26 @@ bool startsWithNumbers(QByteArrayView line) {
     return ok[0] && ok[1];
 }
 
+// PIR starts with '>' too.
+bool startsWithByteOrderMark(QByteArrayView text) {
+    return text.startsWith("\xEF\xBB\xBF");
+}
+
+bool startsFasta(QByteArrayView line) {
+    return line.startsWith('>') && !isPirHeader(line);
+}
+
 bool startsNexus(QByteArrayView line) {
     return trimmed(line).toByteArray().toUpper().startsWith("#NEXUS");
 }
 
 // A reader of `Read(text, fileName[, ungap])`'s records or flat file.
 template <auto Read>
-FastaWriter readWith(const QByteArray& text, const QString& fileName, bool ungap) {
+Reading readWith(const QByteArray& text, const QString& fileName, bool ungap) {
     if constexpr (std::is_invocable_v<decltype(Read), const QByteArray&, const QString&, bool>)
-        return writerOf(Read(text, fileName, ungap));
+        return readingOf(Read(text, fileName, ungap), fileName);
     else
-        return writerOf(Read(text, fileName));
+        return readingOf(Read(text, fileName), fileName);
 }
 
 Producer asItIs(const QByteArray& alignment, const QString&) {
@@ -118,13 +176,13 @@ Producer rowsWriter(const QByteArray& alignment, const QString&) {
 const std::vector<FormatRow>& formatTable() {
     // A file named as FASTA goes to MAFFT as it is, which then says what it finds.
     static const std::vector<FormatRow> table{
-        {Format::Fasta, "FASTA", "'>'", ">", nullptr, nullptr, "fa fas fasta faa fna", 1, "fasta",
-         "Fasta sequence", "fas fa fasta", asItIs},
+        {Format::Fasta, "FASTA", "'>'", nullptr, startsFasta, nullptr, "fa fas fasta faa fna", 1,
+         "fasta", "Fasta sequence", "fas fa fasta", asItIs},
         {Format::GenBank, "GenBank", "'LOCUS'", "LOCUS ", nullptr, readWith<FlatFile::genBank>,
          "gb gbk genbank"},
         {Format::Embl, "EMBL", "'ID'", "ID   ", nullptr, readWith<FlatFile::embl>, "embl"},
         {Format::Fastq, "FASTQ", "'@'", "@", nullptr, readWith<readFastq>, "fq fastq"},
-        {Format::Clustal, "Clustal", "'CLUSTAL'", "CLUSTAL", nullptr, readWith<readClustal>,
+        {Format::Clustal, "Clustal", "'CLUSTAL'", nullptr, isClustalHeader, readWith<readClustal>,
          "aln clustal", 2, "clustal", "Clustal alignment", "aln clustal", mafftClustalWriter,
          Names::Cut, 15},
         {Format::Stockholm, "Stockholm", "'# STOCKHOLM'", "# STOCKHOLM", nullptr,
@@ -139,7 +197,15 @@ const std::vector<FormatRow>& formatTable() {
          rowsWriter<Format::PhylipRelaxed, writeRelaxedPhylip>, Names::WholeBlankFree},
         {Format::Nexus, "NEXUS", "'#NEXUS'", nullptr, startsNexus, readWith<readNexus>,
          "nex nexus nxs", 5, "nexus", "NEXUS data block", "nex nexus",
-         rowsWriter<Format::Nexus, writeNexus>, Names::Whole}};
+         rowsWriter<Format::Nexus, writeNexus>, Names::Whole},
+        {Format::Pir, "PIR", "'>P1;'", nullptr, isPirHeader, readWith<readPir>, "pir nbrf"},
+        // Read as Clustal. Not the default: that is what the mafft command writes.
+        {Format::ClustalStandard, "Clustal (standard header)", nullptr, nullptr, nullptr, nullptr,
+         "", 7, "clustal-standard", "Clustal alignment, standard header (HMMER, Clustal Omega)",
+         "aln clustal", standardClustalWriter, Names::Cut, 15},
+        {Format::NexusPhyml, "NEXUS for PhyML", nullptr, nullptr, nullptr, nullptr, "", 8,
+         "nexus-phyml", "NEXUS data block for PhyML (no MISSING= or GAP=)", "nex nexus",
+         rowsWriter<Format::NexusPhyml, writePhymlNexus>, Names::Whole}};
     return table;
 }
 
@@ -201,10 +267,39 @@ bool writesWholeNames(Format format) {
     return row(format).names == Names::Whole || row(format).names == Names::WholeBlankFree;
 }
 
+// Two rows of one name, as the format's readers compare names (NEXUS: case
+// ignored, blanks as '_'), would be one taxon, or a refused file: refused.
+void refuseRepeatedNames(const std::vector<QByteArray>& names, Format format) {
+    QHash<QByteArray, size_t> seen;
+    for (size_t i = 0; i < names.size(); ++i) {
+        QByteArray key = names[i];
+        if (format == Format::Nexus || format == Format::NexusPhyml)
+            key = key.replace(' ', '_').toUpper();
+        const auto earlier = seen.constFind(key);
+        if (earlier == seen.constEnd()) {
+            seen.insert(key, i);
+            continue;
+        }
+        const QString same = names[*earlier] == names[i]
+                                 ? QStringLiteral("are both named %1").arg(shown(names[i]))
+                                 : QStringLiteral(
+                                       "are named %1 and %2, which NEXUS reads as one name (it "
+                                       "ignores case and reads blanks as '_')")
+                                       .arg(shown(names[*earlier]), shown(names[i]));
+        throw ValueError(QStringLiteral("%1 needs a distinct name for every sequence, and the "
+                                        "sequences at rows %2 and %3 %4. Rename one of them.")
+                             .arg(formatName(format))
+                             .arg(*earlier + 1)
+                             .arg(i + 1)
+                             .arg(same));
+    }
+}
+
 // The names such a format writes, each one that would not read back as its
 // row's name refused: none (MAFFT keeps a bare '>') starts the row with
-// blanks, and in Stockholm '#' and '//' start lines of its own.
+// blanks, in Stockholm '#' and '//' start lines of its own, and no two are one.
 std::vector<QByteArray> writtenNames(std::vector<QByteArray> names, Format format) {
+    refuseRepeatedNames(names, format);
     for (size_t i = 0; i < names.size(); ++i) {
         if (names[i].isEmpty())
             throw ValueError(QStringLiteral("The sequence at row %1 has no name, which %2 cannot "
@@ -282,11 +377,19 @@ Format formatForSave(const QString& fileName, const QString& chosenFilter) {
     for (const FormatRow* entry : outputs())
         if (chosenFilter == fileFilterFor(entry->format)) chosen = entry->format;
     const auto named = formatForSuffix(fileName);
-    if (named == Format::Phylip && chosen == Format::PhylipRelaxed) return *chosen;
+    // Forms of one suffix (strict and relaxed PHYLIP, Clustal's headers): the filter tells.
+    if (named && chosen &&
+        output(*chosen).savedSuffixes().contains(QFileInfo(fileName).suffix().toLower()))
+        return *chosen;
     return named.value_or(chosen.value_or(Format::Fasta));
 }
 
+bool needsDecoding(QByteArrayView prefix) {
+    return startsWithByteOrderMark(prefix) || GzipReader::starts(prefix);
+}
+
 std::optional<Format> detectFormat(QByteArrayView prefix, const QString& fileName) {
+    if (startsWithByteOrderMark(prefix)) prefix = prefix.sliced(3);
     QByteArrayView line;
     for (qsizetype start = 0; start < prefix.size();) {
         qsizetype end = prefix.indexOf('\n', start);
@@ -306,9 +409,9 @@ std::optional<Format> detectFormat(QByteArrayView prefix, const QString& fileNam
 
 namespace {
 
-// `text` read as its format gives it, or nothing for FASTA.
-std::optional<FastaWriter> readerOf(const QByteArray& text, const QString& fileName, bool ungap,
-                                    Format& format) {
+// `text` (without a byte-order mark) read as its format gives it, or nothing for FASTA.
+std::optional<Reading> readerOf(const QByteArray& text, const QString& fileName, bool ungap,
+                                Format& format) {
     const auto detected = detectFormat(text, fileName);
     if (!detected) {
         LineCursor lines(text, fileName);
@@ -330,11 +433,31 @@ std::optional<FastaWriter> readerOf(const QByteArray& text, const QString& fileN
     return entry.read(text, fileName, ungap);
 }
 
-Converted converted(const QByteArray& text, const QString& fileName, bool ungap) {
+// What MAFFT would misread in its input: the '.' gaps of aligned FASTA, and
+// the missing data of a converted file (FASTA's '?' reaches MAFFT as the mafft
+// command would give it).
+void mendForMafft(Converted& converted, bool wasConverted) {
+    if (converted.format == Format::Fasta && hasDotGaps(converted.fasta))
+        converted.fasta = withoutDotGaps(converted.fasta);
+    if (wasConverted)
+        if (auto note = markMissingData(converted.fasta)) converted.notes << *note;
+}
+
+// The text without UTF-8's byte-order mark, which no reader takes for content.
+QByteArray withoutByteOrderMark(QByteArray text) {
+    if (startsWithByteOrderMark(text)) text.remove(0, 3);
+    return text;
+}
+
+Converted converted(const QByteArray& original, const QString& fileName, bool ungap) {
+    const QByteArray text = withoutByteOrderMark(original);
     Converted converted;
     const auto reader = readerOf(text, fileName, ungap, converted.format);
     // FASTA goes to MAFFT as it is, gaps included: MAFFT removes them itself.
-    converted.fasta = reader ? gathered([&](ChunkWriter& out) { (*reader)(ungap, out); }) : text;
+    converted.fasta =
+        reader ? gathered([&](ChunkWriter& out) { reader->write(ungap, out); }) : text;
+    if (reader) converted.notes = reader->notes;
+    if (ungap) mendForMafft(converted, reader.has_value());
     return converted;
 }
 
@@ -353,26 +476,38 @@ Converted toFasta(const QString& path) {
                    path == QLatin1String("-") ? QStringLiteral("Standard input") : path);
 }
 
-Format convertInput(const QString& source, const QString& destination) {
+InputReading convertInput(const QString& source, const QString& destination) {
     // Read, never mapped: a file truncated under its mapping (by another program,
     // or when it is the destination itself) would take the bytes away (SIGBUS).
-    const QByteArray text = readNormalisedText(source);
-    Format format = Format::Fasta;
-    const auto reader =
-        readerOf(text, source == QLatin1String("-") ? QStringLiteral("Standard input") : source,
-                 true, format);
+    const QByteArray text = withoutByteOrderMark(readNormalisedText(source));
+    InputReading reading;
+    const QString name = source == QLatin1String("-") ? QStringLiteral("Standard input") : source;
+    const auto reader = readerOf(text, name, true, reading.format);
+    // What MAFFT would misread is mended in memory: rare, and small beside the text.
+    if ((reader && text.contains('?')) || (!reader && hasDotGaps(text))) {
+        Converted mended{
+            reader ? gathered([&](ChunkWriter& out) { reader->write(true, out); }) : text,
+            reading.format, reader ? reader->notes : QStringList()};
+        mendForMafft(mended, reader.has_value());
+        const auto file = FileIO::open(destination, QStringLiteral("w"));
+        file->writeBytes(mended.fasta);
+        file->close();
+        return {mended.format, mended.notes};
+    }
     // Written as it is made: the FASTA is never held whole beside what was read.
     const auto file = FileIO::open(destination, QStringLiteral("w"));
     ChunkWriter out([&](const char* data, qsizetype size) {
         file->writeBytes(QByteArray::fromRawData(data, size));
     });
-    if (reader)
-        (*reader)(true, out);
-    else
+    if (reader) {
+        reader->write(true, out);
+        reading.notes = reader->notes;
+    } else {
         out.append(text);
+    }
     out.finish();
     file->close();
-    return format;
+    return reading;
 }
 
 bool holdsAlignment(Format format) {
@@ -383,7 +518,8 @@ bool holdsAlignment(Format format) {
 bool isFastaFile(const QString& path) {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return true;
-    return detectFormat(file.read(4096), path) == Format::Fasta;
+    const QByteArray prefix = file.read(4096);
+    return !needsDecoding(prefix) && detectFormat(prefix, path) == Format::Fasta;
 }
 
 void checkNames(Format format, const QByteArray& fasta) {

@@ -20,7 +20,20 @@
 
 namespace stelvane::tandelo {
 
-enum class Format { Fasta, GenBank, Embl, Fastq, Clustal, Stockholm, Phylip, PhylipRelaxed, Nexus };
+enum class Format {
+    Fasta,
+    GenBank,
+    Embl,
+    Fastq,
+    Clustal,
+    Stockholm,
+    Phylip,
+    PhylipRelaxed,
+    Nexus,
+    Pir,
+    ClustalStandard,  // Clustal under the standard header; read as Clustal
+    NexusPhyml        // NEXUS without the symbols PhyML refuses; read as NEXUS
+};
 
 // "FASTA", "GenBank", ... as the window's titles and messages name them.
 QString formatName(Format format);
@@ -51,6 +64,9 @@ std::optional<Format> detectFormat(QByteArrayView prefix, const QString& fileNam
 struct Converted {
     QByteArray fasta;
     Format format = Format::Fasta;
+    // What the reading changed or found that the user should know ("Note: ..."
+    // lines): names that occur more than once, for instance.
+    QStringList notes;
 };
 // The FASTA that MAFFT is given for `text` (line feeds only): FASTA as it is,
 // every other format converted, alignment gaps removed. ValueError naming the
@@ -62,15 +78,22 @@ Converted readAligned(const QByteArray& text, const QString& fileName);
 Converted toFasta(const QString& path);
 // The run's input: `source` ("-": standard input) read once and written to
 // `destination` as toFasta gives it; FASTA keeps its bytes (line ends normalised).
-Format convertInput(const QString& source, const QString& destination);
+struct InputReading {
+    Format format = Format::Fasta;
+    QStringList notes;  // as Converted's
+};
+InputReading convertInput(const QString& source, const QString& destination);
 
 // Whether a file of `format` is an alignment whatever it holds: Clustal,
 // Stockholm, PHYLIP and NEXUS. A FASTA file is one only when its rows say so.
 bool holdsAlignment(Format format);
 
-// False only for a regular file whose first bytes are not FASTA (or nothing yet):
-// a pipe is left unread.
+// False only for a regular file whose first bytes are not FASTA as MAFFT takes
+// it (or nothing yet), a byte-order mark or gzip's included: a pipe is left unread.
 bool isFastaFile(const QString& path);
+// Whether a text's first bytes are UTF-8's byte-order mark or gzip's: the
+// readers see through them (toFasta), MAFFT and the views do not.
+bool needsDecoding(QByteArrayView prefix);
 
 // The ValueError formatAlignment would raise for the names of `fasta` (an
 // input's, before its run; MAFFT keeps the names).

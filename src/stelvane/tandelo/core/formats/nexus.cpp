@@ -3,10 +3,12 @@
 #include "stelvane/tandelo/core/formats/nexus.h"
 
 #include "stelvane/common/bytevectors.h"
+#include "stelvane/common/errors.h"
 #include "stelvane/tandelo/core/formats/bytewords.h"
 #include "stelvane/tandelo/core/formats/rowindex.h"
 
 #include <array>
+#include <cctype>
 #include <deque>
 #include <optional>
 
@@ -134,10 +136,33 @@ bool Tokens::readOne() {
     return false;
 }
 
+// Nothing after the matrix may be another: a second DATA or CHARACTERS block
+// is refused with the number of blocks.
+void refuseMoreMatrices(Tokens& tokens, size_t at, LineCursor& lines) {
+    qsizetype blocks = 1, second = 0;
+    try {
+        for (const Token* token; (tokens.forget(at), token = tokens.get(at)); ++at) {
+            if (!token->is("BEGIN")) continue;
+            const qsizetype line = token->line;
+            const Token* kind = tokens.get(at + 1);
+            if (kind && (kind->is("DATA") || kind->is("CHARACTERS")) && ++blocks == 2)
+                second = line;
+        }
+    } catch (const ValueError&) {
+        // Blocks of other programs need not make sense here: the matrix was read.
+    }
+    if (blocks > 1)
+        lines.failAt(second, QStringLiteral("a second DATA block starts here: the file holds %1 "
+                                            "matrices, and Tandelo reads one. Keep one DATA or "
+                                            "CHARACTERS block per file.")
+                                 .arg(blocks));
+}
+
 struct Matrix {
     qsizetype taxa = -1, columns = -1;
     bool interleaved = false;
     char matchChar = 0;
+    char missing = '?';
 };
 
 }  // namespace
@@ -187,6 +212,12 @@ Records readNexus(const QByteArray& text, const QString& fileName, bool ungap) {
                 matrix.interleaved = value(i).toLower() != "no";
             else if (token.is("MATCHCHAR"))
                 matrix.matchChar = value(i).left(1).append('\0').at(0);
+            else if (token.is("TRANSPOSE"))
+                lines.failAt(token.line, QStringLiteral("the matrix is TRANSPOSEd (a row per "
+                                                        "character), and Tandelo reads a row per "
+                                                        "taxon. Write it untransposed."));
+            else if (token.is("MISSING"))
+                matrix.missing = value(i).left(1).append('?').at(0);
         }
         at = i + 1;
     }
@@ -246,6 +277,7 @@ Records readNexus(const QByteArray& text, const QString& fileName, bool ungap) {
                              .arg(matrix.columns));
     }
     const qsizetype endLine = tokens.get(at)->line;
+    refuseMoreMatrices(tokens, at + 1, lines);
     if (matrix.taxa > 0 && qsizetype(records.size()) != matrix.taxa)
         lines.failAt(endLine, QStringLiteral("the matrix has %1 taxa, not NTAX=%2")
                                   .arg(records.size())
@@ -260,6 +292,10 @@ Records readNexus(const QByteArray& text, const QString& fileName, bool ungap) {
             for (qsizetype i = 0; i < record.sequence.size(); ++i)
                 if (record.sequence[i] == matrix.matchChar)
                     record.sequence[i] = records.front().sequence[i];
+        // For MAFFT, missing data is '?' whatever symbol the block chose
+        // (a letter would be a residue: it stays).
+        if (ungap && matrix.missing != '?' && !std::isalpha(uchar(matrix.missing)))
+            record.sequence.replace(matrix.missing, '?');
     }
     return records;
 }
@@ -308,7 +344,12 @@ QByteArray nexusName(const QByteArray& name) {
 }
 }  // namespace
 
-void writeNexus(const AlignedRows& alignment, ChunkWriter& out) {
+namespace {
+
+// With `symbols`, the FORMAT command names the missing and gap symbols, as
+// MrBayes needs for gaps; PhyML refuses both subcommands, and needs a blank
+// line after the last block.
+void writeNexus(const AlignedRows& alignment, ChunkWriter& out, bool symbols) {
     constexpr qsizetype kSlack = RowCursor::kSlack;
     const qsizetype columns = alignment.count() == 0 ? 0 : alignment.row(0).residues;
     std::vector<QByteArray> names;
@@ -329,8 +370,9 @@ void writeNexus(const AlignedRows& alignment, ChunkWriter& out) {
         rowAt.emplace_back(alignment.row(i));
     }
     out.append("#NEXUS\n\nBEGIN DATA;\n  DIMENSIONS NTAX=" + QByteArray::number(alignment.count()) +
-               " NCHAR=" + QByteArray::number(columns) + ";\n  FORMAT DATATYPE=" +
-               nexusDataType(alignment) + " MISSING=? GAP=- INTERLEAVE;\n  MATRIX\n");
+               " NCHAR=" + QByteArray::number(columns) +
+               ";\n  FORMAT DATATYPE=" + nexusDataType(alignment) +
+               (symbols ? " MISSING=? GAP=-" : "") + " INTERLEAVE;\n  MATRIX\n");
     for (qsizetype start = 0; start < columns; start += kBlockWidth) {
         if (start > 0) out.append('\n');
         for (qsizetype i = 0; i < alignment.count(); ++i) {
@@ -348,7 +390,18 @@ void writeNexus(const AlignedRows& alignment, ChunkWriter& out) {
             out.giveBack(kSlack);
         }
     }
-    out.append("  ;\nEND;\n");
+    // PhyML counts a block as ended by a blank line, the last one too.
+    out.append(symbols ? "  ;\nEND;\n" : "\n  ;\nEND;\n");
+}
+
+}  // namespace
+
+void writeNexus(const AlignedRows& alignment, ChunkWriter& out) {
+    writeNexus(alignment, out, true);
+}
+
+void writePhymlNexus(const AlignedRows& alignment, ChunkWriter& out) {
+    writeNexus(alignment, out, false);
 }
 
 }  // namespace stelvane::tandelo::formats

@@ -19,6 +19,9 @@ namespace stelvane::tandelo::formats {
 // With `ungap`, the rows leave their gaps out (see appendResidues).
 Records readNexus(const QByteArray& text, const QString& fileName, bool ungap);
 void writeNexus(const AlignedRows& alignment, ChunkWriter& out);
+// The same as PhyML reads it: without MISSING= and GAP=, which it refuses ('?'
+// and '-' are its own), and with a blank line after the last block.
+void writePhymlNexus(const AlignedRows& alignment, ChunkWriter& out);
 // "DNA", "RNA" or "PROTEIN", as the residues of the alignment look.
 QByteArray nexusDataType(const AlignedRows& alignment);
 

@@ -83,6 +83,27 @@ Records readAs(LineCursor& lines, const Header& header, qsizetype textSize, bool
     return records;
 }
 
+// A file of several data sets (bootstrap replicates, say) fails every
+// reading; said as what it is rather than as the reading's error.
+void refuseSeveralDataSets(const QByteArray& text, const QString& fileName) {
+    LineCursor lines(text, fileName);
+    qsizetype sets = 0, second = 0;
+    while (const auto line = lines.next()) {
+        const auto found = words(*line);
+        bool ok[2] = {false, false};
+        if (found.size() == 2) {
+            (void)found[0].toLongLong(&ok[0]);
+            (void)found[1].toLongLong(&ok[1]);
+        }
+        if (ok[0] && ok[1] && ++sets == 2) second = lines.number();
+    }
+    if (sets > 1)
+        lines.failAt(second, QStringLiteral("a second data set starts here: the file holds %1, "
+                                            "each with its numbers of taxa and columns, and "
+                                            "Tandelo reads one. Keep one data set per file.")
+                                 .arg(sets));
+}
+
 }  // namespace
 
 Records readPhylip(const QByteArray& text, const QString& fileName, bool ungap) {
@@ -109,6 +130,7 @@ Records readPhylip(const QByteArray& text, const QString& fileName, bool ungap) 
                     furthest = error, furthestLine = reading.number();
             }
         }
+    refuseSeveralDataSets(text, fileName);
     throw *furthest;
 }
 
