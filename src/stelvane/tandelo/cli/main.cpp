@@ -105,12 +105,14 @@ std::variant<Request, int> parse(int argc, char** argv) {
     QCommandLineParser parser;
     QString description = QStringLiteral(
         "Aligns the sequences of a file with MAFFT.\n\nStrategies (-s), each giving "
-        "the bytes of its mafft command:\n");
+        "the bytes of the mafft command under it (auto: of the one its rule picks):\n");
     for (const Method& method : methods())
-        description += QStringLiteral("  %1 %2 %3\n")
+        description += QStringLiteral("  %1 %2 %3\n%4%5\n")
                            .arg(method.key, -10)
                            .arg(method.name, -21)
-                           .arg(method.advice);
+                           .arg(method.advice)
+                           .arg(QString(), 13)
+                           .arg(method.mafftCommand());
     parser.setApplicationDescription(description);
     const QCommandLineOption strategyOption(
         {QStringLiteral("s"), QStringLiteral("strategy")},

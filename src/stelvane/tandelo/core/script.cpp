@@ -7,6 +7,7 @@
 #include "stelvane/common/io/redirect.h"
 #include "stelvane/tandelo/core/additions.h"
 #include "stelvane/tandelo/core/alignmentcheck.h"
+#include "stelvane/tandelo/core/methods.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "stelvane/tandelo/core/routed.h"
 #include "stelvane/tandelo/core/scriptoptions.h"
@@ -41,7 +42,7 @@ void settleAutomatic(Engine& engine, RunSettings& v) {
            [&](const EngineStreams& to) { count = engine.countlen(v.infilename, to); });
     v.fft = 1;
     v.cycle = 1;
-    if (count.longest < 10000 && count.sequences < 200) {
+    if (count.longest < kAutoLongest && count.sequences < kAutoSequences) {
         v.iterate = 1000;
         v.distance = Distance::Global;
     } else {

@@ -168,15 +168,22 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 // -s takes every method by its short name and gives its mafft command's bytes; --help
-// names each with its advice.
+// names each with its advice and the mafft command compared here, and says that
+// auto is a rule of its own, not mafft --auto.
 TEST_F(Cli, EveryMethodByItsShortNameGivesItsMafftCommandsBytes) {
     const QString input = dataFile("sh3-4.fa");
     const Outcome help = run({"--help"});
+    EXPECT_TRUE(
+        help.out.contains("not mafft --auto: G-INS-i (mafft --globalpair --maxiterate "
+                          "1000) for fewer than 200 sequences"));
+    EXPECT_TRUE(help.out.contains("else FFT-NS-1 (mafft --retree 1 --maxiterate 0)"));
     for (const Method& method : methods()) {
         EXPECT_TRUE(help.out.contains(method.key.toUtf8() + ' ')) << method.key.toStdString();
         EXPECT_TRUE(help.out.contains(method.name.toUtf8() + ' ')) << method.key.toStdString();
         EXPECT_TRUE(help.out.contains(method.advice.toUtf8() + '\n')) << method.key.toStdString();
         if (method.isAuto()) continue;
+        EXPECT_TRUE(help.out.contains(" mafft " + method.mafftOptions.join(' ').toUtf8() + '\n'))
+            << method.key.toStdString();
         const Outcome o = run({"-s", method.key, input});
         EXPECT_EQ(o.code, 0) << o.err.toStdString();
         EXPECT_EQ(o.out, mafftCommand(method.mafftOptions, input)) << method.key.toStdString();
