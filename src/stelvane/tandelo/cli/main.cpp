@@ -13,8 +13,10 @@
 #include "stelvane/common/threading/processors.h"
 #include "stelvane/tandelo/cli/heldlog.h"
 #include "stelvane/tandelo/cli/terminalprogress.h"
+#include "stelvane/tandelo/core/alignmentcheck.h"
 #include "stelvane/tandelo/core/formats/formats.h"
 #include "stelvane/tandelo/core/leftovers.h"
+#include "stelvane/tandelo/core/memoryestimate.h"
 #include "stelvane/tandelo/core/methods.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "stelvane/tandelo/core/registration.h"
@@ -98,6 +100,7 @@ struct Request {
     Format format = Format::Fasta;
     bool verbose = false;
     bool quiet = false;
+    bool estimateMemory = false;
 };
 
 // What was asked for, or the exit status to end with at once (help, version, a usage error).
@@ -126,7 +129,7 @@ std::variant<Request, int> parse(int argc, char** argv) {
         QStringLiteral("threads"),
         QStringLiteral("Threads for MAFFT's programs; 0 runs single-threaded. The alignment is the "
                        "same with any number. Default: every available processor (%1 here; "
-                       "single-threaded on one).")
+                       "single-threaded on one), as many as the memory available holds.")
             .arg(availableProcessors()),
         QStringLiteral("N"));
     const QCommandLineOption addOption(
@@ -163,6 +166,12 @@ std::variant<Request, int> parse(int argc, char** argv) {
         QStringLiteral("quiet"),
         QStringLiteral("No progress or report on standard error; a failure still says why."));
     parser.addOption(quietOption);
+    const QCommandLineOption estimateOption(
+        QStringLiteral("estimate-memory"),
+        QStringLiteral("Align nothing: print the memory in MB that a run of INPUT with these "
+                       "options needs (MAFFT's largest program and this program's own), for a "
+                       "batch system's memory request."));
+    parser.addOption(estimateOption);
     parser.addOptions({addOption, fragmentsOption, keepOption, directionOption});
     parser.addOption(formatOption);
     parser.addOption(verboseOption);
@@ -195,6 +204,7 @@ std::variant<Request, int> parse(int argc, char** argv) {
     options.strategy = parser.value(strategyOption);
     options.verbose = parser.isSet(verboseOption);
     options.quiet = parser.isSet(quietOption);
+    options.estimateMemory = parser.isSet(estimateOption);
     if (options.input.isEmpty())
         return fail(QStringLiteral("the input file name is empty (see --help)"), kUsage);
     if (parser.isSet(outputOption)) {
@@ -262,9 +272,23 @@ int main(int argc, char** argv) {
                         .arg(quoted(options.strategy), methodKeys()),
                     kUsage);
     }
-    if (options.threads) msa.settings.numthreads = *options.threads;
+    if (options.threads) {
+        msa.settings.numthreads = *options.threads;
+        msa.settings.threadsGiven = true;
+    }
     msa.settings.additions = {options.addFile, options.fragments, options.keepLength,
                               options.adjustDirection};
+    if (options.estimateMemory) {
+        try {
+            const QByteArray fasta = toFasta(options.input).fasta;
+            const qint64 bytes = jobMemory(*msa.settings.method, countSequences(fasta),
+                                           msa.settings.numthreads, fasta.size());
+            printOut(QStringLiteral("%1\n").arg((bytes + 999'999) / 1'000'000));
+            return 0;
+        } catch (const Error& error) {
+            return fail(error.message());
+        }
+    }
     const auto held = options.quiet ? std::make_shared<HeldLog>() : nullptr;
     std::optional<SaveTarget> output;
     int code = 0;
