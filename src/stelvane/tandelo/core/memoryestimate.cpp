@@ -10,21 +10,21 @@ namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
 
-// Peak resident memory of a program, in bytes: fixed, per sequence and per pair,
-// and per thread (fixed and per sequence). Fitted to VmHWM of MAFFT 7.505 on
-// protein families of 1,000 to 10,036 sequences at 0 to 8 threads
+// Peak resident memory of a program, in bytes: fixed, per sequence and per pair;
+// once threaded; per thread (fixed and per sequence). Fitted to VmHWM of MAFFT
+// 7.505 on protein families of 1,000 to 10,036 sequences at 0 to 8 threads
 // (docs/threads.md), rounded up where the points scatter.
 struct StageModel {
-    double base, perSequence, perPair, perThread, perThreadSequence;
+    double base, perSequence, perPair, threaded, perThread, perThreadSequence;
 };
 
 // disttbfast with one guide tree (FFT-NS-1).
-constexpr StageModel kOneTree{10e6, 8e3, 3.4, 0, 10e3};
+constexpr StageModel kOneTree{10e6, 8e3, 3.4, 30e6, 0, 10e3};
 // disttbfast with two guide trees (FFT-NS-2, NW-NS-2, and before refinement), and
 // tbfast's all-to-all alignments, which have not been measured apart.
-constexpr StageModel kTwoTrees{18e6, 18e3, 3.4, 16e6, 9.5e3};
+constexpr StageModel kTwoTrees{30e6, 18e3, 3.4, 0, 16e6, 9.5e3};
 // splittbfast keeps no all-against-all distances and takes no threads.
-constexpr StageModel kPartTree{16e6, 21e3, 0, 0, 0};
+constexpr StageModel kPartTree{16e6, 21e3, 0, 0, 0, 0};
 
 // Address space mapped beyond the resident memory: always, once threaded, and
 // per thread (mostly its malloc arena: 64 MiB reserved).
@@ -59,7 +59,7 @@ MemoryNeed memoryNeed(const Method& method, qint64 sequences, int threads) {
     const double t = m.perThread > 0 || m.perThreadSequence > 0 ? threads : 0;
     MemoryNeed need;
     need.resident = qint64(m.base + m.perSequence * n + m.perPair * n * n +
-                           t * (m.perThread + m.perThreadSequence * n));
+                           (t > 0 ? m.threaded : 0) + t * (m.perThread + m.perThreadSequence * n));
     need.addressSpace =
         need.resident + kMapped + (t > 0 ? kThreadedMapped + qint64(t) * kThreadMapped : 0);
     return need;

@@ -104,11 +104,12 @@ TEST(Methods, EachKeyAndNameOnceAndAutoFirst) {
 TEST(Methods, LargeInputsWarnOfTheDistancesMemoryAndNamePartTree) {
     const qint64 gb = 1000LL * 1000 * 1000;
     const Method& fftns1 = *findMethod("fftns1");
-    // Measured (docs/threads.md): 115 MB at 5,000, 435 MB at 10,036, and 1,834 MB
-    // there on 15 threads; the model errs on the generous side.
+    // Measured (docs/threads.md): 115 MB at 5,000, 435 MB at 10,036, 667 MB there on
+    // 2 threads and 1,834 MB on 15; the model errs on the generous side.
     EXPECT_NEAR(double(memoryNeed(fftns1, 5000, 0).resident), 115e6 + 10e6, 20e6);
     EXPECT_NEAR(double(memoryNeed(fftns1, 10036, 0).resident), 435e6, 15e6);
-    EXPECT_NEAR(double(memoryNeed(fftns1, 10036, 15).resident), 1834e6 + 60e6, 60e6);
+    EXPECT_NEAR(double(memoryNeed(fftns1, 10036, 2).resident), 667e6, 15e6);
+    EXPECT_NEAR(double(memoryNeed(fftns1, 10036, 15).resident), 1834e6 + 100e6, 100e6);
     const QString warning = largeInputWarning(80000, "fftns1", 0, 40 * gb);
     EXPECT_TRUE(warning.startsWith("Warning: 80,000 sequences need about 22.4 GB for FFT-NS-1"))
         << warning.toStdString();

@@ -141,7 +141,8 @@ class DriverMemory : public ::testing::TestWithParam<MemoryCase> {};
 
 // Unless the count was asked for, MAFFT gets only as many threads as the memory
 // available holds: fewer as it shrinks, and none (MAFFT's unthreaded path) when two
-// do not fit. 2,000 sequences: about 40 MB, and 20 MB more per thread.
+// do not fit. 2,000 sequences: about 40 MB, 30 MB more once threaded and 20 MB
+// more per thread.
 TEST_P(DriverMemory, ThreadsFallWhenTheMemoryAvailableIsSmall) {
     const MemoryCase& c = GetParam();
     QByteArray family;
@@ -159,7 +160,7 @@ constexpr qint64 kMB = 1000 * 1000;
 
 INSTANTIATE_TEST_SUITE_P(Available, DriverMemory,
                          ::testing::Values(MemoryCase{"Plenty", 1000'000 * kMB, false, "8-8"},
-                                           MemoryCase{"HalfHoldsFour", 250 * kMB, false, "4-4"},
+                                           MemoryCase{"HalfHoldsFour", 320 * kMB, false, "4-4"},
                                            MemoryCase{"HalfHoldsNotEvenTwo", 100 * kMB, false,
                                                       "0-0"},
                                            MemoryCase{"AskedFor", 100 * kMB, true, "8-8"}),
