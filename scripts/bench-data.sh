@@ -5,7 +5,9 @@
 # Makes the benchmarks' protein families where they are missing, for a clone
 # without the shared data folder: pf00018-120.fa, pf00009-1036.fa and
 # pf00009-10036.fa in DIR (default: shared/data beside the repository, where the
-# README's benchmark commands look). A file already there is left as it is.
+# README's benchmark commands look), and the large generated families
+# gen-20000.fa and gen-50000.fa (bench_threads). A file already there is left as
+# it is.
 # Nothing is fetched: each family is generated from a fixed seed (the same
 # bytes on every machine), with the real family's sequence count and lengths
 # of the same order, so timings compare with those of the real files but the
@@ -56,6 +58,8 @@ FAMILIES = {  # file: (label, sequences, domain length, subfamilies, seed)
     "pf00018-120.fa": ("SH3", 120, 48, 6, 18),
     "pf00009-1036.fa": ("GTPEF", 1036, 210, 20, 9),
     "pf00009-10036.fa": ("GTPEF", 10036, 210, 60, 10009),
+    "gen-20000.fa": ("GEN", 20000, 210, 100, 20000),
+    "gen-50000.fa": ("GEN", 50000, 210, 200, 50000),
 }
 folder = sys.argv[1]
 for file, (label, count, length, groups, seed) in FAMILIES.items():

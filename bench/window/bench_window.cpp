@@ -54,15 +54,20 @@ QRadioButton* strategyButton(const Main& window, const QString& key) {
     std::abort();
 }
 
-// MAFFT's programs whose working directory lies in `dir`.
+// MAFFT's programs whose working directory is `dir` (never empty: other runs on
+// the machine are not ours to count).
 QStringList engineProcesses(const QString& dir) {
+    if (dir.isEmpty()) {
+        std::fprintf(stderr, "no run directory to watch\n");
+        std::abort();
+    }
     static const QSet<QString> programs{"countlen", "disttbfast", "tbfast", "dvtditr"};
     QStringList found;
     for (const QString& pid : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
         QFile comm("/proc/" + pid + "/comm");
         if (!comm.open(QIODevice::ReadOnly) || !programs.contains(comm.readAll().trimmed()))
             continue;
-        if (QFileInfo("/proc/" + pid + "/cwd").symLinkTarget().startsWith(dir)) found << pid;
+        if (QFileInfo("/proc/" + pid + "/cwd").symLinkTarget() == dir) found << pid;
     }
     return found;
 }
@@ -93,12 +98,17 @@ int latency(const QString& data, int rounds) {
     w.main.handleOpen(subset(data + "/pf00009-1036.fa", 50, work->path()));
     spinUntil([&] { return !w.main.loading(); });  // Run is enabled once the file is read
     strategyButton(w.main, "ginsi")->click();
+    const RunPart* runs = w.main.findChild<RunPart*>();
     std::vector<double> starts, cancels, forks;
+    QString previous;
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer timer;
         timer.start();
         w.main.commands().run->trigger();
-        const QString dir = w.main.findChild<RunPart*>()->directory();
+        // The run's directory is there once Run has started it: before, there is
+        // nothing of this round's to watch.
+        spinUntil([&] { return !runs->directory().isEmpty() && runs->directory() != previous; });
+        const QString dir = previous = runs->directory();
         while (engineProcesses(dir).isEmpty()) {
         }
         starts.push_back(double(timer.nsecsElapsed()) / 1e9);

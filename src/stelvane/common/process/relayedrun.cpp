@@ -8,12 +8,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <QStringDecoder>
+#include <chrono>
+#include <thread>
 
 namespace stelvane {
 
 namespace {
 
 constexpr qsizetype kTail = 4096;
+// Reads smaller than this are progress text, which waits a little to gather.
+constexpr qsizetype kTrickle = 4096;
+constexpr std::chrono::milliseconds kGather{10};
 
 struct Relay {
     UniqueFd read;
@@ -82,6 +87,7 @@ RelayOutcome runRelayed(const ChildSpec& given, const TextStreamPtr& out, const 
         }
         if (count == 0) break;
         pollItems(items, count, -1, what);
+        bool trickle = false;
         for (nfds_t i = 0; i < count; ++i) {
             if (!items[i].revents) continue;
             const qsizetype n = readSome(items[i].fd, buffer, sizeof buffer, what);
@@ -89,7 +95,13 @@ RelayOutcome runRelayed(const ChildSpec& given, const TextStreamPtr& out, const 
                 owners[i]->pass(buffer, n);
             else
                 owners[i]->read.reset();
+            trickle = trickle || (n > 0 && n < kTrickle);
         }
+        // MAFFT writes its progress a few bytes at a time, tens of thousands of
+        // writes in a large run: read each as it comes and every one costs a poll,
+        // a read and a write here, and as much again in whatever relays our text.
+        // Gathered for a moment, a read takes hundreds; bulk output is not held up.
+        if (trickle) std::this_thread::sleep_for(kGather);
     }
     outcome.exitCode = child->wait();
     return outcome;

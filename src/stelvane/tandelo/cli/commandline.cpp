@@ -26,12 +26,14 @@ std::variant<Request, int> parse(int argc, char** argv) {
     QString description = QStringLiteral(
         "Aligns the sequences of a file with MAFFT; with --convert, writes a file in "
         "another format instead, without aligning.\n\nStrategies (-s), each giving "
-        "the bytes of its mafft command:\n");
+        "the bytes of the mafft command under it (auto: of the one its rule picks):\n");
     for (const Method& method : methods())
-        description += QStringLiteral("  %1 %2 %3\n")
+        description += QStringLiteral("  %1 %2 %3\n%4%5\n")
                            .arg(method.key, -10)
                            .arg(method.name, -21)
-                           .arg(method.advice);
+                           .arg(method.advice)
+                           .arg(QString(), 13)
+                           .arg(method.mafftCommand());
     parser.setApplicationDescription(description);
     const QCommandLineOption strategyOption(
         {QStringLiteral("s"), QStringLiteral("strategy")},
@@ -45,7 +47,7 @@ std::variant<Request, int> parse(int argc, char** argv) {
         QStringLiteral("threads"),
         QStringLiteral("Threads for MAFFT's programs; 0 runs single-threaded. The alignment is the "
                        "same with any number. Default: every available processor (%1 here; "
-                       "single-threaded on one).")
+                       "single-threaded on one), as many as the memory available holds.")
             .arg(availableProcessors()),
         QStringLiteral("N"));
     const QCommandLineOption addOption(
@@ -101,6 +103,12 @@ std::variant<Request, int> parse(int argc, char** argv) {
                        "others as _, names that become one numbered. The map of new names to "
                        "old goes beside FILE as FILE.names.tsv; needs -o."));
     parser.addOptions({convertOption, trimOption, safeOption});
+    const QCommandLineOption estimateOption(
+        QStringLiteral("estimate-memory"),
+        QStringLiteral("Align nothing: print the memory in MB that a run of INPUT with these "
+                       "options needs (MAFFT's largest program and this program's own), for a "
+                       "batch system's memory request."));
+    parser.addOption(estimateOption);
     parser.addOption(verboseOption);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
@@ -135,6 +143,7 @@ std::variant<Request, int> parse(int argc, char** argv) {
     options.strategy = parser.value(strategyOption);
     options.verbose = parser.isSet(verboseOption);
     options.quiet = parser.isSet(quietOption);
+    options.estimateMemory = parser.isSet(estimateOption);
     if (options.input.isEmpty())
         return fail(QStringLiteral("the input file name is empty (see --help)"), kUsage);
     if (parser.isSet(outputOption)) {

@@ -29,6 +29,7 @@ struct Request {
     bool convert = false;             // no alignment: INPUT written in `format`
     std::optional<double> trimGappy;  // the gap share above which a column goes
     bool safeNames = false;           // names tree programs read, the map beside -o's file
+    bool estimateMemory = false;      // no alignment: the memory a run needs, in MB
 };
 
 std::variant<Request, int> parse(int argc, char** argv);

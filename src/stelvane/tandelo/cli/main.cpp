@@ -15,7 +15,9 @@
 #include "stelvane/tandelo/cli/commandline.h"
 #include "stelvane/tandelo/cli/heldlog.h"
 #include "stelvane/tandelo/cli/terminalprogress.h"
+#include "stelvane/tandelo/core/alignmentcheck.h"
 #include "stelvane/tandelo/core/leftovers.h"
+#include "stelvane/tandelo/core/memoryestimate.h"
 #include "stelvane/tandelo/core/methods.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "stelvane/tandelo/core/registration.h"
@@ -110,9 +112,23 @@ int main(int argc, char** argv) {
                         .arg(quoted(options.strategy), methodKeys()),
                     kUsage);
     }
-    if (options.threads) msa.settings.numthreads = *options.threads;
+    if (options.threads) {
+        msa.settings.numthreads = *options.threads;
+        msa.settings.threadsGiven = true;
+    }
     msa.settings.additions = {options.addFile, options.fragments, options.keepLength,
                               options.adjustDirection};
+    if (options.estimateMemory) {
+        try {
+            const QByteArray fasta = toFasta(options.input).fasta;
+            const qint64 bytes = jobMemory(*msa.settings.method, countSequences(fasta),
+                                           msa.settings.numthreads, fasta.size());
+            printOut(QStringLiteral("%1\n").arg((bytes + 999'999) / 1'000'000));
+            return 0;
+        } catch (const Error& error) {
+            return fail(error.message());
+        }
+    }
     const auto held = options.quiet ? std::make_shared<HeldLog>() : nullptr;
     std::optional<SaveTarget> output;
     const bool toFile = !options.output.isNull() && !isStandardOutput(options.output);

@@ -7,30 +7,44 @@
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/tandelo/core/engineerror.h"
 
-#include <QList>
-#include <algorithm>
-#include <functional>
-
 namespace stelvane::tandelo {
 
 namespace {
 
-// What is wrong with an alignment of `expected` sequences, or nothing.
+// What is wrong with an alignment of `expected` sequences, or nothing. One pass
+// over the bytes, nothing copied: an alignment of tens of thousands of rows has
+// hundreds of thousands of lines.
 QString fault(const QByteArray& pre, qsizetype expected) {
     if (pre.isEmpty()) return QStringLiteral("it is empty");
-    QList<qsizetype> rows;  // the aligned length of each record
-    for (const QByteArray& line : pre.split('\n')) {
-        if (line.startsWith('>'))
-            rows.append(0);
-        else if (!rows.isEmpty())
-            rows.last() += line.size();
-        else if (!line.isEmpty())
+    qsizetype records = 0;
+    qsizetype first = -1;  // the first record's aligned length
+    qsizetype length = 0;  // the current record's so far
+    bool uneven = false;
+    const auto endRecord = [&] {
+        if (records == 0) return;
+        if (first < 0)
+            first = length;
+        else if (length != first)
+            uneven = true;
+    };
+    for (qsizetype at = 0; at < pre.size();) {
+        qsizetype end = pre.indexOf('\n', at);
+        if (end < 0) end = pre.size();
+        if (pre[at] == '>') {
+            endRecord();
+            ++records;
+            length = 0;
+        } else if (records > 0) {
+            length += end - at;
+        } else if (end > at) {
             return QStringLiteral("it does not begin with a header line");
+        }
+        at = end + 1;
     }
-    if (rows.size() != expected)
-        return QStringLiteral("it holds %1 of the %2 sequences").arg(rows.size()).arg(expected);
-    if (std::adjacent_find(rows.cbegin(), rows.cend(), std::not_equal_to<>()) != rows.cend())
-        return QStringLiteral("its rows are not all of one length");
+    endRecord();
+    if (records != expected)
+        return QStringLiteral("it holds %1 of the %2 sequences").arg(records).arg(expected);
+    if (uneven) return QStringLiteral("its rows are not all of one length");
     if (!pre.endsWith('\n')) return QStringLiteral("its last line is cut short");
     return {};
 }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/core/methods.h"
 
+#include <QLocale>
 #include <array>
 #include <utility>
 
@@ -62,6 +63,18 @@ QStringList Method::programs() const {
     }
     if (iterate > 0) list << QStringLiteral("dvtditr");
     return list;
+}
+
+QString Method::mafftCommand() const {
+    if (!isAuto()) return QStringLiteral("mafft ") + mafftOptions.join(QLatin1Char(' '));
+    const Method* few = findMethod(QStringLiteral("ginsi"));
+    const Method* many = findMethod(QStringLiteral("fftns1"));
+    const QLocale english(QLocale::English);
+    return QStringLiteral(
+               "our own rule, not mafft --auto: %1 (%2) for fewer than %3 sequences all "
+               "shorter than %4 letters, else %5 (%6)")
+        .arg(few->name, few->mafftCommand(), english.toString(kAutoSequences),
+             english.toString(kAutoLongest), many->name, many->mafftCommand());
 }
 
 const QList<Method>& methods() {

@@ -10,6 +10,7 @@
 //   m->name;                                 // "L-INS-i"
 //   m->mafftOptions;                         // {"--localpair", "--maxiterate", "1000"}
 //   m->programs();                           // {"tbfast", "dvtditr"}
+//   m->mafftCommand();                       // "mafft --localpair --maxiterate 1000"
 //   for (const Method& each : methods()) ...  // in the order a list shows them
 
 #include <QList>
@@ -40,9 +41,16 @@ struct Method {
     int iterate = -1;  // -1: left as it is (FFT-NS-1 has always left it)
 
     bool isAuto() const { return !distance; }
+    // "mafft --localpair --maxiterate 1000"; for auto, its own rule and the
+    // command of each method it picks, since it is not `mafft --auto`.
+    QString mafftCommand() const;
     // The engine programs a run calls, in order (auto: countlen, then either method's).
     QStringList programs() const;
 };
+
+// Auto's rule: G-INS-i below both bounds (sequences, longest sequence), FFT-NS-1 otherwise.
+inline constexpr qint64 kAutoSequences = 200;
+inline constexpr qint64 kAutoLongest = 10000;
 
 const QList<Method>& methods();
 const Method* findMethod(const QString& key);

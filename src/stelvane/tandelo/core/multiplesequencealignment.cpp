@@ -67,10 +67,15 @@ void MultipleSequenceAlignment::run() {
     const QString infile = target + QStringLiteral("/infile");
     for (const QString& note : convertInput(file, infile).notes) printOut(note + QLatin1Char('\n'));
     checkRequest(engine(), settings, infile);
-    // Said before MAFFT starts; the user decides, and auto keeps its rule.
-    const QString warning =
-        largeInputWarning(countRecords(infile), strategyKey(), availableMemory());
-    if (!warning.isEmpty()) printOut(warning);
+    // Said before MAFFT starts; the user decides, and auto keeps its rule. PartTree
+    // keeps no distances: its input need not be counted.
+    if (settings.method->distance != Distance::PartTree) {
+        const qint64 records = countRecords(infile);
+        const QString warning =
+            largeInputWarning(records, strategyKey(), runThreads(settings, records),
+                              roomFor(settings.memoryAvailable).resident());
+        if (!warning.isEmpty()) printOut(warning);
+    }
     appendAddFile(settings, target, infile);
     Pushd inside(target);
     try {

@@ -20,6 +20,8 @@ void eachSetting(Settings& s, Visit&& visit) {
     visit("keeplength", s.additions.keeplength);
     visit("adjustdirection", s.additions.adjustdirection);
     visit("numthreads", s.numthreads);
+    visit("threadsGiven", s.threadsGiven);
+    visit("memoryAvailable", s.memoryAvailable);
     visit("distance", s.distance);
     visit("fft", s.fft);
     visit("cycle", s.cycle);

@@ -47,6 +47,11 @@ struct RunSettings {
     const Method* method = &methods().front();
     AddedSequences additions;
     int numthreads = 0;  // as in MAFFT's script; the analysis sets its own
+    // The driver gives fewer where the memory available is short, unless the
+    // count was asked for (--threads). `memoryAvailable`, when not 0, stands for
+    // the memory the machine and the cgroup leave.
+    bool threadsGiven = false;
+    qint64 memoryAvailable = 0;
 
     // The strategy rule, applied by the run: the method's variables (distance,
     // fft, cycle, iterate) are set and nothing else; auto sets none, for the

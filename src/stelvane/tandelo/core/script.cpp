@@ -7,6 +7,8 @@
 #include "stelvane/common/io/redirect.h"
 #include "stelvane/tandelo/core/additions.h"
 #include "stelvane/tandelo/core/alignmentcheck.h"
+#include "stelvane/tandelo/core/memoryestimate.h"
+#include "stelvane/tandelo/core/methods.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "stelvane/tandelo/core/routed.h"
 #include "stelvane/tandelo/core/scriptoptions.h"
@@ -27,8 +29,11 @@ bool isPairwise(const RunSettings& v) {
 
 // Threads only where MAFFT's result does not depend on them (docs/threads.md): the
 // refinement stays single-threaded; tbfast takes at most 16, as `mafft` gives it;
-// dndpre and disttbfast's distances take them all.
+// dndpre and disttbfast's distances take them all. Unless the count was asked for,
+// only as many as the memory available holds.
 void settleThreads(RunSettings& v) {
+    // splittbfast takes none: no need to count.
+    if (v.distance != Distance::PartTree) v.numthreads = runThreads(v, countRecords(v.infilename));
     v.numthreadstb = std::min(v.numthreads, 16);
     v.numthreadsit = 0;
     v.nadd = "0";
@@ -41,7 +46,7 @@ void settleAutomatic(Engine& engine, RunSettings& v) {
            [&](const EngineStreams& to) { count = engine.countlen(v.infilename, to); });
     v.fft = 1;
     v.cycle = 1;
-    if (count.longest < 10000 && count.sequences < 200) {
+    if (count.longest < kAutoLongest && count.sequences < kAutoSequences) {
         v.iterate = 1000;
         v.distance = Distance::Global;
     } else {
@@ -178,8 +183,8 @@ void align(Engine& engine, const RunSettings& v, const QString& directory) {
 void MultipleSequenceAlignment::_script(Engine& engine) {
     RunSettings& v = settings;
     v.applyMethod();
-    settleThreads(v);
     if (v.method->isAuto()) settleAutomatic(engine, v);
+    settleThreads(v);
     settleAddition(engine, v);
     v.gopdist = v.gop;
     capIterations(v);

@@ -86,9 +86,13 @@ bool Main::prepareRun() {
 }
 
 bool Main::confirmLargeInput() {
+    // The run counts on the same memory as the question, and so uses the threads it names.
+    RunSettings& settings = runs_->analysis().settings;
+    settings.memoryAvailable = runs_->memoryAvailable ? runs_->memoryAvailable() : 0;
+    const qint64 sequences = panes_->textInput()->seq_num;
     const QString warning =
-        largeInputWarning(panes_->textInput()->seq_num, runs_->analysis().strategyKey(),
-                          runs_->memoryAvailable ? runs_->memoryAvailable() : 0);
+        largeInputWarning(sequences, runs_->analysis().strategyKey(),
+                          runThreads(settings, sequences), settings.memoryAvailable);
     if (warning.isEmpty()) return true;
     auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
                                 warning.trimmed().remove(0, QStringLiteral("Warning: ").size()),

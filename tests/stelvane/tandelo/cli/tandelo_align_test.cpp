@@ -5,6 +5,7 @@
 #include "stelvane/tandelo/cli/clifixture.h"
 #include "stelvane/tandelo/core/methods.h"
 #include "support/affinity.h"
+#include "support/families.h"
 #include "support/rownames.h"
 
 using namespace testing_support;
@@ -88,6 +89,40 @@ INSTANTIATE_TEST_SUITE_P(
                    {"3 thread(s)", "nthread = 0\n"}}),
     RowName());
 
+// Under an address-space limit (ulimit -v) that holds MAFFT's unthreaded run of
+// 1,000 proteins (about 140 MB) but not its threads (two take about 330 MB), the
+// default thread count falls to what fits, and the run gives mafft's bytes.
+TEST_F(Cli, ByDefaultTheThreadsFitTheAddressSpaceLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+    const QString input = file("family.fa", relatedFamily(kProtein, 1000, 380, 47));
+    Running limited(Shell{"ulimit -v 250000 && exec \"$ALIGN\" -s fftns1 \"$1\""}, {input},
+                    inScratch());
+    EXPECT_EQ(limited.finish(), 0) << limited.err.toStdString();
+    EXPECT_EQ(limited.out, mafftCommand(kFftns1, input));
+}
+
+// --estimate-memory aligns nothing: it prints what a batch job needs, in MB, by the
+// same measure that chooses the threads; more threads need more, PartTree far less.
+TEST_F(Cli, EstimateMemoryPrintsAJobsMegabytesAndAlignsNothing) {
+    const QString input = file("family.fa", relatedFamily(kProtein, 20000, 50, 5));
+    const auto megabytes = [&](const QStringList& options) {
+        const Outcome o = run(QStringList{"--estimate-memory"} + options + QStringList{input});
+        EXPECT_EQ(o.code, 0) << o.err.toStdString();
+        EXPECT_TRUE(o.err.isEmpty()) << o.err.toStdString();
+        bool whole = false;
+        const int value = o.out.trimmed().toInt(&whole);
+        EXPECT_TRUE(whole && o.out.endsWith('\n')) << o.out.toStdString();
+        return value;
+    };
+    const int unthreaded = megabytes({"-s", "fftns1", "--threads", "0"});
+    EXPECT_GT(unthreaded, 1000);
+    EXPECT_GT(megabytes({"-s", "fftns1", "--threads", "8"}), unthreaded + 100);
+    EXPECT_LT(megabytes({"-s", "parttree"}), unthreaded);
+    EXPECT_EQ(run({"--estimate-memory", scratch("missing.fa")}).code, 1);
+}
+
 TEST_F(Cli, AnOutputFileIsWrittenOnlyOnSuccess) {
     const QString out = file("out.fas", "keep me");
     const Outcome good = run({"-s", "fftns1", "-o", out, dataFile("sh3-4.fa")});
@@ -168,15 +203,22 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 // -s takes every method by its short name and gives its mafft command's bytes; --help
-// names each with its advice.
+// names each with its advice and the mafft command compared here, and says that
+// auto is a rule of its own, not mafft --auto.
 TEST_F(Cli, EveryMethodByItsShortNameGivesItsMafftCommandsBytes) {
     const QString input = dataFile("sh3-4.fa");
     const Outcome help = run({"--help"});
+    EXPECT_TRUE(
+        help.out.contains("not mafft --auto: G-INS-i (mafft --globalpair --maxiterate "
+                          "1000) for fewer than 200 sequences"));
+    EXPECT_TRUE(help.out.contains("else FFT-NS-1 (mafft --retree 1 --maxiterate 0)"));
     for (const Method& method : methods()) {
         EXPECT_TRUE(help.out.contains(method.key.toUtf8() + ' ')) << method.key.toStdString();
         EXPECT_TRUE(help.out.contains(method.name.toUtf8() + ' ')) << method.key.toStdString();
         EXPECT_TRUE(help.out.contains(method.advice.toUtf8() + '\n')) << method.key.toStdString();
         if (method.isAuto()) continue;
+        EXPECT_TRUE(help.out.contains(" mafft " + method.mafftOptions.join(' ').toUtf8() + '\n'))
+            << method.key.toStdString();
         const Outcome o = run({"-s", method.key, input});
         EXPECT_EQ(o.code, 0) << o.err.toStdString();
         EXPECT_EQ(o.out, mafftCommand(method.mafftOptions, input)) << method.key.toStdString();

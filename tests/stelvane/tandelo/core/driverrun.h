@@ -3,7 +3,8 @@
 #pragma once
 // The driver run as the analysis runs it in its child: in a fresh working
 // directory holding infile, with the strategy's variables, its progress and what
-// it prints captured; single-threaded unless a test says otherwise.
+// it prints captured; single-threaded unless a test says otherwise, and with the
+// threads a test gives as if asked for (--threads).
 //
 //   DriverRun ginsi("ginsi");                        // infile ">a\nMKV\n"
 //   ginsi.run(recording);                            // a recording engine: option sets
@@ -51,6 +52,7 @@ private:
     void prepare(const QString& strategy, int threads) {
         msa.setStrategyKey(strategy);
         msa.settings.numthreads = threads;
+        msa.settings.threadsGiven = true;  // as the test says, whatever the machine's memory
         msa.settings.infilename = "infile";
         msa.settings.progressfile = TextStreamPtr(progress);
         msa.target = dir->path();

@@ -99,18 +99,30 @@ TEST(Methods, EachKeyAndNameOnceAndAutoFirst) {
     EXPECT_EQ(findMethod("fast"), nullptr);
 }
 
-// Distances past half the available memory are said before the run, naming PartTree;
-// PartTree itself and inputs that fit say nothing.
+// Distances past half the available memory are said before the run, naming PartTree
+// and counting the threads; PartTree itself and inputs that fit say nothing.
 TEST(Methods, LargeInputsWarnOfTheDistancesMemoryAndNamePartTree) {
     const qint64 gb = 1000LL * 1000 * 1000;
-    EXPECT_EQ(distanceMemory(8000), 16 * 1024 * 1024 + 256000000LL);  // measured: 261 MB
-    const QString warning = largeInputWarning(80000, "fftns1", 40 * gb);
-    EXPECT_TRUE(warning.startsWith("Warning: 80,000 sequences need about 25.6 GB for FFT-NS-1"))
+    const Method& fftns1 = *findMethod("fftns1");
+    // Measured (docs/threads.md): 115 MB at 5,000, 435 MB at 10,036, 667 MB there on
+    // 2 threads and 1,834 MB on 15; the model errs on the generous side.
+    EXPECT_NEAR(double(memoryNeed(fftns1, 5000, 0).resident), 115e6 + 10e6, 20e6);
+    EXPECT_NEAR(double(memoryNeed(fftns1, 10036, 0).resident), 435e6, 15e6);
+    EXPECT_NEAR(double(memoryNeed(fftns1, 10036, 2).resident), 667e6, 15e6);
+    EXPECT_NEAR(double(memoryNeed(fftns1, 10036, 15).resident), 1834e6 + 100e6, 100e6);
+    const QString warning = largeInputWarning(80000, "fftns1", 0, 40 * gb);
+    EXPECT_TRUE(warning.startsWith("Warning: 80,000 sequences need about 22.4 GB for FFT-NS-1"))
         << warning.toStdString();
     EXPECT_TRUE(warning.contains("PartTree"));
-    EXPECT_TRUE(largeInputWarning(80000, "auto", 40 * gb).contains("this strategy"));
-    EXPECT_TRUE(largeInputWarning(80000, "parttree", 40 * gb).isEmpty());
-    EXPECT_TRUE(largeInputWarning(70000, "fftns1", 40 * gb).isEmpty());  // 19.6 GB: within half
-    EXPECT_TRUE(largeInputWarning(80000, "fftns1", 0).isEmpty());        // nothing known
+    EXPECT_TRUE(largeInputWarning(80000, "auto", 0, 40 * gb).contains("this strategy"));
+    EXPECT_TRUE(largeInputWarning(80000, "parttree", 0, 40 * gb).isEmpty());
+    EXPECT_TRUE(largeInputWarning(70000, "fftns1", 0, 40 * gb).isEmpty());  // 17.2 GB: within half
+    // The same input on 16 threads needs 11.2 GB more: said, with the threads.
+    EXPECT_TRUE(largeInputWarning(70000, "fftns1", 16, 40 * gb)
+                    .contains("GB for FFT-NS-1's "
+                              "all-against-all "
+                              "distances on 16 "
+                              "threads"));
+    EXPECT_TRUE(largeInputWarning(80000, "fftns1", 0, 0).isEmpty());  // nothing known
     EXPECT_GT(availableMemory(), 0);
 }

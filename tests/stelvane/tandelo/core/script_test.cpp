@@ -130,6 +130,42 @@ INSTANTIATE_TEST_SUITE_P(Counts, DriverThreads,
                                            Threads{"FortyTbfastAtMost16", 40, 40, 16, "40-16"}),
                          RowName());
 
+struct MemoryCase {
+    const char* name;
+    qint64 available;  // what the run counts on
+    bool given;        // the count asked for, as --threads asks
+    const char* disttbfast;
+};
+
+class DriverMemory : public ::testing::TestWithParam<MemoryCase> {};
+
+// Unless the count was asked for, MAFFT gets only as many threads as the memory
+// available holds: fewer as it shrinks, and none (MAFFT's unthreaded path) when two
+// do not fit. 2,000 sequences: about 40 MB, 30 MB more once threaded and 20 MB
+// more per thread.
+TEST_P(DriverMemory, ThreadsFallWhenTheMemoryAvailableIsSmall) {
+    const MemoryCase& c = GetParam();
+    QByteArray family;
+    for (int i = 0; i < 2000; ++i) family += ">s" + QByteArray::number(i) + "\nMKVLA\n";
+    RecordingEngine engine;
+    DriverRun fftns1("fftns1", family, 8);
+    fftns1.msa.settings.threadsGiven = c.given;
+    fftns1.msa.settings.memoryAvailable = c.available;
+    fftns1.run(engine);
+    EXPECT_EQ(engine.options("disttbfast"), disttbfastSet(c.disttbfast))
+        << describe(engine.options("disttbfast")).toStdString();
+}
+
+constexpr qint64 kMB = 1000 * 1000;
+
+INSTANTIATE_TEST_SUITE_P(Available, DriverMemory,
+                         ::testing::Values(MemoryCase{"Plenty", 1000'000 * kMB, false, "8-8"},
+                                           MemoryCase{"HalfHoldsFour", 320 * kMB, false, "4-4"},
+                                           MemoryCase{"HalfHoldsNotEvenTwo", 100 * kMB, false,
+                                                      "0-0"},
+                                           MemoryCase{"AskedFor", 100 * kMB, true, "8-8"}),
+                         RowName());
+
 struct AutoCase {
     const char* name;
     qlonglong sequences, longest;
