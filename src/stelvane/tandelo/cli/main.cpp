@@ -3,6 +3,7 @@
 // tandelo-align: one alignment from the command line, for pipelines. The
 // alignment goes to standard output (or --output) exactly as MAFFT writes it;
 // the report and MAFFT's progress go to standard error.
+#include "stelvane/alignment/recordscanner.h"
 #include "stelvane/common/errors.h"
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/io/savetarget.h"
@@ -15,6 +16,7 @@
 #include "stelvane/tandelo/cli/terminalprogress.h"
 #include "stelvane/tandelo/core/formats/formats.h"
 #include "stelvane/tandelo/core/leftovers.h"
+#include "stelvane/tandelo/core/memoryestimate.h"
 #include "stelvane/tandelo/core/methods.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
 #include "stelvane/tandelo/core/registration.h"
@@ -98,6 +100,7 @@ struct Request {
     Format format = Format::Fasta;
     bool verbose = false;
     bool quiet = false;
+    bool estimateMemory = false;
 };
 
 // What was asked for, or the exit status to end with at once (help, version, a usage error).
@@ -161,6 +164,12 @@ std::variant<Request, int> parse(int argc, char** argv) {
         QStringLiteral("quiet"),
         QStringLiteral("No progress or report on standard error; a failure still says why."));
     parser.addOption(quietOption);
+    const QCommandLineOption estimateOption(
+        QStringLiteral("estimate-memory"),
+        QStringLiteral("Print the memory, in whole MiB, that aligning INPUT with the strategy "
+                       "needs by the estimate its large-input warning uses, and exit without "
+                       "aligning: for a scheduler's memory request."));
+    parser.addOption(estimateOption);
     parser.addOptions({addOption, fragmentsOption, keepOption, directionOption});
     parser.addOption(formatOption);
     parser.addOption(verboseOption);
@@ -193,6 +202,7 @@ std::variant<Request, int> parse(int argc, char** argv) {
     options.strategy = parser.value(strategyOption);
     options.verbose = parser.isSet(verboseOption);
     options.quiet = parser.isSet(quietOption);
+    options.estimateMemory = parser.isSet(estimateOption);
     if (options.input.isEmpty())
         return fail(QStringLiteral("the input file name is empty (see --help)"), kUsage);
     if (parser.isSet(outputOption)) {
@@ -233,6 +243,22 @@ std::variant<Request, int> parse(int argc, char** argv) {
     return options;
 }
 
+// One line, whole MiB rounded up; the input is read (and converted) as a run would.
+int printEstimate(const Request& options) {
+    try {
+        RecordStream records('>', '=');
+        const qint64 sequences = records.count(toFasta(options.input).fasta);
+        constexpr qint64 kMiB = 1024 * 1024;
+        const qint64 bytes = alignmentMemory(sequences, options.strategy);
+        printOut(QStringLiteral("%1\n").arg((bytes + kMiB - 1) / kMiB));
+        return 0;
+    } catch (const Error& error) {
+        return fail(error.message());
+    } catch (const std::bad_alloc&) {
+        return fail(notEnoughMemory(QStringLiteral("read %1").arg(options.input)));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -260,6 +286,7 @@ int main(int argc, char** argv) {
                         .arg(quoted(options.strategy), methodKeys()),
                     kUsage);
     }
+    if (options.estimateMemory) return printEstimate(options);
     if (options.threads) msa.settings.numthreads = *options.threads;
     msa.settings.additions = {options.addFile, options.fragments, options.keepLength,
                               options.adjustDirection};

@@ -22,6 +22,11 @@ qint64 distanceMemory(qint64 sequences) {
     return kBaseline + kBytesPerPair * sequences * sequences;
 }
 
+qint64 alignmentMemory(qint64 sequences, const QString& strategy) {
+    const Method* method = findMethod(strategy);
+    return method && method->distance == Distance::PartTree ? kBaseline : distanceMemory(sequences);
+}
+
 qint64 availableMemory() {
     QFile info(QStringLiteral("/proc/meminfo"));
     if (!info.open(QIODevice::ReadOnly)) return 0;

@@ -17,6 +17,11 @@ namespace stelvane::tandelo {
 // Bytes the distances of `sequences` sequences take, by the measurement above.
 qint64 distanceMemory(qint64 sequences);
 
+// Bytes a run of `strategy` on `sequences` sequences needs by the same measurement:
+// the distances, or only the programs' own for PartTree, which keeps none. What
+// `tandelo-align --estimate-memory` prints, for a scheduler's memory request.
+qint64 alignmentMemory(qint64 sequences, const QString& strategy);
+
 // MemAvailable of /proc/meminfo in bytes; 0 when it cannot be read.
 qint64 availableMemory();
 

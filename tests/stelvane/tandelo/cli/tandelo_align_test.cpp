@@ -220,3 +220,50 @@ TEST_F(Cli, QuietSaysNothingButAFailuresReason) {
         << failed.err.toStdString();
     EXPECT_FALSE(failed.err.contains("Strategy:")) << "the report is progress too";
 }
+
+namespace {
+
+struct EstimateRow {
+    const char* name;
+    int sequences;
+    const char* strategy;
+    const char* megabytes;  // the line printed
+};
+
+class MemoryEstimate : public Cli, public ::testing::WithParamInterface<EstimateRow> {};
+
+}  // namespace
+
+// What a workflow asks a scheduler for: the large-input warning's estimate
+// (distances grow with the square of the count; PartTree keeps none), whole
+// MiB rounded up, with no alignment run and nothing on standard error.
+TEST_P(MemoryEstimate, PrintsTheWarningsEstimateWithoutAligning) {
+    const EstimateRow& row = GetParam();
+    QByteArray fasta;
+    for (int i = 0; i < row.sequences; ++i) fasta += ">s" + QByteArray::number(i) + "\nMKVLA\n";
+    const Outcome o = run({"--estimate-memory", "-s", row.strategy, file("family.fa", fasta)});
+    EXPECT_EQ(o.code, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, QByteArray(row.megabytes) + '\n');
+    EXPECT_EQ(o.err, QByteArray());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, MemoryEstimate,
+    ::testing::Values(EstimateRow{"TwelveSequencesTheProgramsOwn", 12, "fftns1", "17"},
+                      EstimateRow{"TwoThousandSequences", 2000, "fftns1", "32"},
+                      EstimateRow{"AutoCountsItsDistances", 2000, "auto", "32"},
+                      EstimateRow{"EightThousandSequences", 8000, "ginsi", "261"},
+                      EstimateRow{"PartTreeKeepsNoDistances", 8000, "parttree", "16"}),
+    RowName());
+
+TEST_F(Cli, EstimateReadsStandardInputAndSaysWhyItCannotRead) {
+    Running piped(Shell{"printf '>a\\nMKV\\n>b\\nMKV\\n' | \"$ALIGN\" --estimate-memory -"}, {},
+                  inScratch());
+    EXPECT_EQ(piped.finish(), 0) << piped.err.toStdString();
+    EXPECT_EQ(piped.out, "17\n");
+
+    const Outcome missing = run({"--estimate-memory", scratch("none.fa")});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_TRUE(missing.out.isEmpty());
+    EXPECT_TRUE(lastLine(missing.err).startsWith("tandelo-align: ")) << missing.err.toStdString();
+}
