@@ -29,10 +29,11 @@ fi
 work=$(mktemp -d)
 chmod 711 "$work"  # munged wants every folder above its socket open to all
 cluster=$work/cluster
-runner=
+runner= references=
 cleanup() {
     local status=$?
     [[ -z $runner ]] || kill -INT -- "-$runner" 2> /dev/null || true
+    [[ -z $references ]] || kill -- "-$references" 2> /dev/null || true
     if ((status)); then
         for log in "$work"/*.log; do echo "--- the end of $log:"; tail -n 40 "$log"; done
     fi
@@ -98,6 +99,13 @@ proteinFamily "$in/cancelled.fa" 1500 200 19      # long enough to be cancelled 
 
 phase() { echo "-- $1 ($SECONDS s so far)"; }
 phase "20 families through SLURM"
+# mafft's alignments, made meanwhile: the run's jobs mostly wait.
+set -m
+for i in $(seq 1 16); do
+    mafft --quiet --retree 1 --maxiterate 0 "$in/f$i.fa" > "$work/f$i.mafft"
+done &
+references=$!
+set +m
 set -m  # its own process group, SIGINT not ignored, as from a terminal
 workflow "$in" "$out" --jobs 4 > "$work/first.log" 2>&1 &
 runner=$!
@@ -113,9 +121,8 @@ runner=
 check "the run ends failed, for the failed jobs" [ "$finished" -ne 0 ]
 [[ -f $out/summary.tsv ]] || { tail -n 40 "$work/first.log"; exit 1; }
 
-for i in $(seq 1 16); do
-    mafft --quiet --retree 1 --maxiterate 0 "$in/f$i.fa" > "$work/f$i.mafft"
-done
+wait "$references"
+references=
 same=0
 for i in $(seq 1 16); do cmp -s "$work/f$i.mafft" "$out/f$i.fas" && same=$((same + 1)); done
 check "all 16 good alignments are mafft's ($same)" [ "$same" -eq 16 ]
@@ -166,12 +173,15 @@ set -m
 workflow "$many" "$manyout" --jobs 2 > "$work/interrupted.log" 2>&1 &
 runner=$!
 set +m
-waitFor 600 eval '[[ -n $(ls "$manyout/.rows" 2> /dev/null) ]]' || true
+# Once Snakemake knows of a finished family: a job it thinks is still running
+# is cancelled, and its row removed, however far it got.
+waitFor 600 grep -q '^Finished job' "$work/interrupted.log" || true
 kill -INT -- "-$runner" || true  # the run's process group, as Ctrl-C would
 wait "$runner" || true
 runner=
 done_before=$(ls "$manyout/.rows" 2> /dev/null | wc -l || true)
-check "the interrupted run left families to do (it finished $done_before of $total)" [ "$done_before" -lt $total ]
+check "the interrupted run finished some families and left some to do ($done_before of $total)" \
+    [ "$done_before" -ge 1 -a "$done_before" -lt $total ]
 check "the interrupted run's jobs left the queue" waitFor 60 queueEmpty
 before=$(stamps "$manyout/.rows")
 
