@@ -8,6 +8,7 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-scxml-dev zlib1g-de
           desktop-file-utils appstream dpkg-dev file snakemake
           hmmer iqtree mrbayes phyml fasttree clustalo)  # the tests' consumers of written alignments
 packages+=(clang-format)  # scripts/check-format.sh
+packages+=(slurmctld slurmd slurm-client munge)  # the workflow's one-machine SLURM cluster
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -20,6 +20,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export TMPDIR=$work/tmp
 mkdir -p "$TMPDIR" "$work/run"
+source "$source/tests/workflows/testlib.sh"
 failures=0
 check() {  # check DESCRIPTION COMMAND...
     if "${@:2}"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
@@ -93,14 +94,11 @@ leftover=$(for p in /proc/[0-9]*; do
 done || true)
 check "no MAFFT program left after SIGINT" [ -z "$leftover" ]
 check "no working directory left after SIGINT" nothingLeft
-stamps=$(stat -c '%n %y' "$manyout"/.rows/* 2> /dev/null || true)
+before=$(stamps "$manyout/.rows")
 # A job ended by the signal is redone even when its row was written just before it.
 workflow "$many" "$manyout" --rerun-incomplete > "$work/resumed.log" 2>&1 || { cat "$work/resumed.log"; exit 1; }
 redone=$(grep -c '^rule align:' "$work/resumed.log" || true)
-kept=0
-while read -r row stamp; do
-    [[ -n $row && $(stat -c '%y' "$row") == "$stamp" ]] && kept=$((kept + 1))
-done <<< "$stamps"
+kept=$(keptSince "$before")
 check "the next run aligned only the families left unfinished ($redone, $kept kept)" \
     [ "$redone" -eq $((total - kept)) -a "$kept" -ge $((done_before - 2)) ]
 check "the resumed run finished every family" [ "$(ls "$manyout"/*.fas | wc -l)" -eq $total ]
