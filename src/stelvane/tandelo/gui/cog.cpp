@@ -151,9 +151,15 @@ QString Main::quitWarning() const {
     const auto shown = [this](State which) {
         return machine->configuration().contains(state(which));
     };
-    if (!document_->unsaved() || !(shown(State::OutputComplete) || shown(State::OutputUpdated)))
-        return {};
-    return QStringLiteral("The alignment shown has not been saved: it is lost if you quit.");
+    QStringList lost;
+    // Typed or pasted text, or an opened file once edited, is held by the editor alone.
+    if (shown(State::InputRaw))
+        lost << QStringLiteral(
+            "The sequences typed or pasted here are not saved anywhere: they are lost if you "
+            "quit.");
+    if (document_->unsaved() && (shown(State::OutputComplete) || shown(State::OutputUpdated)))
+        lost << QStringLiteral("The alignment shown has not been saved: it is lost if you quit.");
+    return lost.join(QLatin1Char('\n'));
 }
 
 std::optional<bool> Main::filterReject() {

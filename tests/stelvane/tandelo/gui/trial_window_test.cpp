@@ -1,0 +1,93 @@
+// SPDX-FileCopyrightText: The Tandelo developers
+// SPDX-License-Identifier: BSD-3-Clause
+// The window as a new user meets it, with the engine: each row is something a
+// first trial ran into (input lost on quitting, a name not found, a footer that
+// says what is not so, keys that do nothing) and what the window does about it now.
+#include "window_support.h"
+
+#include "support/coresupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+
+using namespace window_support;
+using testing_support::dataFile;
+using testing_support::readAll;
+
+namespace {
+
+class TrialWindow : public WindowTest {
+public:
+    // Pasted as the user pastes: through the clipboard into the input editor.
+    void paste(const QByteArray& text) {
+        QApplication::clipboard()->setText(QString::fromUtf8(text));
+        probe().textInput()->paste();
+    }
+    // The family opened and aligned with FFT-NS-1; its alignment view in front.
+    void alignFamily() {
+        openFile(writeFile("sh3-4.fa", readAll(dataFile("sh3-4.fa"))));
+        ASSERT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
+        ASSERT_TRUE(probe().outputPane()->showsAlignment());
+    }
+    // The window takes the keyboard, as the one the user works in.
+    void activate() {
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    // Escape pressed where the user is, and the quit question answered with Return:
+    // what the question said under its text.
+    QString escapeThenReturn(QWidget* where) {
+        QString said;
+        MessageBoxResponder answer([&said](QMessageBox* box) {
+            said = box->informativeText();
+            box->defaultButton()->click();
+        });
+        QTest::keyClick(where, Qt::Key_Escape);
+        return said;
+    }
+};
+
+struct TrialCase {
+    const char* name;
+    void (*steps)(TrialWindow&);
+};
+
+class Trial : public TrialWindow, public ::testing::WithParamInterface<TrialCase> {};
+
+const QString kInputLost = QStringLiteral(
+    "The sequences typed or pasted here are not saved anywhere: they are lost if you quit.");
+
+void escapeKeepsPastedInput(TrialWindow& t) {
+    t.paste(readAll(dataFile("sh3-4.fa")));
+    EXPECT_EQ(t.escapeThenReturn(t.probe().textInput()), kInputLost);
+    EXPECT_TRUE(t.window->isVisible());
+    EXPECT_EQ(t.probe().textInput()->toPlainText(),
+              QString::fromUtf8(readAll(dataFile("sh3-4.fa"))));
+    // An opened file, once edited, exists nowhere else either.
+    t.openFile(t.writeFile("edited.fa", ">a\nMKV\n"));
+    QTest::keyClicks(t.probe().textInput(), "W");
+    EXPECT_EQ(t.escapeThenReturn(t.probe().textInput()), kInputLost);
+    EXPECT_TRUE(t.window->isVisible());
+    // Nothing to lose: Return quits, as before.
+    t.probe().textInput()->selectAll();
+    QTest::keyClick(t.probe().textInput(), Qt::Key_Delete);
+    EXPECT_EQ(t.escapeThenReturn(t.probe().textInput()), QString());
+    EXPECT_FALSE(t.window->isVisible());
+}
+
+const TrialCase kCases[] = {
+    {"EscapeKeepsPastedInput", escapeKeepsPastedInput},
+};
+
+}  // namespace
+
+TEST_P(Trial, TheWindowDoesWhatTheUserMeant) {
+    GetParam().steps(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, Trial, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
