@@ -72,9 +72,10 @@ public:
     QByteArray selectionFasta() const;
     void copy() const;
 
-    // Searches from just after the current match (or the first cell in
-    // sight) on a worker thread; searchFinished says whether it found one,
-    // which is then selected, highlighted and scrolled to.
+    // Searches names and residues (findText) from just after the current
+    // match (or the first row in sight) on a worker thread; searchFinished
+    // says whether it found one, which is then selected, highlighted and
+    // scrolled to (a name: its whole row).
     void findNext(const QString& motif);
     MotifMatch match() const { return match_; }
 

@@ -79,8 +79,20 @@ void escapeKeepsPastedInput(TrialWindow& t) {
     EXPECT_FALSE(t.window->isVisible());
 }
 
+void namesAreFoundInTheResult(TrialWindow& t) {
+    t.alignFamily();
+    t.findNext("a0a340xzt5_lipve");
+    const MotifMatch match = t.probe().outputPane()->view()->match();
+    EXPECT_TRUE(match.name);
+    EXPECT_EQ(t.probe().outputPane()->view()->model()->name(match.row), "A0A340XZT5_LIPVE/920-967");
+    EXPECT_EQ(t.probe().outputPane()->view()->selection().top, match.row);
+    EXPECT_FALSE(t.footer("output").startsWith("No match")) << t.footer("output");
+    EXPECT_FALSE(t.footer("input").startsWith("No match")) << t.footer("input");
+}
+
 const TrialCase kCases[] = {
     {"EscapeKeepsPastedInput", escapeKeepsPastedInput},
+    {"NamesAreFoundInTheResult", namesAreFoundInTheResult},
 };
 
 }  // namespace
