@@ -83,6 +83,7 @@ void Main::handleOpen(bool, const QString& fileName) {
 }
 
 void Main::showOpened(const QString& name, DocumentPart::Opened opened) {
+    find_->forget();
     Panel* input = panes_->panel(Pane::Input);
     panes_->textInput()->showPreview(std::move(opened.preview));
     input->setFooter(panes_->textInput()->get_footer_text());

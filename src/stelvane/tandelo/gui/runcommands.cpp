@@ -8,6 +8,7 @@
 #include "stelvane/common/io/fileio.h"
 #include "stelvane/common/widgets/panel.h"
 #include "stelvane/tandelo/core/alignmentjob.h"
+#include "stelvane/tandelo/gui/findpart.h"
 #include "stelvane/tandelo/gui/runpart.h"
 #include "stelvane/tandelo/gui/runprogress.h"
 #include "stelvane/tandelo/gui/strategychoice.h"
@@ -47,6 +48,7 @@ void Main::handleRun() {
 }
 
 void Main::startRun(const QString& note) {
+    find_->forget();
     panes_->textLogger()->clear();
     if (!note.isEmpty()) panes_->textLogIO()->writeline(note);
     try {

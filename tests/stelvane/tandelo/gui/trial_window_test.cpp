@@ -90,9 +90,20 @@ void namesAreFoundInTheResult(TrialWindow& t) {
     EXPECT_FALSE(t.footer("input").startsWith("No match")) << t.footer("input");
 }
 
+void noMatchNoteGoesWithItsViews(TrialWindow& t) {
+    t.alignFamily();
+    t.findNext("1f60_A");
+    ASSERT_EQ(t.footer("output"), "No match for '1f60_A'");
+    t.openFile(t.writeFile("other.fa", ">x\nMKVLAAGLLA\n>y\nMKVLAGLLA\n>z\nMKLAAGLL\n"));
+    ASSERT_EQ(t.runToEnd("fftns1"), QStringList{"Alignment complete."});
+    EXPECT_EQ(t.footer("input"), "Sequences: 3, Lengths: 10 - 8");
+    EXPECT_EQ(t.footer("output"), "Sequences: 3, Lengths: 10 - 8, Columns: 10");
+}
+
 const TrialCase kCases[] = {
     {"EscapeKeepsPastedInput", escapeKeepsPastedInput},
     {"NamesAreFoundInTheResult", namesAreFoundInTheResult},
+    {"ANoMatchNoteGoesWithItsSearch", noMatchNoteGoesWithItsViews},
 };
 
 }  // namespace
