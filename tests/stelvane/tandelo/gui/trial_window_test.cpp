@@ -100,10 +100,23 @@ void noMatchNoteGoesWithItsViews(TrialWindow& t) {
     EXPECT_EQ(t.footer("output"), "Sequences: 3, Lengths: 10 - 8, Columns: 10");
 }
 
+void footerSaysWhatTheAlignmentViewHolds(TrialWindow& t) {
+    t.probe().panes()->previewMax = 100;  // the result's text is cut after its top
+    t.alignFamily();
+    EXPECT_TRUE(t.footer("output").startsWith("Sequences: 4, Lengths: 48 - 46, Columns: "))
+        << t.footer("output");
+    EXPECT_FALSE(t.footer("output").contains(SeqEdit::cutWarning)) << t.footer("output");
+    t.probe().outputPane()->toggleAction()->trigger();  // the text, cut
+    EXPECT_TRUE(t.footer("output").endsWith(SeqEdit::cutWarning)) << t.footer("output");
+    t.probe().outputPane()->toggleAction()->trigger();
+    EXPECT_FALSE(t.footer("output").contains(SeqEdit::cutWarning)) << t.footer("output");
+}
+
 const TrialCase kCases[] = {
     {"EscapeKeepsPastedInput", escapeKeepsPastedInput},
     {"NamesAreFoundInTheResult", namesAreFoundInTheResult},
     {"ANoMatchNoteGoesWithItsSearch", noMatchNoteGoesWithItsViews},
+    {"TheFooterSaysWhatTheAlignmentViewHolds", footerSaysWhatTheAlignmentViewHolds},
 };
 
 }  // namespace
