@@ -87,6 +87,7 @@ signals:
     void cellHovered(int row, int column);
     void cellDescribed(const QString& text);
     void selectionChanged();
+    void modelChanged();
     void zoomChanged(int level);
     void searchFinished(bool found);
 

@@ -4,10 +4,13 @@
 // last, behind the header's Menu button.
 #include "stelvane/tandelo/gui/main.h"
 
+#include "stelvane/alignment/widgets/alignmentcommands.h"
 #include "stelvane/alignment/widgets/alignmentpane.h"
 #include "stelvane/common/widgets/actionhints.h"
 #include "stelvane/common/widgets/header.h"
 #include "stelvane/common/widgets/recentfiles.h"
+#include "stelvane/tandelo/core/multiplesequencealignment.h"
+#include "stelvane/tandelo/gui/runpart.h"
 #include "stelvane/tandelo/gui/skin.h"
 
 #include <QAction>
@@ -31,8 +34,17 @@ void Main::makeMenu() {
     menu->addSeparator();
     menu->addAction(commands_.find);
     menu->addAction(commands_.findNext);
-    menu->addSeparator();
+    // The result's view: how it shows, its size, and pictures of it.
+    menu->addSection(QStringLiteral("View"));
     menu->addAction(panes_->outputPane()->toggleAction());
+    AlignmentCommands* view = panes_->outputPane()->commands();
+    menu->addActions(view->viewActions());
+    view->caption = title + QStringLiteral(" - Export Image");
+    view->proposedName = [this] {
+        const QString fasta = document_->proposedSaveName(runs_->analysis().strategy);
+        return fasta.left(fasta.size() - QStringLiteral("fas").size()) + QStringLiteral("png");
+    };
+    view->failed = [this](const std::exception& error) { fail(error, saveAdvice); };
 
     QAction* shown = menu->menuAction();
     shown->setIcon(widgets::VectorIcon(get_icon(QStringLiteral("menu.svg")), colourMaps().toolbar));

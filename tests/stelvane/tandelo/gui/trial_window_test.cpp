@@ -112,11 +112,46 @@ void footerSaysWhatTheAlignmentViewHolds(TrialWindow& t) {
     EXPECT_FALSE(t.footer("output").contains(SeqEdit::cutWarning)) << t.footer("output");
 }
 
+void zoomTakesEveryKeyboardsKeysAndIsInTheMenu(TrialWindow& t) {
+    t.alignFamily();
+    AlignmentView* view = t.probe().outputPane()->view();
+    const int start = view->zoom();
+    struct Press {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int change;
+    };
+    // What keyboards send: Ctrl++ on a US one is + with Shift (xdotool's ctrl+plus).
+    const Press presses[] = {{Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, 1},
+                             {Qt::Key_Equal, Qt::ControlModifier, 1},
+                             {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 1},
+                             {Qt::Key_Minus, Qt::ControlModifier, -1},
+                             {Qt::Key_Plus, Qt::ControlModifier, 1}};
+    for (const Press& press : presses) {
+        const int before = view->zoom();
+        QTest::keyClick(view, press.key, press.modifiers);
+        EXPECT_EQ(view->zoom(), before + press.change)
+            << QKeySequence(press.key | press.modifiers).toString().toStdString();
+    }
+    QTest::keyClick(view, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(view->zoom(), start);
+    // Anywhere in the window, from the Menu's View section.
+    t.activate();
+    QTest::keyClick(t.probe().searchWidget(), Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(view->zoom(), start + 1);
+    QStringList listed;
+    for (const QAction* action : t.probe().menu()->actions())
+        listed << action->text() + " " + action->shortcut().toString();
+    for (const char* entry : {"View ", "Zoom &In Ctrl++", "Zoom &Out Ctrl+-", "&Reset Zoom Ctrl+0"})
+        EXPECT_TRUE(listed.contains(entry)) << entry << " in " << listed.join(", ").toStdString();
+}
+
 const TrialCase kCases[] = {
     {"EscapeKeepsPastedInput", escapeKeepsPastedInput},
     {"NamesAreFoundInTheResult", namesAreFoundInTheResult},
     {"ANoMatchNoteGoesWithItsSearch", noMatchNoteGoesWithItsViews},
     {"TheFooterSaysWhatTheAlignmentViewHolds", footerSaysWhatTheAlignmentViewHolds},
+    {"ZoomTakesEveryKeyboardsKeysAndIsInTheMenu", zoomTakesEveryKeyboardsKeysAndIsInTheMenu},
 };
 
 }  // namespace
