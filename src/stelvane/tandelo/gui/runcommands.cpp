@@ -76,9 +76,18 @@ void Main::handleStop() {
     endLoading(panes_->panel(Pane::Output), _outputFootCovered);
     panes_->textInput()->notifyOnNextUpdate = true;
     postAction(Action::Cancel);
-    // Back to a failed run's page, the log is this cancelled run's: no error to claim.
-    if (machine->configuration().contains(state(State::OutputFailed)))
-        panes_->panel(Pane::Output)->labelFoot->setText(QStringLiteral("The run was cancelled."));
+    panes_->textLogIO()->writeline(QStringLiteral("The run was cancelled."));
+    // Whatever page the output is back to, its footer says the run did not end
+    // there: a failed run's log is this run's (no error to claim), results are an
+    // earlier run's.
+    const auto shown = [this](State which) {
+        return machine->configuration().contains(state(which));
+    };
+    panes_->panel(Pane::Output)
+        ->labelFoot->setText(
+            shown(State::OutputComplete) || shown(State::OutputUpdated)
+                ? QStringLiteral("The run was cancelled; the results shown are the previous run's.")
+                : QStringLiteral("The run was cancelled."));
 }
 
 void Main::handleDone(const QString& results, const QString& strategy) {

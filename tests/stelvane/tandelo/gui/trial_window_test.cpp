@@ -146,12 +146,32 @@ void zoomTakesEveryKeyboardsKeysAndIsInTheMenu(TrialWindow& t) {
         EXPECT_TRUE(listed.contains(entry)) << entry << " in " << listed.join(", ").toStdString();
 }
 
+void stopSaysSoAndRemovesTheRunsDirectory(TrialWindow& t) {
+    t.openFile(t.writeFile("busy.fa", testing_support::proteinFamily(120, 400)));
+    t.probe().radio("ginsi")->click();
+    t.probe().commands().run->trigger();
+    // tbfast's counter of the all-to-all rows: the engine is at work in the directory.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&t] { return t.probe().textLogger()->toPlainText().contains(" / 120"); }, 60000));
+    const QString directory = t.probe().runs()->directory();
+    ASSERT_TRUE(QDir(directory).exists());
+    {
+        MessageBoxResponder yes(QMessageBox::Yes);
+        t.probe().commands().stop->trigger();
+    }
+    EXPECT_EQ(t.footer("output"), "The run was cancelled.");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&t] { return t.probe().textLogger()->toPlainText().contains("The run was cancelled."); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QDir(directory).exists(); }, 20000));
+}
+
 const TrialCase kCases[] = {
     {"EscapeKeepsPastedInput", escapeKeepsPastedInput},
     {"NamesAreFoundInTheResult", namesAreFoundInTheResult},
     {"ANoMatchNoteGoesWithItsSearch", noMatchNoteGoesWithItsViews},
     {"TheFooterSaysWhatTheAlignmentViewHolds", footerSaysWhatTheAlignmentViewHolds},
     {"ZoomTakesEveryKeyboardsKeysAndIsInTheMenu", zoomTakesEveryKeyboardsKeysAndIsInTheMenu},
+    {"StopSaysSoAndRemovesTheRunsDirectory", stopSaysSoAndRemovesTheRunsDirectory},
 };
 
 }  // namespace
