@@ -73,9 +73,9 @@ void Main::loadInput(LatestTask& task, const QString& name, std::function<void()
 void Main::handleOpen(bool, const QString& fileName) {
     const QString name =
         fileName.isNull()
-            ? widgets::askFileName(
-                  {widgets::FileRequest::Open, this, title + QStringLiteral(" - Open File"),
-                   document_->recentFiles()->folder(), QStringLiteral("All Files (*)")})
+            ? widgets::askFileName({widgets::FileRequest::Open, this,
+                                    title + QStringLiteral(" - Open File"),
+                                    document_->recentFiles()->folder(), openFileFilters()})
             : fileName;
     if (name.isEmpty()) return;
     _prepare.cancel();  // a run being prepared would take the text being replaced

@@ -165,6 +165,26 @@ void stopSaysSoAndRemovesTheRunsDirectory(TrialWindow& t) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QDir(directory).exists(); }, 20000));
 }
 
+void openOffersTheFormatsRead(TrialWindow& t) {
+    QString filter;
+    const widgets::FileDialogHook previous =
+        widgets::setFileDialogHook([&filter](const widgets::FileRequest& request) {
+            filter = request.filter;
+            return QString();
+        });
+    t.probe().commands().open->trigger();
+    widgets::setFileDialogHook(previous);
+    const QStringList groups = filter.split(";;");
+    ASSERT_EQ(groups.size(), 3) << filter;
+    EXPECT_TRUE(groups[0].startsWith("Sequences (*.fa ")) << filter;
+    for (const char* suffix : {"*.fasta", "*.gb", "*.embl", "*.fastq"})
+        EXPECT_TRUE(groups[0].contains(suffix)) << suffix;
+    EXPECT_TRUE(groups[1].startsWith("Alignments (*.aln ")) << filter;
+    for (const char* suffix : {"*.sto", "*.phy", "*.nex", "*.fas"})
+        EXPECT_TRUE(groups[1].contains(suffix)) << suffix;
+    EXPECT_EQ(groups[2], "All Files (*)");
+}
+
 const TrialCase kCases[] = {
     {"EscapeKeepsPastedInput", escapeKeepsPastedInput},
     {"NamesAreFoundInTheResult", namesAreFoundInTheResult},
@@ -172,6 +192,7 @@ const TrialCase kCases[] = {
     {"TheFooterSaysWhatTheAlignmentViewHolds", footerSaysWhatTheAlignmentViewHolds},
     {"ZoomTakesEveryKeyboardsKeysAndIsInTheMenu", zoomTakesEveryKeyboardsKeysAndIsInTheMenu},
     {"StopSaysSoAndRemovesTheRunsDirectory", stopSaysSoAndRemovesTheRunsDirectory},
+    {"OpenOffersTheFormatsRead", openOffersTheFormatsRead},
 };
 
 }  // namespace
