@@ -5,6 +5,7 @@
 // says what is not so, keys that do nothing) and what the window does about it now.
 #include "window_support.h"
 
+#include "stelvane/tandelo/gui/stagelabel.h"
 #include "support/coresupport.h"
 
 #include <QApplication>
@@ -185,6 +186,30 @@ void openOffersTheFormatsRead(TrialWindow& t) {
     EXPECT_EQ(groups[2], "All Files (*)");
 }
 
+void progressLineKeepsTheCounterAndTheBarsPlace(TrialWindow& t) {
+    RunProgress* progress = t.probe().runProgress();
+    auto* stage = qobject_cast<StageLabel*>(progress->stage);
+    ASSERT_NE(stage, nullptr);
+    progress->show();
+    const auto layOut = [progress] {
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    };
+    progress->stage->setText("Building the guide tree 5200 / 10036");
+    progress->time->setText("0:05");
+    layOut();
+    const QRect bar = progress->bar->geometry();
+    for (const char* time :
+         {"0:05 · about 6 s left", "1:02:03 · about 1 h 14 min left, then refining"}) {
+        progress->time->setText(time);
+        layOut();
+        EXPECT_EQ(progress->bar->geometry(), bar) << time;
+        EXPECT_TRUE(stage->shownText().endsWith(" 5200 / 10036")) << stage->shownText();
+        EXPECT_LE(stage->fontMetrics().horizontalAdvance(stage->shownText()),
+                  stage->contentsRect().width());
+    }
+    progress->hide();
+}
+
 const TrialCase kCases[] = {
     {"EscapeKeepsPastedInput", escapeKeepsPastedInput},
     {"NamesAreFoundInTheResult", namesAreFoundInTheResult},
@@ -193,6 +218,7 @@ const TrialCase kCases[] = {
     {"ZoomTakesEveryKeyboardsKeysAndIsInTheMenu", zoomTakesEveryKeyboardsKeysAndIsInTheMenu},
     {"StopSaysSoAndRemovesTheRunsDirectory", stopSaysSoAndRemovesTheRunsDirectory},
     {"OpenOffersTheFormatsRead", openOffersTheFormatsRead},
+    {"TheProgressLineKeepsTheCounterAndTheBarsPlace", progressLineKeepsTheCounterAndTheBarsPlace},
 };
 
 }  // namespace
