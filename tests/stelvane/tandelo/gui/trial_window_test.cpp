@@ -5,6 +5,7 @@
 // says what is not so, keys that do nothing) and what the window does about it now.
 #include "window_support.h"
 
+#include "stelvane/tandelo/gui/methodbutton.h"
 #include "stelvane/tandelo/gui/stagelabel.h"
 #include "support/coresupport.h"
 
@@ -210,6 +211,20 @@ void progressLineKeepsTheCounterAndTheBarsPlace(TrialWindow& t) {
     progress->hide();
 }
 
+void moreMethodsArrowLeavesTheNameWhole(TrialWindow& t) {
+    MethodButton* more = t.probe().moreMethods();
+    const int arrow = more->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, more);
+    for (const char* key : {"linsi", "parttree", "nwparttree"}) {
+        for (QAction* entry : more->menu()->actions())
+            if (entry->data().toString() == key) entry->trigger();
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // The name is drawn centred; the arrow takes the button's bottom right corner.
+        const int nameEnd =
+            (more->width() + more->fontMetrics().horizontalAdvance(more->text())) / 2;
+        EXPECT_LE(nameEnd, more->width() - arrow) << key << ": " << more->width();
+    }
+}
+
 const TrialCase kCases[] = {
     {"EscapeKeepsPastedInput", escapeKeepsPastedInput},
     {"NamesAreFoundInTheResult", namesAreFoundInTheResult},
@@ -219,6 +234,7 @@ const TrialCase kCases[] = {
     {"StopSaysSoAndRemovesTheRunsDirectory", stopSaysSoAndRemovesTheRunsDirectory},
     {"OpenOffersTheFormatsRead", openOffersTheFormatsRead},
     {"TheProgressLineKeepsTheCounterAndTheBarsPlace", progressLineKeepsTheCounterAndTheBarsPlace},
+    {"TheMoreMethodsArrowLeavesTheNameWhole", moreMethodsArrowLeavesTheNameWhole},
 };
 
 }  // namespace
