@@ -225,6 +225,25 @@ void moreMethodsArrowLeavesTheNameWhole(TrialWindow& t) {
     }
 }
 
+void boxIconsAreDrawnForTheScreen(TrialWindow& t) {
+    QImage icon;
+    MessageBoxResponder look([&icon](QMessageBox* box) {
+        if (auto* label = box->findChild<QLabel*>("qt_msgboxex_icon_label"))
+            icon = label->pixmap().toImage();
+        box->reject();
+    });
+    t.window->reject();  // "Are you sure you want to quit?"
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.devicePixelRatio(), t.window->devicePixelRatio());
+    // Drawn from the drawing in the palette's colours, not the style's picture.
+    const QColor highlight = t.window->palette().color(QPalette::Highlight);
+    bool drawn = false;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x)
+            drawn = drawn || icon.pixelColor(x, y).rgb() == highlight.rgb();
+    EXPECT_TRUE(drawn);
+}
+
 const TrialCase kCases[] = {
     {"EscapeKeepsPastedInput", escapeKeepsPastedInput},
     {"NamesAreFoundInTheResult", namesAreFoundInTheResult},
@@ -235,6 +254,7 @@ const TrialCase kCases[] = {
     {"OpenOffersTheFormatsRead", openOffersTheFormatsRead},
     {"TheProgressLineKeepsTheCounterAndTheBarsPlace", progressLineKeepsTheCounterAndTheBarsPlace},
     {"TheMoreMethodsArrowLeavesTheNameWhole", moreMethodsArrowLeavesTheNameWhole},
+    {"BoxIconsAreDrawnForTheScreen", boxIconsAreDrawnForTheScreen},
 };
 
 }  // namespace
