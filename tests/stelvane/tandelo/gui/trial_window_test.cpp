@@ -244,6 +244,36 @@ void boxIconsAreDrawnForTheScreen(TrialWindow& t) {
     EXPECT_TRUE(drawn);
 }
 
+// The colour of the consensus row's cell under `column`: the row sits over the
+// conservation bars at the frame's foot (their height and a margin of 2 around them).
+QColor consensusColour(AlignmentView* view, const QImage& frame, int column) {
+    const int bars = std::max(24, QFontMetrics(view->font()).height() + 4);
+    const QPoint at(view->cellRect(0, column).left() + 1, view->viewport()->height() - bars - 7);
+    return frame.pixelColor(at * frame.devicePixelRatio());
+}
+
+void consensusNeedsTheRowsBehindIt(TrialWindow& t) {
+    // Column 0: one W in ten rows; column 1: A in all; column 2: A in six.
+    QByteArray fasta = ">r0\nWAA\n";
+    for (int i = 1; i < 10; ++i)
+        fasta += ">r" + QByteArray::number(i) + (i < 6 ? "\n-AA\n" : "\n-A-\n");
+    AlignmentPane* pane = t.probe().outputPane();
+    pane->setModel(AlignmentModel::fromBytes(fasta));
+    AlignmentView* view = pane->view();
+    view->setScheme(AlignmentView::AlignmentScheme::Residues);
+    const QImage frame = view->viewport()->grab().toImage();
+    const QColor ground = view->palette().color(QPalette::Window);
+    const auto distance = [&ground](QColor c) {
+        return std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+               std::abs(c.blue() - ground.blue());
+    };
+    EXPECT_EQ(consensusColour(view, frame, 0), ground);
+    const int all = distance(consensusColour(view, frame, 1));
+    const int most = distance(consensusColour(view, frame, 2));
+    EXPECT_GT(most, 0);
+    EXPECT_GT(all, most);
+}
+
 const TrialCase kCases[] = {
     {"EscapeKeepsPastedInput", escapeKeepsPastedInput},
     {"NamesAreFoundInTheResult", namesAreFoundInTheResult},
@@ -255,6 +285,7 @@ const TrialCase kCases[] = {
     {"TheProgressLineKeepsTheCounterAndTheBarsPlace", progressLineKeepsTheCounterAndTheBarsPlace},
     {"TheMoreMethodsArrowLeavesTheNameWhole", moreMethodsArrowLeavesTheNameWhole},
     {"BoxIconsAreDrawnForTheScreen", boxIconsAreDrawnForTheScreen},
+    {"TheConsensusNeedsTheRowsBehindIt", consensusNeedsTheRowsBehindIt},
 };
 
 }  // namespace
