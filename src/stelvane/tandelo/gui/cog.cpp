@@ -14,6 +14,20 @@
 
 namespace stelvane::tandelo {
 
+namespace {
+
+// In the lower corner of `over` (the input pane), not in the middle of the
+// window: the output pane, where the result comes, stays in sight. Return and
+// Escape close it.
+void placeAside(QMessageBox* box, QWidget* over) {
+    box->adjustSize();
+    const QPoint corner = over->mapToGlobal(QPoint(0, over->height()));
+    box->move(corner.x() + 16,
+              std::max(over->mapToGlobal(QPoint()).y(), corner.y() - box->height() - 16));
+}
+
+}  // namespace
+
 void Main::cog() {
     machine = new QStateMachine(this);
     makeStates();
@@ -113,6 +127,7 @@ void Main::makeTransitions() {
                  new QMessageBox(QMessageBox::Information, windowTitle(),
                                  QStringLiteral("Alignment complete."), QMessageBox::Ok, this);
              box->setDefaultButton(QMessageBox::Ok);
+             placeAside(box, panes_->panel(Pane::Input));
              msgShowOwned(box);
          }},
         {Action::Fail,

@@ -274,6 +274,25 @@ void consensusNeedsTheRowsBehindIt(TrialWindow& t) {
     EXPECT_GT(all, most);
 }
 
+void completionBoxLeavesTheResultInSight(TrialWindow& t) {
+    t.openFile(t.writeFile("sh3-4.fa", readAll(dataFile("sh3-4.fa"))));
+    QRect box, output;
+    MessageBoxResponder escape([&](QMessageBox* shown) {
+        box = shown->frameGeometry();
+        Panel* pane = t.probe().panel(Pane::Output);
+        output = QRect(pane->mapToGlobal(QPoint()), pane->size());
+        QTest::keyClick(shown, Qt::Key_Escape);
+    });
+    t.probe().radio("fftns1")->click();
+    t.probe().commands().run->trigger();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&t] { return !t.window->loading() && !t.inState("running"); }, 120000));
+    EXPECT_EQ(escape.texts(), QStringList{"Alignment complete."});
+    EXPECT_TRUE(t.inState("idle/output.complete"));
+    EXPECT_FALSE(box.isEmpty());
+    EXPECT_FALSE(box.intersects(output)) << box.x() << "," << box.y() << " over " << output.x();
+}
+
 const TrialCase kCases[] = {
     {"EscapeKeepsPastedInput", escapeKeepsPastedInput},
     {"NamesAreFoundInTheResult", namesAreFoundInTheResult},
@@ -286,6 +305,7 @@ const TrialCase kCases[] = {
     {"TheMoreMethodsArrowLeavesTheNameWhole", moreMethodsArrowLeavesTheNameWhole},
     {"BoxIconsAreDrawnForTheScreen", boxIconsAreDrawnForTheScreen},
     {"TheConsensusNeedsTheRowsBehindIt", consensusNeedsTheRowsBehindIt},
+    {"TheCompletionBoxLeavesTheResultInSight", completionBoxLeavesTheResultInSight},
 };
 
 }  // namespace
