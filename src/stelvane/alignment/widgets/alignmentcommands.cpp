@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QMouseEvent>
 
 using namespace stelvane;
 using namespace stelvane::widgets;
@@ -73,6 +74,7 @@ AlignmentCommands::AlignmentCommands(AlignmentView* view)
             [view] { view->setZoom(AlignmentLayout::kDefaultZoom); });
     connect(exportWhole, &QAction::triggered, this, [this] { exportImage(true); });
     connect(exportVisible, &QAction::triggered, this, [this] { exportImage(false); });
+    view->viewport()->installEventFilter(this);
     connect(view, &AlignmentView::selectionChanged, this, &AlignmentCommands::refresh);
     connect(view, &AlignmentView::modelChanged, this, &AlignmentCommands::refresh);
     refresh();
@@ -80,6 +82,18 @@ AlignmentCommands::AlignmentCommands(AlignmentView* view)
 
 QList<QAction*> AlignmentCommands::viewActions() const {
     return {zoomIn, zoomOut, zoomReset, exportWhole, exportVisible};
+}
+
+bool AlignmentCommands::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::MouseButtonPress) return QObject::eventFilter(watched, event);
+    const auto* press = static_cast<QMouseEvent*>(event);
+    const QPoint at = press->position().toPoint();
+    if (press->button() != Qt::RightButton || at.x() >= view_->namesWidth()) return false;
+    // The row at that height, found through the first cell in sight beside it.
+    const auto cell = view_->cellAt(QPoint(view_->namesWidth() + 1, at.y()));
+    if (cell && !view_->selection().contains(cell->row, view_->selection().left))
+        view_->setSelection({cell->row, 0, cell->row, view_->model()->columnCount() - 1});
+    return false;
 }
 
 void AlignmentCommands::refresh() {

@@ -5,7 +5,8 @@
 // window's menus: copy, select all, zoom in, out and back, and export of the
 // whole alignment or the part in sight as PNG or SVG. The view's context menu
 // shows the view's actions (Qt::ActionsContextMenu): these, and any a caller
-// adds to the view, such as editing commands, where it wants them.
+// adds to the view, such as editing commands, where it wants them. On the
+// names, the menu's commands act on the row clicked.
 //
 //   auto* commands = new AlignmentCommands(view);   // the view's context menu lists them
 //   commands->failed = [window](const std::exception& e) { report(e); };
@@ -45,6 +46,10 @@ public:
     // The export dialog's title and the file it proposes.
     QString caption = QStringLiteral("Export Image");
     std::function<QString()> proposedName;
+
+protected:
+    // A right click on a name selects its row first, for the menu's commands.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void exportImage(bool whole);

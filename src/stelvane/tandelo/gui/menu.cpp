@@ -10,6 +10,7 @@
 #include "stelvane/common/widgets/header.h"
 #include "stelvane/common/widgets/recentfiles.h"
 #include "stelvane/tandelo/core/multiplesequencealignment.h"
+#include "stelvane/tandelo/gui/helpcommands.h"
 #include "stelvane/tandelo/gui/runpart.h"
 #include "stelvane/tandelo/gui/skin.h"
 
@@ -46,6 +47,12 @@ void Main::makeMenu() {
     };
     view->failed = [this](const std::exception& error) { fail(error, saveAdvice); };
 
+    menu->addSeparator();
+    auto* help = new HelpCommands(this, menu);
+    menu->addActions({help->help, help->about});
+    menu->addSeparator();
+    menu->addAction(help->quit);
+
     QAction* shown = menu->menuAction();
     shown->setIcon(widgets::VectorIcon(get_icon(QStringLiteral("menu.svg")), colourMaps().toolbar));
     shown->setStatusTip(
@@ -53,8 +60,16 @@ void Main::makeMenu() {
     widgets::tipWithShortcut(shown);
     header->toolbar->addAction(shown);
     // The header's style draws such a button with the line under it that marks a menu.
-    if (auto* button = qobject_cast<QToolButton*>(header->toolbar->widgetForAction(shown)))
-        button->setPopupMode(QToolButton::InstantPopup);
+    auto* button = qobject_cast<QToolButton*>(header->toolbar->widgetForAction(shown));
+    if (!button) return;
+    button->setPopupMode(QToolButton::InstantPopup);
+    // The menu from the keyboard: every command is then a few keys away.
+    auto* open = new QAction(QStringLiteral("Open the Menu"), this);
+    open->setObjectName(QStringLiteral("show_menu"));
+    open->setShortcut(Qt::Key_F10);
+    connect(open, &QAction::triggered, button, &QToolButton::showMenu);
+    addAction(open);
+    shown->setToolTip(shown->toolTip() + QStringLiteral(" (F10)"));
 }
 
 }  // namespace stelvane::tandelo

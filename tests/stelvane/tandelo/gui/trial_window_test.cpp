@@ -5,16 +5,20 @@
 // says what is not so, keys that do nothing) and what the window does about it now.
 #include "window_support.h"
 
+#include "stelvane/alignment/widgets/alignmentcommands.h"
 #include "stelvane/tandelo/gui/methodbutton.h"
 #include "stelvane/tandelo/gui/stagelabel.h"
 #include "support/coresupport.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextBrowser>
 
 using namespace window_support;
 using testing_support::dataFile;
@@ -316,3 +320,81 @@ TEST_P(Trial, TheWindowDoesWhatTheUserMeant) {
 
 INSTANTIATE_TEST_SUITE_P(Window, Trial, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The commands a newcomer looks for: the grid's context menu, export, Help,
+// About and Quit, each in the Menu with its shortcut.
+TEST_F(TrialWindow, TheCommandsPeopleLookForAreThereWithTheirKeys) {
+    alignFamily();
+    AlignmentView* view = probe().outputPane()->view();
+    EXPECT_EQ(view->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QStringList context;
+    for (const QAction* action : view->actions())
+        if (!action->isSeparator()) context << action->text();
+    EXPECT_EQ(context, QStringList({"&Copy", "Select &All", "Zoom &In", "Zoom &Out", "&Reset Zoom",
+                                    "&Export Image...", "Export &Visible Part..."}));
+    AlignmentCommands* commands = probe().outputPane()->commands();
+    EXPECT_FALSE(commands->copy->isEnabled());  // nothing selected yet
+    // On a name, the menu's commands act on its row: a right click selects it.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(8, view->cellRect(2, 0).center().y()),
+                      QPointF(), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &press);
+    EXPECT_EQ(view->selection(), (CellRange{2, 0, 2, view->model()->columnCount() - 1}));
+    commands->copy->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text().section('\n', 0, 0), ">G3UG16_LOXAF/462-507");
+    commands->selectAll->trigger();
+    commands->copy->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text().count('>'), 4);
+    EXPECT_EQ(QApplication::clipboard()->text().section('\n', 0, 0), ">B4N0U2_DROWI/138-183");
+
+    // A name typed without a suffix gets the chosen format's.
+    const auto exportAs = [this](QAction* command, const QString& name, const QString& filter) {
+        const widgets::FileDialogHook previous =
+            widgets::setFileDialogHook([&](const widgets::FileRequest& request) {
+                EXPECT_EQ(request.caption, "Tandelo - Export Image");
+                EXPECT_EQ(QFileInfo(request.directory).fileName(), "sh3-4-FFT-NS-1.png");
+                if (request.chosenFilter) *request.chosenFilter = filter;
+                return files.filePath(name);
+            });
+        command->trigger();
+        widgets::setFileDialogHook(previous);
+    };
+    exportAs(commands->exportWhole, "whole", "SVG drawing (*.svg)");
+    EXPECT_TRUE(readAll(files.filePath("whole.svg")).contains("<svg"));
+    exportAs(commands->exportVisible, "part.png", "PNG image (*.png)");
+    const QImage part(files.filePath("part.png"));
+    EXPECT_EQ(part.size(), view->viewport()->size() * view->viewport()->devicePixelRatio());
+    {
+        MessageBoxResponder ok(QMessageBox::Ok);
+        exportAs(commands->exportWhole, "missing/whole.png", "PNG image (*.png)");
+        EXPECT_EQ(ok.texts(), QStringList{"An exception occured:"});
+    }
+
+    QStringList listed;
+    for (const QAction* action : probe().menu()->actions())
+        listed << action->text() + " " + action->shortcut().toString();
+    for (const char* entry : {"&Export Image... ", "&Help F1", "&About Tandelo ", "&Quit Ctrl+Q"})
+        EXPECT_TRUE(listed.contains(entry)) << entry << " in " << listed.join(", ").toStdString();
+
+    activate();
+    QTest::keyClick(probe().searchWidget(), Qt::Key_F1);
+    auto* help = window->findChild<QDialog*>("Help");
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    const QString guide = help->findChild<QTextBrowser*>()->toPlainText();
+    for (const char* command : {"Run: Ctrl+R", "Zoom In: Ctrl++", "Quit: Ctrl+Q", "Help: F1"})
+        EXPECT_TRUE(guide.contains(command)) << command;
+    help->close();
+    QAction* about = window->findChild<QAction*>("about");
+    ASSERT_NE(about, nullptr);
+    about->trigger();
+    const QString credits =
+        window->findChild<QDialog*>("About Tandelo")->findChild<QTextBrowser*>()->toPlainText();
+    for (const char* said : {"MAFFT 7.", "doi:10.1093/molbev/mst010", "BSD 3-Clause"})
+        EXPECT_TRUE(credits.contains(said)) << said << " in " << credits.toStdString();
+
+    // Quit asks as a close does: the result is not saved.
+    MessageBoxResponder no(QMessageBox::No);
+    QTest::keyClick(probe().searchWidget(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(no.texts(), QStringList{"Are you sure you want to quit?"});
+    EXPECT_TRUE(window->isVisible());
+}
