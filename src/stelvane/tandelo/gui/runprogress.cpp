@@ -25,6 +25,7 @@ RunProgress::RunProgress(QWidget* parent) : QWidget(parent) {
     lines->setContentsMargins(6, 4, 6, 4);
     lines->setSpacing(2);
     auto* texts = new QHBoxLayout;
+    texts->setSpacing(12);  // the counter and the clock apart
     texts->addWidget(stage, 1);
     texts->addWidget(time);
     lines->addLayout(texts);
@@ -38,6 +39,7 @@ RunProgress::RunProgress(QWidget* parent) : QWidget(parent) {
 TextStreamPtr RunProgress::follow(const QString& strategyKey, TextStreamPtr log) {
     progress_ = std::make_shared<SharedProgress>(programsForStrategy(strategyKey));
     passed_ = {};
+    timeLeft_ = {};
     refresh();
     timer_.start();
     show();
@@ -61,7 +63,7 @@ void RunProgress::refresh() {
     bar->setValue(int(shown_.fraction * barRange));
     if (passed_.values.isEmpty() || passed_.values.last() != bar->value())
         passed_.values << bar->value();
-    const QString left = shown_.timeLeftText();
+    const QString left = timeLeft_.text(shown_);
     time->setText(formatClock(shown_.elapsed) +
                   (left.isEmpty() ? QString() : QStringLiteral(" · ") + left));
     emit progressed(shown_);

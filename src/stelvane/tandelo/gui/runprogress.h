@@ -13,6 +13,7 @@
 
 #include "stelvane/common/io/textstream.h"
 #include "stelvane/tandelo/core/progresstee.h"
+#include "stelvane/tandelo/gui/steadytimeleft.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -58,6 +59,7 @@ private:
     void refresh();
 
     QTimer timer_;
+    SteadyTimeLeft timeLeft_;
     std::shared_ptr<SharedProgress> progress_;
     ProgressSnapshot shown_;
     Passed passed_;
