@@ -180,7 +180,8 @@ TEST_F(Launcher, EscapeThenReturnKeepsTypedSequences) {
     const VirtualDisplay display;
     ASSERT_FALSE(display.name.isEmpty());
     start({}, TANDELO_PROGRAM, display.name);
-    const QString id = windowTitled(display, "Tandelo");
+    ASSERT_FALSE(windowTitled(display, "Tandelo").isEmpty());
+    const QString id = display.windows("^Tandelo$", true).value(0);
     ASSERT_FALSE(id.isEmpty());
     // Into the input editor, the left pane's middle; without a window manager the
     // keyboard's focus is given by hand.
@@ -189,7 +190,7 @@ TEST_F(Launcher, EscapeThenReturnKeepsTypedSequences) {
     display.xdotool({"type", "--delay", "20", ">a\nMKVLAAG\n"});
     ASSERT_FALSE(windowTitled(display, "Tandelo - From Text").isEmpty());
     const auto boxes = [&] {
-        QStringList found = display.windows("^Tandelo - From Text$");
+        QStringList found = display.windows("^Tandelo - From Text$", true);
         found.removeAll(id);
         return found;
     };
@@ -197,9 +198,11 @@ TEST_F(Launcher, EscapeThenReturnKeepsTypedSequences) {
         display.xdotool({"windowfocus", "--sync", id});
         ASSERT_TRUE(display.pressUntil(id, "Escape", [&] { return !boxes().isEmpty(); }))
             << "round " << round;
-        display.xdotool({"windowfocus", "--sync", boxes().value(0)});
-        display.xdotool({"key", "Return"});
-        ASSERT_TRUE(eventually([&] { return boxes().isEmpty(); })) << "round " << round;
+        // A key can be lost while the box settles: Return until it is gone.
+        const QString box = boxes().value(0);
+        display.xdotool({"windowfocus", "--sync", box});
+        ASSERT_TRUE(display.pressUntil(box, "Return", [&] { return boxes().isEmpty(); }))
+            << "round " << round;
     }
     // Still there to be ended: a quit would have ended it with status 0.
     ::kill(process.processId(), SIGTERM);
