@@ -208,9 +208,29 @@ TEST_F(WindowTest, TheMenuListsEveryActionWithItsShortcutAndTheLineShowsStatusTi
                         ? "-"
                         : entry->text() + " " +
                               entry->shortcut().toString(QKeySequence::NativeText));
-    EXPECT_EQ(entries, QStringList({"&Open Ctrl+O", "Open &Recent ", "&Save Ctrl+S", "-",
-                                    "&Run Ctrl+R", "&Stop ", "-", "&Find Ctrl+F", "&Find Next F3",
-                                    "-", "Alignment view "}));
+    // "View" opens a section: a separator with a title.
+    EXPECT_EQ(entries, QStringList({"&Open Ctrl+O",
+                                    "Open &Recent ",
+                                    "&Save Ctrl+S",
+                                    "-",
+                                    "&Run Ctrl+R",
+                                    "&Stop ",
+                                    "-",
+                                    "&Find Ctrl+F",
+                                    "&Find Next F3",
+                                    "-",
+                                    "Alignment view ",
+                                    "Zoom &In Ctrl++",
+                                    "Zoom &Out Ctrl+-",
+                                    "&Reset Zoom Ctrl+0",
+                                    "&Export Image... ",
+                                    "Export &Visible Part... ",
+                                    "-",
+                                    "&Help F1",
+                                    "&About Tandelo ",
+                                    "-",
+                                    "&Quit Ctrl+Q"}));
+    EXPECT_EQ(probe().menu()->actions().at(9)->text(), "View");
     // The same actions, so that each entry is enabled and shown as its button is.
     EXPECT_EQ(probe().menu()->actions().at(0), probe().commands().open);
     EXPECT_EQ(probe().menu()->actions().at(1)->menu(), probe().recentFiles());
