@@ -51,7 +51,8 @@ TEST(MotifSearch, WrapsRoundToTheFirstRowAndFindsNothingWhenThereIsNothing) {
 // search goes round the rows back to a lone name.
 TEST(MotifSearch, FindTextReadsEachNameBeforeItsCells) {
     const auto m = AlignmentModel::fromBytes(
-        ">sp|P0CG48|EF1A_ARATH elongation\nKLV-\n>N6XCT8 KLV\nA-KLV\n>c\nAAAA-\n");
+        ">sp|P0CG48|EF1A_ARATH elongation\nKLV--\n>N6XCT8 KLV\nA-KLV\n>c\nAAAA-\n");
+    ASSERT_TRUE(m->isAligned()) << m->problem().toStdString();
     const MotifMatch name = findText(*m, "ef1a_arath", {0, -1});
     EXPECT_TRUE(name.name);
     EXPECT_EQ(name.row, 0);
