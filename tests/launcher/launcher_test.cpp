@@ -232,6 +232,40 @@ TEST_F(Launcher, EditsAnOpenedAlignmentAndSavesItAsNexus) {
     EXPECT_TRUE(readAll(saved + ".log").contains("Alignment has 3 sequences with 10 columns"));
 }
 
+// Typed sequences exist nowhere else: Escape asks, and Return, the default, keeps them.
+TEST_F(Launcher, EscapeThenReturnKeepsTypedSequences) {
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.name.isEmpty());
+    start({}, TANDELO_PROGRAM, display.name);
+    ASSERT_FALSE(windowTitled(display, "Tandelo").isEmpty());
+    const QString id = display.windows("^Tandelo$", true).value(0);
+    ASSERT_FALSE(id.isEmpty());
+    // Into the input editor, the left pane's middle; without a window manager the
+    // keyboard's focus is given by hand.
+    display.xdotool({"windowfocus", "--sync", id});
+    display.xdotool({"mousemove", "--window", id, "240", "330", "click", "1"});
+    display.xdotool({"type", "--delay", "20", ">a\nMKVLAAG\n"});
+    ASSERT_FALSE(windowTitled(display, "Tandelo - From Text").isEmpty());
+    const auto boxes = [&] {
+        QStringList found = display.windows("^Tandelo - From Text$", true);
+        found.removeAll(id);
+        return found;
+    };
+    for (int round = 0; round < 2; ++round) {
+        display.xdotool({"windowfocus", "--sync", id});
+        ASSERT_TRUE(display.pressUntil(id, "Escape", [&] { return !boxes().isEmpty(); }))
+            << "round " << round;
+        // A key can be lost while the box settles: Return until it is gone.
+        const QString box = boxes().value(0);
+        display.xdotool({"windowfocus", "--sync", box});
+        ASSERT_TRUE(display.pressUntil(box, "Return", [&] { return boxes().isEmpty(); }))
+            << "round " << round;
+    }
+    // Still there to be ended: a quit would have ended it with status 0.
+    ::kill(process.processId(), SIGTERM);
+    EXPECT_EQ(finish(), 128 + SIGTERM);
+}
+
 // In its child role the program does a run's work and never builds an
 // application: with an X platform forced and no display, building one would
 // abort, as the program itself shows when started normally that way.

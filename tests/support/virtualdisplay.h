@@ -112,11 +112,13 @@ public:
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
-    // The ids of the windows whose titles match the pattern.
-    QStringList windows(const QString& pattern) const {
+    // The ids of the windows whose titles match the pattern; with `shown`,
+    // only those mapped (Qt keeps an unmapped window of the same title).
+    QStringList windows(const QString& pattern, bool shown = false) const {
         QProcess search;
         search.setProcessEnvironment(environment());
-        search.start("xdotool", {"search", "--name", pattern});
+        search.start("xdotool", shown ? QStringList{"search", "--onlyvisible", "--name", pattern}
+                                      : QStringList{"search", "--name", pattern});
         search.waitForFinished();
         return QString::fromLatin1(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     }

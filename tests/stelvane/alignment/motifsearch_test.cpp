@@ -46,3 +46,29 @@ TEST(MotifSearch, WrapsRoundToTheFirstRowAndFindsNothingWhenThereIsNothing) {
     std::atomic<bool> stop{true};
     EXPECT_FALSE(findMotif(*m, "KLV", {0, 0}, &stop));
 }
+
+// Names are read before their rows' cells, a part of a name is enough, and the
+// search goes round the rows back to a lone name.
+TEST(MotifSearch, FindTextReadsEachNameBeforeItsCells) {
+    const auto m = AlignmentModel::fromBytes(
+        ">sp|P0CG48|EF1A_ARATH elongation\nKLV--\n>N6XCT8 KLV\nA-KLV\n>c\nAAAA-\n");
+    ASSERT_TRUE(m->isAligned()) << m->problem().toStdString();
+    const MotifMatch name = findText(*m, "ef1a_arath", {0, -1});
+    EXPECT_TRUE(name.name);
+    EXPECT_EQ(name.row, 0);
+    EXPECT_EQ(name.first, 0);
+    EXPECT_EQ(name.last, 4);  // the whole row
+    const MotifMatch cells = findText(*m, "klv", name.next());
+    EXPECT_FALSE(cells.name);
+    EXPECT_EQ(cells.row, 0);
+    EXPECT_EQ(cells.first, 0);
+    const MotifMatch second = findText(*m, "klv", cells.next());
+    EXPECT_TRUE(second.name);  // row 2's name says KLV before its cells do
+    EXPECT_EQ(second.row, 1);
+    EXPECT_EQ(findText(*m, "klv", second.next()).first, 2);
+    // From the cells of the only named row, round the others and back to its name.
+    EXPECT_TRUE(findText(*m, "N6XCT8", {1, 3}).name);
+    EXPECT_EQ(findText(*m, "N6XCT8", {1, 3}).row, 1);
+    EXPECT_FALSE(findText(*m, "Q9XYZ1", {0, -1}));
+    EXPECT_FALSE(findText(*m, "  ", {0, -1}));
+}

@@ -7,6 +7,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <cmath>
 #include <cstring>
 
 namespace stelvane::widgets {
@@ -17,6 +18,21 @@ int rulerStep(int cellWidth, int labelWidth) {
     for (int step = 10;; step *= 10)
         for (int factor : {1, 2, 5})
             if (step * factor * cellWidth >= labelWidth) return step * factor;
+}
+
+// A consensus letter stands only where it has the support of most rows (gaps
+// count, so a column of gaps with one letter has none); the more rows hold it,
+// the stronger its colour, in four steps so that its tiles stay few.
+constexpr float kConsensusSupport = 0.5F;
+
+QRgb consensusColour(QRgb full, QRgb ground, float share) {
+    const float steps = std::ceil((share - kConsensusSupport) / (1 - kConsensusSupport) * 3);
+    const float strength = 0.4F + 0.2F * std::clamp(steps, 0.0F, 3.0F);
+    const auto mix = [strength](int from, int to) {
+        return int(float(from) + float(to - from) * strength + 0.5F);
+    };
+    return qRgb(mix(qRed(ground), qRed(full)), mix(qGreen(ground), qGreen(full)),
+                mix(qBlue(ground), qBlue(full)));
 }
 }  // namespace
 
@@ -108,8 +124,9 @@ void AlignmentPainter::paintRuler(QPainter& painter, QRect area, int scroll) {
 
 void AlignmentPainter::paintFooter(QPainter& painter, QRect area, QSize size, int scroll) {
     const int top = area.bottom() + 1;
+    const QRgb footerGround = palette_.color(QPalette::Window).rgb();
     painter.fillRect(QRect(0, top, size.width(), size.height() - top),
-                     palette_.color(QPalette::Window));
+                     QColor::fromRgb(footerGround));
     painter.setPen(palette_.color(QPalette::Mid));
     painter.drawLine(0, top, size.width(), top);
     const QRect consensus(area.left(), top + 2, area.width(), layout_.consensusHeight());
@@ -130,18 +147,21 @@ void AlignmentPainter::paintFooter(QPainter& painter, QRect area, QSize size, in
     for (int c = columns.first; c < columns.end; ++c) {
         const int x = area.left() + c * width - scroll;
         const char residue = stats.consensus[c];
+        const float share = stats.share[size_t(c)];
         const QRect cell(x, consensus.top(), width, consensus.height());
-        painter.fillRect(cell, QColor::fromRgb(colours_.background(residue, c)));
-        if (letters && !AlignmentModel::isGap(residue)) {
-            if (vector_) {
-                painter.setPen(QColor::fromRgb(colours_.text(residue, c)));
-                painter.drawText(cell, Qt::AlignCenter, QString(QLatin1Char(residue)));
-            } else {
-                const QImage& tile = tiles_.tile(residue, colours_.background(residue, c),
-                                                 colours_.text(residue, c));
-                const int y = cell.top() + (cell.height() - layout_.cell.height()) / 2;
-                painter.drawImage(QRect(QPoint(x, y), layout_.cell), tile);
-            }
+        // Without the rows behind it, no letter: the footer's own ground shows.
+        const bool supported = !AlignmentModel::isGap(residue) && share >= kConsensusSupport;
+        const QRgb ground =
+            supported ? consensusColour(colours_.background(residue, c), footerGround, share)
+                      : footerGround;
+        if (supported) painter.fillRect(cell, QColor::fromRgb(ground));
+        if (supported && letters && vector_) {
+            painter.setPen(QColor::fromRgb(colours_.text(residue, c)));
+            painter.drawText(cell, Qt::AlignCenter, QString(QLatin1Char(residue)));
+        } else if (supported && letters) {
+            const QImage& tile = tiles_.tile(residue, ground, colours_.text(residue, c));
+            const int y = cell.top() + (cell.height() - layout_.cell.height()) / 2;
+            painter.drawImage(QRect(QPoint(x, y), layout_.cell), tile);
         }
         const int height = int(stats.share[size_t(c)] * float(bars.height()) + 0.5F);
         painter.fillRect(

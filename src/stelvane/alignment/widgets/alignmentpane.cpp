@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/alignment/widgets/alignmentpane.h"
 
+#include "stelvane/alignment/widgets/alignmentcommands.h"
 #include "stelvane/common/io/settingswriter.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@ const char* const kSchemeKeys[] = {"residues", "identity", "none"};
 AlignmentPane::AlignmentPane(QWidget* text, SettingsKeys keys, QWidget* parent)
     : QWidget(parent), text_(text), keys_(std::move(keys)) {
     view_ = new AlignmentView;
+    commands_ = new AlignmentCommands(view_);
     stack_ = new QStackedWidget;
     stack_->addWidget(view_);
     stack_->addWidget(text_);

@@ -24,6 +24,7 @@
 
 #include <QWidget>
 
+class AlignmentCommands;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -53,6 +54,8 @@ public:
     QAction* toggleAction() const { return toggle_; }
     // Whether the alignment view is what shows now.
     bool showsAlignment() const;
+    // The view's commands (copy, select all, zoom, export), also its context menu.
+    AlignmentCommands* commands() const { return commands_; }
 
 signals:
     // The widget in sight changed, between view() and text().
@@ -71,6 +74,7 @@ private:
     QToolButton* button_;
     QComboBox* schemes_;
     QLabel* reason_;
+    AlignmentCommands* commands_;
 };
 
 namespace stelvane::widgets {

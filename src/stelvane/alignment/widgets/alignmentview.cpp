@@ -33,6 +33,7 @@ void AlignmentView::setModel(std::shared_ptr<const AlignmentModel> model) {
     setScheme(scheme_);
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
+    emit modelChanged();
 }
 
 void AlignmentView::showEdited(std::shared_ptr<const AlignmentModel> model, CellRange selection) {

@@ -81,9 +81,10 @@ public:
     QByteArray selectionFasta() const;
     void copy() const;
 
-    // Searches from just after the current match (or the first cell in
-    // sight) on a worker thread; searchFinished says whether it found one,
-    // which is then selected, highlighted and scrolled to.
+    // Searches names and residues (findText) from just after the current
+    // match (or the first row in sight) on a worker thread; searchFinished
+    // says whether it found one, which is then selected, highlighted and
+    // scrolled to (a name: its whole row).
     void findNext(const QString& motif);
     MotifMatch match() const { return match_; }
 
@@ -97,6 +98,7 @@ signals:
     void nameActivated(int row);
     void cellDescribed(const QString& text);
     void selectionChanged();
+    void modelChanged();
     void zoomChanged(int level);
     void searchFinished(bool found);
 

@@ -37,7 +37,9 @@ void AlignmentView::keyPressEvent(QKeyEvent* event) {
         cursor_ = {selection_.bottom, selection_.right};
         return setSelection(grabbed());
     }
-    if (event->matches(QKeySequence::ZoomIn) || (control && event->key() == Qt::Key_Equal))
+    // Ctrl+= and Ctrl+Shift+= (which a US keyboard sends as Ctrl++ with Shift) as well.
+    if (event->matches(QKeySequence::ZoomIn) ||
+        (control && (event->key() == Qt::Key_Equal || event->key() == Qt::Key_Plus)))
         return setZoom(zoom() + 1);
     if (event->matches(QKeySequence::ZoomOut)) return setZoom(zoom() - 1);
     if (control && event->key() == Qt::Key_0) return setZoom(AlignmentLayout::kDefaultZoom);

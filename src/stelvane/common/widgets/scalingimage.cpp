@@ -26,9 +26,14 @@ QSize ScalingImage::sizeHint() const {
 
 void ScalingImage::rescale() {
     if (_logo.isNull()) return;
-    const int h = height();
+    // Scaled to the screen's pixels, not the logical ones: at 2x a logical-size
+    // copy would be blown up again, and soft.
+    const qreal dpr = devicePixelRatioF();
+    const int h = int(std::lround(height() * dpr));
     const int w = int(std::lround(h * _ratio));
-    setPixmap(_logo.scaled(w, h, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    QPixmap shown = _logo.scaled(w, h, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    shown.setDevicePixelRatio(dpr);
+    setPixmap(shown);
 }
 
 void ScalingImage::resizeEvent(QResizeEvent* event) {

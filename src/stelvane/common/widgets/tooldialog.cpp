@@ -3,11 +3,14 @@
 #include "stelvane/common/widgets/tooldialog.h"
 
 #include "stelvane/common/errors.h"
+#include "stelvane/common/resources/resources.h"
+#include "stelvane/common/widgets/graphics.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QStyle>
 #include <typeinfo>
 
 namespace {
@@ -15,6 +18,32 @@ namespace {
 ToolDialog::MessageBoxHook& messageBoxHook() {
     static ToolDialog::MessageBoxHook hook;
     return hook;
+}
+
+// The style's box icons are pictures of one size, soft on a scaled screen: the
+// box's icon is drawn from a drawing at the screen's pixels instead, in the
+// palette's colours. Without the drawing the style's icon stays.
+void drawIconSharp(QMessageBox* box) {
+    static const std::pair<QMessageBox::Icon, const char*> drawings[] = {
+        {QMessageBox::Information, "box-information.svg"},
+        {QMessageBox::Question, "box-question.svg"},
+        {QMessageBox::Warning, "box-warning.svg"},
+        {QMessageBox::Critical, "box-critical.svg"}};
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+    if (!label) return;
+    for (const auto& [icon, file] : drawings) {
+        if (box->icon() != icon) continue;
+        const int size = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
+        const QPalette& palette = box->palette();
+        try {
+            label->setPixmap(stelvane::widgets::VectorPixmap(
+                stelvane::resources::get_common(QStringLiteral("icons/svg/") + QLatin1String(file)),
+                QSize(size, size),
+                {{QStringLiteral("#000"), palette.color(QPalette::WindowText).name()},
+                 {QStringLiteral("#f00"), palette.color(QPalette::Highlight).name()}}));
+        } catch (const std::exception&) {
+        }
+    }
 }
 
 }  // namespace
@@ -67,6 +96,7 @@ int ToolDialog::msgShow(QMessageBox* dialog) {
     dialog->setTextFormat(Qt::PlainText);
     if (auto* info = dialog->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
         info->setTextFormat(Qt::PlainText);
+    drawIconSharp(dialog);
     if (messageBoxHook()) {
         // Queued, so that it runs inside the box's modal loop; skipped when a
         // newer box has closed this one before its turn came.

@@ -15,6 +15,20 @@
 
 namespace stelvane::tandelo {
 
+namespace {
+
+// In the lower corner of `over` (the input pane), not in the middle of the
+// window: the output pane, where the result comes, stays in sight. Return and
+// Escape close it.
+void placeAside(QMessageBox* box, QWidget* over) {
+    box->adjustSize();
+    const QPoint corner = over->mapToGlobal(QPoint(0, over->height()));
+    box->move(corner.x() + 16,
+              std::max(over->mapToGlobal(QPoint()).y(), corner.y() - box->height() - 16));
+}
+
+}  // namespace
+
 void Main::cog() {
     machine = new QStateMachine(this);
     makeStates();
@@ -129,6 +143,7 @@ void Main::makeTransitions() {
                  new QMessageBox(QMessageBox::Information, windowTitle(),
                                  QStringLiteral("Alignment complete."), QMessageBox::Ok, this);
              box->setDefaultButton(QMessageBox::Ok);
+             placeAside(box, panes_->panel(Pane::Input));
              msgShowOwned(box);
          }},
         {Action::Fail,
@@ -165,16 +180,22 @@ QString Main::resultsTitle() const {
 }
 
 QString Main::quitWarning() const {
-    if (edits_->modified())
-        return QStringLiteral(
-            "The alignment shown has edits that are not saved: they are lost "
-            "if you quit.");
     const auto shown = [this](State which) {
         return machine->configuration().contains(state(which));
     };
-    if (!document_->unsaved() || !(shown(State::OutputComplete) || shown(State::OutputUpdated)))
-        return {};
-    return QStringLiteral("The alignment shown has not been saved: it is lost if you quit.");
+    QStringList lost;
+    // Typed or pasted text, or an opened file once edited, is held by the editor alone.
+    if (shown(State::InputRaw))
+        lost << QStringLiteral(
+            "The sequences typed or pasted here are not saved anywhere: they are lost if you "
+            "quit.");
+    if (edits_->modified())
+        lost << QStringLiteral(
+            "The alignment shown has edits that are not saved: they are lost if you quit.");
+    else if (document_->unsaved() &&
+             (shown(State::OutputComplete) || shown(State::OutputUpdated)))
+        lost << QStringLiteral("The alignment shown has not been saved: it is lost if you quit.");
+    return lost.join(QLatin1Char('\n'));
 }
 
 std::optional<bool> Main::filterReject() {

@@ -75,9 +75,9 @@ void Main::loadInput(LatestTask& task, const QString& name, std::function<void()
 void Main::handleOpen(bool, const QString& fileName) {
     const QString name =
         fileName.isNull()
-            ? widgets::askFileName(
-                  {widgets::FileRequest::Open, this, title + QStringLiteral(" - Open File"),
-                   document_->recentFiles()->folder(), QStringLiteral("All Files (*)")})
+            ? widgets::askFileName({widgets::FileRequest::Open, this,
+                                    title + QStringLiteral(" - Open File"),
+                                    document_->recentFiles()->folder(), openFileFilters()})
             : fileName;
     if (name.isEmpty() || !mayDropEdits(QStringLiteral("open another file"))) return;
     _prepare.cancel();  // a run being prepared would take the text being replaced
@@ -85,6 +85,7 @@ void Main::handleOpen(bool, const QString& fileName) {
 }
 
 void Main::showOpened(const QString& name, DocumentPart::Opened opened) {
+    find_->forget();
     Panel* input = panes_->panel(Pane::Input);
     panes_->textInput()->showPreview(std::move(opened.preview));
     const bool aligned = opened.alignment != nullptr;

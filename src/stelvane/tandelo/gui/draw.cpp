@@ -27,8 +27,10 @@ void Main::draw() {
         widgets::VectorPixmap(resources::get_local(QStringLiteral("stelvane.tandelo.gui"),
                                                    QStringLiteral("logos/mafft.svg")),
                               QSize(), colourMaps().icon));
-    header->setLogoProject(
-        QPixmap(resources::get_common(QStringLiteral("logos/stelvane-micrologo.png"))));
+    // From the drawing, at twice its size: the header scales it down to its height,
+    // which stays sharp at any scale factor.
+    header->setLogoProject(widgets::VectorPixmap(
+        resources::get_common(QStringLiteral("logos/stelvane-micrologo.svg")), QSize(560, 160)));
     header->setDescription(QStringLiteral("Multiple sequence alignment"));
     header->setCitation(QStringLiteral("Alignment engine: MAFFT, by Kazutaka Katoh\n"
                                        "Interface: Tandelo %1, by Stelvane")

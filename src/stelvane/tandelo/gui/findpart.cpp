@@ -49,6 +49,11 @@ void FindPart::focus() {
     field_->selectAll();
 }
 
+void FindPart::forget() {
+    search_.cancel();
+    for (PanelNote* note : {inputNote_, outputNote_}) note->withdraw();
+}
+
 void FindPart::findNext() {
     const QString needle = field_->text();
     const QList<SeqEdit*> views{input_.view, output_.view};

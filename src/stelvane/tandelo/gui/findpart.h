@@ -47,6 +47,9 @@ public:
 
     void focus();
     void findNext();
+    // The views are about to show something else: their notes go, and a search
+    // under way is dropped.
+    void forget();
 
 signals:
     // Find next has moved the views' selections (searching takes place off the thread).

@@ -5,6 +5,7 @@
 #include "stelvane/tandelo/core/methods.h"
 
 #include <QMenu>
+#include <QStyle>
 
 namespace stelvane::tandelo {
 
@@ -26,6 +27,11 @@ MethodButton::MethodButton(const QStringList& shown, QWidget* parent) : QToolBut
         connect(entry, &QAction::triggered, this, [this, key = method.key] { choose(key); });
     }
     setMenu(menu);
+}
+
+QSize MethodButton::sizeHint() const {
+    const int arrow = style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, this);
+    return QToolButton::sizeHint() + QSize(2 * arrow, 0);
 }
 
 void MethodButton::choose(const QString& key) {

@@ -27,6 +27,9 @@ public:
     QString key() const { return _key; }
     void choose(const QString& key);
 
+    // Room on both sides of the centred name for the menu's arrow in the corner.
+    QSize sizeHint() const override;
+
 private:
     QString _key;
 };

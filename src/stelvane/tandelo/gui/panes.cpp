@@ -63,6 +63,14 @@ Panel* Panes::panel(Pane which) const {
     return which == Pane::Input ? input_ : output_;
 }
 
+QString Panes::resultFooter() const {
+    const QString footer = textOutput_->get_footer_text();
+    if (!outputPane_->showsAlignment()) return footer;
+    QStringList parts = footer.split(QStringLiteral(", "));
+    parts.removeAll(SeqEdit::cutWarning);
+    return parts.join(QStringLiteral(", "));
+}
+
 void Panes::showResult() {
     stack_->setCurrentWidget(outputPane_);
 }

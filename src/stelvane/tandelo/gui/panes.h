@@ -52,6 +52,10 @@ public:
     // The most of a file that a text view reads, past which it shows the top
     // only; a test seam too: tests lower it rather than write 50 MiB.
     qsizetype previewMax = 52428800;
+    // What the result on show holds, for the output footer: the text view's
+    // statistics, without its cut preview's warning while the alignment
+    // view, which holds every row, is in front.
+    QString resultFooter() const;
     // The output pane's page.
     void showResult();
     void showLog();

@@ -9,6 +9,7 @@
 #include "stelvane/common/widgets/panel.h"
 #include "stelvane/tandelo/core/alignmentjob.h"
 #include "stelvane/tandelo/gui/editpart.h"
+#include "stelvane/tandelo/gui/findpart.h"
 #include "stelvane/tandelo/gui/runpart.h"
 #include "stelvane/tandelo/gui/runprogress.h"
 #include "stelvane/tandelo/gui/strategychoice.h"
@@ -50,6 +51,7 @@ void Main::handleRun() {
 }
 
 void Main::startRun(const QString& note) {
+    find_->forget();
     panes_->textLogger()->clear();
     if (!note.isEmpty()) panes_->textLogIO()->writeline(note);
     try {
@@ -77,9 +79,18 @@ void Main::handleStop() {
     endLoading(panes_->panel(Pane::Output), _outputFootCovered);
     panes_->textInput()->notifyOnNextUpdate = true;
     postAction(Action::Cancel);
-    // Back to a failed run's page, the log is this cancelled run's: no error to claim.
-    if (machine->configuration().contains(state(State::OutputFailed)))
-        panes_->panel(Pane::Output)->labelFoot->setText(QStringLiteral("The run was cancelled."));
+    panes_->textLogIO()->writeline(QStringLiteral("The run was cancelled."));
+    // Whatever page the output is back to, its footer says the run did not end
+    // there: a failed run's log is this run's (no error to claim), results are an
+    // earlier run's.
+    const auto shown = [this](State which) {
+        return machine->configuration().contains(state(which));
+    };
+    panes_->panel(Pane::Output)
+        ->labelFoot->setText(
+            shown(State::OutputComplete) || shown(State::OutputUpdated)
+                ? QStringLiteral("The run was cancelled; the results shown are the previous run's.")
+                : QStringLiteral("The run was cancelled."));
 }
 
 void Main::handleDone(const QString& results, const QString& strategy) {

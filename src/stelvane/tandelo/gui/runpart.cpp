@@ -82,7 +82,15 @@ void RunPart::start(const std::function<TextStreamPtr()>& stream) {
 
 void RunPart::cancel() {
     settled_ = true;
-    if (process_) process_->quit();
+    // The directory of shown results stays with them; a cancelled run's goes
+    // now rather than at the next run, once nothing works in it any more.
+    TemporaryDirectoryPtr cancelled =
+        runDirectory_ == temp_ ? nullptr : std::exchange(runDirectory_, nullptr);
+    if (!process_ || process_->isFinished()) return;
+    connect(
+        process_.get(), &QThread::finished, this, [cancelled]() mutable { cancelled.reset(); },
+        Qt::QueuedConnection);
+    process_->quit();
 }
 
 void RunPart::dropChild() {

@@ -48,7 +48,8 @@ public:
     // Starts the child on the analysis; `stream` gives, once the child is made,
     // where its text goes. Throws when the child cannot be made.
     void start(const std::function<TextStreamPtr()>& stream);
-    // Whatever the runner still delivers belongs to no run.
+    // Whatever the runner still delivers belongs to no run; the run's working
+    // directory goes once its child has ended.
     void cancel();
     // Ends the runner, before anything of a new run is made or the window goes.
     void dropChild();

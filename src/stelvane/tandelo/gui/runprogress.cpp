@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stelvane/tandelo/gui/runprogress.h"
 
+#include "stelvane/tandelo/gui/stagelabel.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -9,19 +11,25 @@
 namespace stelvane::tandelo {
 
 RunProgress::RunProgress(QWidget* parent) : QWidget(parent) {
-    stage = new QLabel(this);
-    stage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The stage and the time share a line, the stage cut short before its
+    // counter where they do not fit; the bar has the line under them to itself,
+    // so it never moves as their texts change.
+    stage = new StageLabel(this);
     bar = new QProgressBar(this);
     bar->setRange(0, barRange);
     bar->setTextVisible(false);
     bar->setMaximumHeight(12);
-    bar->setFixedWidth(160);
     time = new QLabel(this);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(6, 4, 6, 4);
-    row->addWidget(stage, 1);
-    row->addWidget(bar);
-    row->addWidget(time);
+    time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* lines = new QVBoxLayout(this);
+    lines->setContentsMargins(6, 4, 6, 4);
+    lines->setSpacing(2);
+    auto* texts = new QHBoxLayout;
+    texts->setSpacing(12);  // the counter and the clock apart
+    texts->addWidget(stage, 1);
+    texts->addWidget(time);
+    lines->addLayout(texts);
+    lines->addWidget(bar);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     timer_.setInterval(refreshMs);
     connect(&timer_, &QTimer::timeout, this, &RunProgress::refresh);
@@ -31,6 +39,7 @@ RunProgress::RunProgress(QWidget* parent) : QWidget(parent) {
 TextStreamPtr RunProgress::follow(const QString& strategyKey, TextStreamPtr log) {
     progress_ = std::make_shared<SharedProgress>(programsForStrategy(strategyKey));
     passed_ = {};
+    timeLeft_ = {};
     refresh();
     timer_.start();
     show();
@@ -54,7 +63,7 @@ void RunProgress::refresh() {
     bar->setValue(int(shown_.fraction * barRange));
     if (passed_.values.isEmpty() || passed_.values.last() != bar->value())
         passed_.values << bar->value();
-    const QString left = shown_.timeLeftText();
+    const QString left = timeLeft_.text(shown_);
     time->setText(formatClock(shown_.elapsed) +
                   (left.isEmpty() ? QString() : QStringLiteral(" · ") + left));
     emit progressed(shown_);

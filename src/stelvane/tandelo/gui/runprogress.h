@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: The Tandelo developers
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
-// How far a run is, under the log: the stage with its counter, a bar with the
-// overall fraction, the elapsed time and the time left. MAFFT's text is read
-// on the thread that writes it; the widget looks at the reader a few times a
-// second, so its cost on the GUI thread does not grow with the log.
+// How far a run is, under the log: the stage with its counter, the elapsed
+// time and the time left on one line, a bar with the overall fraction under them. MAFFT's text is
+// read on the thread that writes it; the widget looks at the reader a few times a second, so its
+// cost on the GUI thread does not grow with the log.
 //
 //   auto* progress = new RunProgress(pane);
 //   runner->setStream(progress->follow("ginsi", logStream));   // shows it
@@ -13,6 +13,7 @@
 
 #include "stelvane/common/io/textstream.h"
 #include "stelvane/tandelo/core/progresstee.h"
+#include "stelvane/tandelo/gui/steadytimeleft.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -58,6 +59,7 @@ private:
     void refresh();
 
     QTimer timer_;
+    SteadyTimeLeft timeLeft_;
     std::shared_ptr<SharedProgress> progress_;
     ProgressSnapshot shown_;
     Passed passed_;

@@ -154,6 +154,8 @@ Preview SeqEdit::readPreview(const QString& path, qsizetype max, bool withText,
     return preview;
 }
 
+const QString SeqEdit::cutWarning = QStringLiteral("file too large: showing top");
+
 void SeqEdit::previewPath(const QString& path, qsizetype max, bool update) {
     clear_meta();
     showPreview(readPreview(path, max, update), update);
@@ -170,7 +172,7 @@ void SeqEdit::showPreview(Preview preview, bool update) {
         seq_min = preview.count.shortest;
         seq_max = preview.count.longest;
     }
-    if (preview.overflow) found << QStringLiteral("file too large: showing top");
+    if (preview.overflow) found << cutWarning;
     if (update) fillWith(std::move(preview.text));
     warnings = found;
     overflow = preview.overflow;

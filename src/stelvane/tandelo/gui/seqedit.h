@@ -63,6 +63,8 @@ public:
     void holdFill(bool held);
 
     QStringList warnings;
+    // The warning of a preview cut at its limit.
+    static const QString cutWarning;
     bool overflow = false;
     qlonglong seq_num = 0;
     qlonglong seq_min = 0;

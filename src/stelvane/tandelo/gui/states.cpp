@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QStackedLayout>
 #include <QState>
+#include <QStateMachine>
 
 namespace stelvane::tandelo {
 
@@ -74,8 +75,13 @@ void Main::assignStates() {
     st(State::OutputComplete)->assignProperty(save, "enabled", true);
     onEntry(State::OutputComplete, [this, output] {
         output->setTitle(resultsTitle());
-        output->setFooter(panes_->textOutput()->get_footer_text());
+        output->setFooter(panes_->resultFooter());
         panes_->showResult();
+    });
+    // The footer speaks of the view in front.
+    connect(panes_->outputPane(), &AlignmentPane::shownChanged, this, [this, output] {
+        if (machine->configuration().contains(state(State::OutputComplete)))
+            output->setFooter(panes_->resultFooter());
     });
     st(State::OutputFailed)->assignProperty(save, "enabled", false);
     st(State::OutputFailed)

@@ -59,7 +59,7 @@ TEST_F(WindowTest, OpenRunSaveAndFindWithTheEngine) {
         EXPECT_EQ(dialog.requests[0].kind, FileRequest::Open);
         EXPECT_EQ(dialog.requests[0].caption, "Tandelo - Open File");
         EXPECT_EQ(dialog.requests[0].directory, QDir::currentPath());
-        EXPECT_EQ(dialog.requests[0].filter, "All Files (*)");
+        EXPECT_TRUE(dialog.requests[0].filter.endsWith(";;All Files (*)"));
         settle();
     }
     EXPECT_EQ(viewOf(*window).value("input footer"), "Sequences: 4, Lengths: 48 - 46");

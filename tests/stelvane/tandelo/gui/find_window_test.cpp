@@ -40,21 +40,6 @@ public:
         ASSERT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
         ASSERT_TRUE(probe().outputPane()->showsAlignment());
     }
-    // Find Next as the user triggers it, once the text views and the alignment view are done.
-    void findNext(const QString& text) {
-        probe().searchWidget()->setText(text);
-        QSignalSpy applied(window.get(), &Main::findApplied);
-        QSignalSpy aligned(probe().outputPane()->view(), &AlignmentView::searchFinished);
-        const bool alignment = probe().outputPane()->showsAlignment();
-        probe().commands().findNext->trigger();
-        ASSERT_TRUE(waitForCount(applied, 1, 10000));
-        if (alignment) {
-            ASSERT_TRUE(waitForCount(aligned, 1, 10000));
-        }
-    }
-    QString footer(const char* pane) const {
-        return viewOf(*window).value(pane + QString(" footer"));
-    }
 };
 
 }  // namespace

@@ -212,10 +212,31 @@ TEST_F(WindowTest, TheMenuListsEveryActionWithItsShortcutAndTheLineShowsStatusTi
                                   entry->shortcut().toString(QKeySequence::NativeText));
         return entries;
     };
-    EXPECT_EQ(entriesOf(probe().menu()),
-              QStringList({"&Open Ctrl+O", "Open &Recent ", "&Save Ctrl+S", "-", "&Run Ctrl+R",
-                           "&Stop ", "-", "&Find Ctrl+F", "&Find Next F3", "-", "&Edit alignment ",
-                           "-", "Alignment view "}));
+    // "View" opens a section: a separator with a title.
+    EXPECT_EQ(entriesOf(probe().menu()), QStringList({"&Open Ctrl+O",
+                                                      "Open &Recent ",
+                                                      "&Save Ctrl+S",
+                                                      "-",
+                                                      "&Run Ctrl+R",
+                                                      "&Stop ",
+                                                      "-",
+                                                      "&Find Ctrl+F",
+                                                      "&Find Next F3",
+                                                      "-",
+                                                      "&Edit alignment ",
+                                                      "-",
+                                                      "Alignment view ",
+                                                      "Zoom &In Ctrl++",
+                                                      "Zoom &Out Ctrl+-",
+                                                      "&Reset Zoom Ctrl+0",
+                                                      "&Export Image... ",
+                                                      "Export &Visible Part... ",
+                                                      "-",
+                                                      "&Help F1",
+                                                      "&About Tandelo ",
+                                                      "-",
+                                                      "&Quit Ctrl+Q"}));
+    EXPECT_EQ(probe().menu()->actions().at(11)->text(), "View");
     // The same actions, so that each entry is enabled and shown as its button is.
     EXPECT_EQ(probe().menu()->actions().at(0), probe().commands().open);
     EXPECT_EQ(probe().menu()->actions().at(1)->menu(), probe().recentFiles());

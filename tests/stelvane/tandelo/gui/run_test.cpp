@@ -56,7 +56,7 @@ public:
 
 }  // namespace
 
-TEST_F(RunTest, CancelStopsTheEngineAndTheNextRunDeletesTheDirectory) {
+TEST_F(RunTest, CancelStopsTheEngineAndDeletesTheDirectory) {
     startBusyRun();
     const QString cancelled = probe().runs()->directory();
     ASSERT_FALSE(processesWorkingIn(cancelled).isEmpty());
@@ -64,11 +64,11 @@ TEST_F(RunTest, CancelStopsTheEngineAndTheNextRunDeletesTheDirectory) {
     EXPECT_TRUE(inState("idle/input.file") && inState("idle/output.none"));
     EXPECT_EQ(viewOf(*window).value("page"), "output");
     EXPECT_TRUE(engineGone(cancelled));
-    EXPECT_TRUE(QDir(cancelled).exists());  // until the next run starts
+    // Once nothing works in it, not at the next run.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QDir(cancelled).exists(); }, 10000));
 
     openFile(writeFile("small.fa", kSmall));
     EXPECT_EQ(runToEnd("fftns1"), QStringList{"Alignment complete."});
-    EXPECT_FALSE(QDir(cancelled).exists());
     EXPECT_TRUE(inState("idle/output.complete"));
 }
 

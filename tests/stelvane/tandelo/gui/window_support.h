@@ -15,6 +15,7 @@
 #include "stelvane/tandelo/gui/windowprobe.h"
 #include "support/qtprinters.h"
 #include "support/settingsfolder.h"
+#include "support/signalwait.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QStackedLayout>
 #include <QStateMachine>
 #include <QTemporaryDir>
@@ -111,6 +113,22 @@ public:
     // Waits until nothing is read or written off the thread for the window.
     void settle() {
         EXPECT_TRUE(QTest::qWaitFor([this] { return !window->loading(); }, 60000));
+    }
+    // Find Next as the user triggers it, once the text views and the alignment view are done.
+    void findNext(const QString& text) {
+        probe().searchWidget()->setText(text);
+        QSignalSpy applied(window.get(), &Main::findApplied);
+        QSignalSpy aligned(probe().outputPane()->view(), &AlignmentView::searchFinished);
+        const bool alignment = probe().outputPane()->showsAlignment();
+        probe().commands().findNext->trigger();
+        ASSERT_TRUE(testing_support::waitForCount(applied, 1, 10000));
+        if (alignment) {
+            ASSERT_TRUE(testing_support::waitForCount(aligned, 1, 10000));
+        }
+    }
+    // A pane's footer as shown: "input" or "output".
+    QString footer(const char* pane) const {
+        return viewOf(*window).value(pane + QString(" footer"));
     }
     // Lets every event queued so far be handled.
     void drainEvents() {

@@ -372,6 +372,22 @@ QString fileFilters() {
     return filters.join(QStringLiteral(";;"));
 }
 
+QString openFileFilters() {
+    // Sequences: what is read and not written, with FASTA; alignments: what is
+    // written, with aligned FASTA.
+    QStringList sequences, alignments;
+    for (const FormatRow& entry : formatTable()) {
+        if (!entry.isRead()) continue;
+        QStringList& group = entry.write && entry.format != Format::Fasta ? alignments : sequences;
+        for (const QString& suffix : QString::fromLatin1(entry.readSuffixes).split(' '))
+            group << QStringLiteral("*.") + suffix;
+    }
+    for (const QString& suffix : row(Format::Fasta).savedSuffixes())
+        alignments << QStringLiteral("*.") + suffix;
+    return QStringLiteral("Sequences (%1);;Alignments (%2);;All Files (*)")
+        .arg(sequences.join(QLatin1Char(' ')), alignments.join(QLatin1Char(' ')));
+}
+
 Format formatForSave(const QString& fileName, const QString& chosenFilter) {
     std::optional<Format> chosen;
     for (const FormatRow* entry : outputs())

@@ -49,6 +49,10 @@ QString suffixFor(Format format);
 QString fileFilterFor(Format format);
 // The filters of every output format, FASTA first, separated by ";;".
 QString fileFilters();
+// The Open dialog's filters: "Sequences (*.fa ...)" (FASTA, GenBank, EMBL,
+// FASTQ), "Alignments (*.aln ...)" (the written formats, FASTA too) and
+// "All Files (*)", separated by ";;".
+QString openFileFilters();
 // The output format a saved file gets: its name's suffix says, except that
 // the filter chosen tells strict from relaxed PHYLIP and stands in for a
 // suffix that names no format. FASTA when neither says.
