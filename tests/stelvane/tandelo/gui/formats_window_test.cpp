@@ -55,7 +55,8 @@ TEST_F(WindowTest, AGenBankFileRunsAndSavesAsNexus) {
     {
         SaveAnswer answer(nexus, fileFilterFor(Format::Nexus));
         probe().commands().save->trigger();
-        EXPECT_EQ(answer.offered.split(";;").size(), 6) << answer.offered;
+        // Every written format, the standard-header Clustal and PhyML's NEXUS too.
+        EXPECT_EQ(answer.offered.split(";;").size(), 8) << answer.offered;
     }
     EXPECT_EQ(readAll(nexus), formatAlignment(Format::Nexus, expected));
     EXPECT_EQ(probe().panel(Pane::Output)->labelFoot->text(),
