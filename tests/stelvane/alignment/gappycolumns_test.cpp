@@ -14,7 +14,7 @@ using namespace stelvane;
 namespace {
 
 // The read API the alignment model gives, over rows written out.
-struct Rows {
+struct ColumnRows {
     QList<QByteArray> rows;
     int rowCount() const { return int(rows.size()); }
     int columnCount() const { return rows.isEmpty() ? 0 : int(rows.first().size()); }
@@ -44,7 +44,7 @@ const GappyCase kGappyCases[] = {
 
 TEST_P(Gappy, AreTheColumnsAboveTheFraction) {
     const GappyCase& c = GetParam();
-    EXPECT_EQ(gappyColumns(Rows{c.rows}, c.fraction), c.gone);
+    EXPECT_EQ(gappyColumns(ColumnRows{c.rows}, c.fraction), c.gone);
     // The same counted from pieces of rows, as rows wrapped in lines give them.
     GapCounts counts(c.rows.first().size(), c.rows.size());
     for (const QByteArray& row : c.rows)
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Gappy, ::testing::ValuesIn(kGappyCases), RowName
 // (0.29 * 100 is 28.999...), where 29 gaps of 100 would count as above 0.29.
 TEST(GappyColumns, CompareSharesOfDecimalFractionsExactly) {
     for (const int gaps : {29, 57, 70}) {
-        Rows rows;
+        ColumnRows rows;
         for (int r = 0; r < 100; ++r) rows.rows << (r < gaps ? "-A" : "AA");
         SCOPED_TRACE(gaps);
         EXPECT_TRUE(gappyColumns(rows, gaps / 100.0).empty());
