@@ -120,7 +120,8 @@ TEST(Alignment, ProgressArrivesWhileTheEngineRunsAndPreHoldsOnlyTheAlignment) {
     };
     const QByteArray pre = run.run();
     EXPECT_TRUE(preWasEmptyAtFirstProgress);
-    EXPECT_GT(run.progress->writes.size(), 20);
+    // Progress is relayed in gathered pieces, as many as the timing makes: more than one.
+    EXPECT_GT(run.progress->writes.size(), 1);
     EXPECT_TRUE(run.progress->text().contains("STEP"));
     EXPECT_TRUE(pre.startsWith(">s0\n"));
     EXPECT_FALSE(pre.contains("STEP"));

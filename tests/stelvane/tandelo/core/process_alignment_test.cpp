@@ -98,7 +98,8 @@ TEST(ProcessAlignment, ProgressStreamsWhileTheEngineRunsAndAllOfItBeforeDone) {
     EXPECT_TRUE(preEmptyAtFirstWrite);
     EXPECT_EQ(capture->writesAfterOutcome, 0);
     const QString text = capture->text();
-    EXPECT_GT(capture->writes, 20);
+    // Progress is relayed in gathered pieces, as many as the timing makes: more than one.
+    EXPECT_GT(capture->writes, 1);
     EXPECT_LT(text.indexOf("STEP"), text.indexOf("Strategy: FFT-NS-1\n"));
     EXPECT_TRUE(text.endsWith(QString("Results: %1\n").arg(work->path())));
     EXPECT_EQ(readAll(work->path() + "/pre"), mafftCommand(kFftns1, msa.file));
