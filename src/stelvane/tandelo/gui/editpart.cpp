@@ -184,10 +184,15 @@ void EditPart::makeCommands() {
          "Add FASTA rows from the clipboard at the end",
          [this] { pasteRows(); }},
     };
+    // In the view's context menu, after its own commands.
+    auto* apart = new QAction(this);
+    apart->setSeparator(true);
+    view_->addAction(apart);
     for (const Row& row : rows) {
         auto* item = new QAction(this);
         if (!row.key) {
             item->setSeparator(true);
+            view_->addAction(item);
             commands_ << item;
             continue;
         }

@@ -330,8 +330,11 @@ TEST_F(TrialWindow, TheCommandsPeopleLookForAreThereWithTheirKeys) {
     QStringList context;
     for (const QAction* action : view->actions())
         if (!action->isSeparator()) context << action->text();
-    EXPECT_EQ(context, QStringList({"&Copy", "Select &All", "Zoom &In", "Zoom &Out", "&Reset Zoom",
-                                    "&Export Image...", "Export &Visible Part..."}));
+    // The view's own commands, then the editing ones.
+    EXPECT_EQ(context.mid(0, 7),
+              QStringList({"&Copy", "Select &All", "Zoom &In", "Zoom &Out", "&Reset Zoom",
+                           "&Export Image...", "Export &Visible Part..."}));
+    EXPECT_EQ(context.mid(7, 4), QStringList({"&Undo", "&Redo", "&Insert gap", "&Delete"}));
     AlignmentCommands* commands = probe().outputPane()->commands();
     EXPECT_FALSE(commands->copy->isEnabled());  // nothing selected yet
     // On a name, the menu's commands act on its row: a right click selects it.
