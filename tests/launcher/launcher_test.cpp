@@ -238,8 +238,10 @@ TEST_F(Launcher, EscapeThenReturnKeepsTypedSequences) {
     ASSERT_FALSE(display.name.isEmpty());
     start({}, TANDELO_PROGRAM, display.name);
     ASSERT_FALSE(windowTitled(display, "Tandelo").isEmpty());
-    const QString id = display.windows("^Tandelo$", true).value(0);
-    ASSERT_FALSE(id.isEmpty());
+    // Qt names a window before it maps it: the one to type into is the one shown.
+    QString id;
+    ASSERT_TRUE(
+        eventually([&] { return !(id = display.windows("^Tandelo$", true).value(0)).isEmpty(); }));
     // Into the input editor, the left pane's middle; without a window manager the
     // keyboard's focus is given by hand.
     display.xdotool({"windowfocus", "--sync", id});
