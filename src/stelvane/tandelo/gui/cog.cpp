@@ -192,8 +192,7 @@ QString Main::quitWarning() const {
     if (edits_->modified())
         lost << QStringLiteral(
             "The alignment shown has edits that are not saved: they are lost if you quit.");
-    else if (document_->unsaved() &&
-             (shown(State::OutputComplete) || shown(State::OutputUpdated)))
+    else if (document_->unsaved() && (shown(State::OutputComplete) || shown(State::OutputUpdated)))
         lost << QStringLiteral("The alignment shown has not been saved: it is lost if you quit.");
     return lost.join(QLatin1Char('\n'));
 }
