@@ -74,7 +74,7 @@ workflow() {  # workflow INPUT OUTPUT [snakemake options]
         --profile "$source/workflows/snakemake/profiles/slurm" \
         --latency-wait 5 \
         --config input="$1" output="$2" method=fftns1 threads=2 job_mem_mb=$job_mem \
-        node_mem_mb=$((job_mem + 60)) too_large=refuse "${@:3}"
+        node_mem_mb=$((job_mem + 200)) too_large=refuse "${@:3}"
 }
 # A family's SLURM job, by the family its job's log names.
 jobOf() {  # jobOf FAMILY
@@ -134,7 +134,7 @@ check "the summary has a row for each of 20 families, 16 of them ok" \
 check "the broken family's row gives the aligner's reason" \
     grep -q '^tandelo-align: .*no sequence' <<< "$(field broken 7)"
 check "the family too large for a node is refused, naming PartTree" \
-    grep -q "^refused: 4000 sequences need about .* MB with fftns1, more than the $((job_mem + 60)) MB.*parttree" \
+    grep -q "^refused: 4000 sequences need about .* MB with fftns1, more than the $((job_mem + 200)) MB.*parttree" \
     <<< "$(field oversized 7)"
 memory_job=$(jobOf memory)
 check "the family over its memory is failed with SLURM's reason: $(field memory 7)" \
@@ -153,10 +153,12 @@ asked() {  # asked JOB: its processors, memory and minutes, as SLURM recorded th
 wrong=
 # The cancelled job may have ended before its log named its family.
 for f in f1 f16 broken memory cancelled; do
-    estimate=$("$TANDELO_ALIGN" --estimate-memory -s fftns1 "$in/$f.fa")
     job=$(jobOf "$f")
     cpus=1
     if [[ $f == cancelled ]]; then job=${cancelled:-none} cpus=2; fi
+    # What the workflow asks for: nothing beyond job_mem_mb for a file it cannot read.
+    estimate=$("$TANDELO_ALIGN" --estimate-memory -s fftns1 --threads $cpus -- "$in/$f.fa" \
+        2> /dev/null || echo 0)
     read -r c m t <<< "$(asked "$job")"
     [[ $c == "$cpus" && $m == $((job_mem + estimate)) && ${t:-0} -ge 5 ]] || wrong+=" $f($c $m $t)"
 done
